@@ -1,0 +1,2 @@
+// Keeps the shared benchmark library non-empty.
+namespace vesk_bench { int placeholder = 0; }

@@ -1,0 +1,18 @@
+#pragma once
+// Process-wide values set by the start-up and read by every part that
+// touches a file or the open account.
+#include <QString>
+
+class TListCompte;
+class TCompte;
+
+extern QString DirProgram; // folder of the executable, ends with '/'
+extern QString DirAppli;   // user folder (Vesk.ini, Backup, Relevés, Export), ends with '/'
+extern QString DirData;    // DirAppli + "Data/"
+
+extern TListCompte* ListCompte;
+extern TCompte* CurrentCompte;
+
+extern int AnneeEnCours;
+extern int MoisEnCours;
+extern int JourEnCours;

@@ -1,0 +1,69 @@
+#include "VeskTest.h"
+
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+TTestEnv::TTestEnv(const QDateTime& now)
+{
+    InitRoutines();
+    SetupLocale();
+    SetFixedNow(now);
+    DirProgram = Root() + QStringLiteral("program/");
+    DirAppli = Root() + QStringLiteral("appli/");
+    DirData = DirAppli + QStringLiteral("Data/");
+    QDir().mkpath(DirProgram);
+    QDir().mkpath(DirData);
+    SetPrompt(&Prompt);
+}
+
+TTestEnv::~TTestEnv()
+{
+    SetPrompt(nullptr);
+    SetFixedNow({});
+}
+
+void TTestEnv::SetNow(const QDateTime& now) { SetFixedNow(now); }
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool answerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer, int timeoutMs)
+{
+    bool answered = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (answered)
+            return;
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            answered = true;
+            answer(m);
+        } else if (clock.elapsed() > timeoutMs) {
+            timer.stop();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    if (!answered)
+        QTest::qFail("Aucune fenêtre modale n'est apparue", __FILE__, __LINE__);
+    return answered;
+}
+
+QString StatementsDir()
+{
+    const QByteArray env = qgetenv("VESK_STATEMENTS_DIR");
+    return env.isEmpty() ? QStringLiteral(VESK_STATEMENTS_FIXTURES) : QString::fromLocal8Bit(env);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Common set-up of every test: French locale, a fixed clock, temporary
+// program/user/data folders and the scripted prompt.
+#include "TScriptedPrompt.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
+
+class TTestEnv {
+public:
+    // Clock fixed at 2011-03-15 10:00 unless another moment is given.
+    explicit TTestEnv(const QDateTime& now = QDateTime(QDate(2011, 3, 15), QTime(10, 0)));
+    ~TTestEnv();
+
+    TScriptedPrompt Prompt;
+    QString Root() const { return FRoot.path() + QLatin1Char('/'); }
+    void SetNow(const QDateTime& now);
+
+private:
+    QTemporaryDir FRoot;
+};
+
+// Types text one character at a time, accented letters included.
+void typeText(QWidget* w, const QString& text);
+
+// Runs `action` (which opens a modal dialog) and calls `answer` with the
+// dialog once it is shown; fails the test if no dialog appears in time.
+bool answerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer,
+                 int timeoutMs = 5000);
+
+// Folder of the shared statement corpus (or VESK_STATEMENTS_DIR).
+QString StatementsDir();
