@@ -1,0 +1,159 @@
+#pragma once
+// One account's settings: identity record, payment cards, chequebooks,
+// balances and display options, stored scrambled in DirData + "Vesk" + N +
+// ".ini" (section "Compte" + N). The operations themselves live elsewhere.
+#include "unColor.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TIniFile;
+class TListVirement;
+
+// Stored in an account without password.
+inline const QString NoPassWord = QStringLiteral("QZTR73915");
+
+// Identity record of the account (holder and institution).
+struct TRIB {
+    QString Genre; // "M", "Mme", "M & Mme", "Mlle"
+    QString Titulaire;
+    QString AdresseTitulaire;
+    QString CPTitulaire;
+    QString VilleTitulaire;
+    QString Banque;  // institution code
+    QString Agence;  // branch code
+    QString Compte;  // account number
+    QString Cle;     // two-digit key
+    QString Iban;    // first four characters ("FR76")
+    QString BIC;
+    QString Nom;     // institution's name
+    QString VilleBanque;
+    QString TelBanque;
+    QString AdresseBanque;
+    QString CPBanque;
+    QString Image;   // logo, "~" for the program folder
+    QString Internet;
+    bool operator==(const TRIB&) const = default;
+};
+
+class TCarte {
+public:
+    QString Nom;
+    QString Numero;
+    double DebitMois = 0;     // spending of the current period, not yet debited
+    double DebitMoisPlus = 0; // spending of the next period
+    QDate LiqMois;            // next settlement
+    QDate LiqMoisPlus;        // the settlement after it
+    QDate BasMois;            // from this date card operations count for the next period
+    bool DebitDiff = false;   // deferred debit
+    int Bascule = 0;          // switch day 1-31
+    int Liquidation = 0;      // settlement day 1-31, 31 = month's end
+    int LiquidationM = 0;     // settlement month: 1 = M+1, 2 = M+2
+};
+
+class TCheque {
+public:
+    QString Nom;
+    int Numero = 0; // last cheque number used
+};
+
+// What an account needs of its summary frame on the main window.
+class TCompteFrame {
+public:
+    virtual ~TCompteFrame() = default;
+    // Draw the title in the normal colour.
+    virtual void SetBlackColor() = 0;
+};
+
+class TCompte {
+public:
+    TCompte(); // no card, no chequebook, VirChecked true, frame from the factory
+    ~TCompte();
+    TCompte(const TCompte&) = delete;
+    TCompte& operator=(const TCompte&) = delete;
+
+    const QString& Nom() const { return FNom; }
+    void SetName(const QString& aName) { FNom = aName; }
+    const QString& FileName() const { return FFileName; } // "Vesk" + N
+    int InternalNumber() const { return FInternalNumber; }
+    // Also sets FileName and the transfer list's stem "Compte" + N.
+    void SetInternalNumber(int value);
+    QString SectionName() const; // "Compte" + N
+    QString SettingsPath() const; // DirData + FileName + ".ini"
+
+    int AddCarte();
+    int AddCheque();
+    // Raise EVeskError "Numéro de carte introuvable" / "Numéro de chèque introuvable".
+    void DeleteCarte(int index);
+    void DeleteCheque(int index);
+    int NbCarte() const { return int(Carte.size()); }
+    int NbCheque() const { return int(Cheque.size()); }
+
+    // Reads the scrambled settings file (missing file or keys: defaults;
+    // unreadable colour: EConvertError) and the transfer list. Nothing clear
+    // is written to disk.
+    void LoadFromFile();
+    // Writes the settings file scrambled, atomically, then the transfer list.
+    void SaveToFile();
+    // The clear INI content (section "Compte" + N), as stored once unscrambled.
+    void LoadFromIni(const TIniFile& ini);
+    void SaveToIni(TIniFile& ini) const;
+
+    TListVirement& ListVirement() const { return *FListVirement; }
+
+    // Summary frame, owned: deleted with the account (so the window that
+    // shows it must free the account list before its own children).
+    TCompteFrame* FrameCompte() const { return FFrameCompte.get(); }
+    void SetFrameCompte(std::unique_ptr<TCompteFrame> frame);
+    // Installed by the main window: builds the frame of every new account.
+    using TFrameFactory = std::function<std::unique_ptr<TCompteFrame>(TCompte*)>;
+    static void SetFrameFactory(TFrameFactory factory);
+
+    QDate FirstDate; // earliest operation, not stored
+    QDate LastDate;  // latest operation, not stored
+    bool VirChecked = true; // false while transfers from other accounts wait
+    QString PassWord = NoPassWord;
+    int Annee = 0;
+    int Mois = 0;
+    int AnneeP = 0; // last archived month: MoisP of year AnneeP + 1
+    int MoisP = 0;
+    int FilterMois = 0;
+    double Solde = 0;  // real balance
+    double SoldeR = 0; // last statement
+    double SoldeI = 0; // instantaneous
+    bool ShowSolde = true;
+    bool IsAdded = false;
+    double DebitAut = 0;
+    bool Euro = true;
+    bool Local = true;
+    double Change = 6.55957;
+    QString Monnaie = QStringLiteral("Franc français (FRF)");
+    QString Symbole = QStringLiteral("F");
+    bool PointeCheck = true;
+    int PointeOut = 6;
+    QDate DatePointage;
+    TRIB RIB;
+    QString Backup;
+    QString Releve;
+    TColor ColorFond = clWhite;
+    std::vector<std::unique_ptr<TCarte>> Carte;
+    std::vector<std::unique_ptr<TCheque>> Cheque;
+    bool IsArchive = false;
+
+private:
+    QString FNom;
+    QString FFileName;
+    int FInternalNumber = 0;
+    std::unique_ptr<TCompteFrame> FFrameCompte;
+    std::unique_ptr<TListVirement> FListVirement;
+};
+
+// Default dates of a card from today and its switch and settlement days.
+void DefaultCarteDates(int bascule, int liquidation, QDate& basMois, QDate& liqMois, QDate& liqMoisPlus);
+
+// Localizable folder names under DirAppli.
+inline const QString NomDossierBackup = QStringLiteral("Backup");
+inline const QString NomDossierReleve = QStringLiteral("Relevés");
