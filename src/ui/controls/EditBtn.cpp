@@ -1,0 +1,133 @@
+#include "EditBtn.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QToolButton>
+
+TEditBtn::TEditBtn(QWidget* parent)
+    : QFrame(parent)
+    , FEdit(new TMathEdit(this))
+    , FButton(new QToolButton(this))
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    FEdit->setObjectName(QStringLiteral("FEdit"));
+    FEdit->setFrame(false);
+    FEdit->SetEditKeyByTab(0);
+    FButton->setObjectName(QStringLiteral("FButton"));
+    FButton->setFocusPolicy(Qt::NoFocus);
+    FButton->setAutoRaise(false);
+    FButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FEdit, 1);
+    layout->addWidget(FButton);
+    setFocusProxy(FEdit);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    connect(FEdit, &TMathEdit::OnChange, this, [this] { EditChange(); });
+    connect(FEdit, &TMathEdit::OnClick, this, &TEditBtn::OnClick);
+    connect(FEdit, &TMathEdit::OnKeyPress, this, &TEditBtn::EditKeyPress);
+    resize(150, 21);
+    UpdateButtonWidth();
+}
+
+QSize TEditBtn::sizeHint() const
+{
+    const int h = FEdit->sizeHint().height() + 2 * frameWidth();
+    return {150, std::max(21, h)};
+}
+
+Qt::Alignment TEditBtn::Alignment() const { return FEdit->alignment(); }
+
+void TEditBtn::SetAlignment(Qt::Alignment a) { FEdit->setAlignment(a); }
+
+void TEditBtn::SetButtonAutoSize(bool on)
+{
+    FButtonAutoSize = on;
+    UpdateButtonWidth();
+}
+
+QString TEditBtn::ButtonCaption() const { return FButton->text(); }
+
+void TEditBtn::SetButtonCaption(const QString& caption)
+{
+    FButton->setText(caption);
+    UpdateButtonWidth();
+}
+
+void TEditBtn::SetButtonGlyph(const QPixmap& picture)
+{
+    if (picture.isNull()) {
+        FButton->setIcon(QIcon());
+        return;
+    }
+    const int ratio = picture.height() > 0 ? picture.width() / picture.height() : 1;
+    const int states = (ratio >= 1 && ratio < 5) ? ratio : 1;
+    const int w = picture.width() / states;
+    QIcon icon;
+    icon.addPixmap(picture.copy(0, 0, w, picture.height()), QIcon::Normal);
+    if (states >= 2)
+        icon.addPixmap(picture.copy(w, 0, w, picture.height()), QIcon::Disabled);
+    if (states >= 3)
+        icon.addPixmap(picture.copy(2 * w, 0, w, picture.height()), QIcon::Active);
+    FButton->setIcon(icon);
+    FButton->setIconSize(QSize(w, picture.height()));
+    FButton->setToolButtonStyle(FButton->text().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    UpdateButtonWidth();
+}
+
+void TEditBtn::UpdateButtonWidth()
+{
+    int w;
+    if (FButtonAutoSize) {
+        w = FButton->fontMetrics().horizontalAdvance(FButton->text()) + 8;
+        if (!FButton->icon().isNull())
+            w += FButton->iconSize().width();
+    } else {
+        w = height() - 4;
+    }
+    FButton->setFixedWidth(std::max(w, 8));
+}
+
+void TEditBtn::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (!FButtonAutoSize)
+        UpdateButtonWidth();
+}
+
+int TEditBtn::SelStart() const { return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition(); }
+
+void TEditBtn::SetSelStart(int start) { FEdit->setCursorPosition(start); }
+
+int TEditBtn::SelLength() const { return FEdit->hasSelectedText() ? FEdit->selectionLength() : 0; }
+
+void TEditBtn::SetSelLength(int length) { FEdit->setSelection(SelStart(), length); }
+
+QString TEditBtn::SelText() const { return FEdit->selectedText(); }
+
+void TEditBtn::SelectAll() { FEdit->selectAll(); }
+
+void TEditBtn::ButtonClick()
+{
+    emit OnButtonClick();
+    FEdit->FormatOnExit();
+}
+
+void TEditBtn::EditChange() { emit OnChange(); }
+
+void TEditBtn::EditKeyPress(QWidget* sender, QChar& key)
+{
+    if (key.unicode() == 13 && FClickOnEnter) {
+        ButtonClick();
+        key = QChar();
+    }
+    emit OnKeyPress(sender, key);
+}
