@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 TEditBtn::TEditBtn(QWidget* parent)
@@ -11,9 +14,11 @@ TEditBtn::TEditBtn(QWidget* parent)
     , FEdit(new TMathEdit(this))
     , FButton(new QToolButton(this))
 {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Drawn as one line edit (focus ring included) around the edit and button.
+    setFrameStyle(QFrame::NoFrame);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     FEdit->setObjectName(QStringLiteral("FEdit"));
     FEdit->setFrame(false);
     FEdit->SetEditKeyByTab(0);
@@ -22,7 +27,7 @@ TEditBtn::TEditBtn(QWidget* parent)
     FButton->setAutoRaise(false);
     FButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(border, border, border, border);
     layout->setSpacing(0);
     layout->addWidget(FEdit, 1);
     layout->addWidget(FButton);
@@ -30,6 +35,7 @@ TEditBtn::TEditBtn(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
+    FEdit->installEventFilter(this);
     connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
     connect(FEdit, &TMathEdit::OnChange, this, [this] { EditChange(); });
     connect(FEdit, &TMathEdit::OnClick, this, &TEditBtn::OnClick);
@@ -40,7 +46,8 @@ TEditBtn::TEditBtn(QWidget* parent)
 
 QSize TEditBtn::sizeHint() const
 {
-    const int h = FEdit->sizeHint().height() + 2 * frameWidth();
+    const QMargins m = layout()->contentsMargins();
+    const int h = FEdit->sizeHint().height() + m.top() + m.bottom();
     return {150, std::max(21, h)};
 }
 
@@ -94,6 +101,29 @@ void TEditBtn::UpdateButtonWidth()
         w = height() - 4;
     }
     FButton->setFixedWidth(std::max(w, 8));
+}
+
+void TEditBtn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (FEdit->hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    else
+        option.state &= ~QStyle::State_HasFocus;
+    option.palette.setColor(QPalette::Base, FEdit->palette().color(QPalette::Base));
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+}
+
+bool TEditBtn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QFrame::eventFilter(watched, event);
 }
 
 void TEditBtn::resizeEvent(QResizeEvent* event)

@@ -88,6 +88,8 @@ protected:
     // Every change of the inner edit's text by the user or the program.
     virtual void EditChange();
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void UpdateButtonWidth();
 
     TMathEdit* FEdit;
