@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-EMathEdit::EMathEdit(const QString& message)
-    : std::runtime_error(message.toStdString()), FMessage(message)
+EMathEdit::EMathEdit(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), FKind(kind), FMessage(message)
 {
 }
 
@@ -134,6 +134,20 @@ bool IntegerOfValue(double value, qint32& integer, bool& isInteger)
     integer = qint32(t);
     isInteger = t == value;
     return true;
+}
+
+double MathEditValue(const QString& text, TEditTypes type)
+{
+    const TNumberRead r = ReadEditNumber(text);
+    if (r.status == TNumberRead::Syntax)
+        throw EMathEdit(EMathEdit::Syntax, MathEditSyntaxError(r.errorPos));
+    if (r.status == TNumberRead::RealRange)
+        throw EMathEdit(EMathEdit::RealRange, MathEditRealRange());
+    qint32 integer = 0;
+    bool isInteger = true;
+    if (type == etInteger && !IntegerOfValue(r.value, integer, isInteger))
+        throw EMathEdit(EMathEdit::IntegerRange, MathEditIntegerRange());
+    return r.value;
 }
 
 namespace {

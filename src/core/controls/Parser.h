@@ -27,10 +27,13 @@ using enum VeskControls::TFloatFormat;
 // Text rejected by a numeric edit: bad syntax or a number out of range.
 class EMathEdit : public std::runtime_error {
 public:
-    explicit EMathEdit(const QString& message);
+    enum Kind { Syntax, RealRange, IntegerRange };
+    EMathEdit(Kind kind, const QString& message);
+    Kind ErrorKind() const { return FKind; }
     QString Message() const { return FMessage; }
 
 private:
+    Kind FKind;
     QString FMessage;
 };
 
@@ -51,6 +54,11 @@ struct TNumberRead {
 // spaces and no-break spaces between digits (the locale's thousands
 // separator) are skipped. Numbers too small for a double read as 0.
 TNumberRead ReadEditNumber(const QString& text);
+
+// The value of a numeric edit's text (etInteger, etFloat, etCurrency), read
+// as ReadEditNumber does; throws EMathEdit with the message the user sees
+// for bad syntax, a number beyond a double, or beyond 32 bits for etInteger.
+double MathEditValue(const QString& text, TEditTypes type);
 
 // Value of a number for the integer side of an edit: true when it lies in
 // the 32-bit range, with its truncated value and whether it has no fraction.

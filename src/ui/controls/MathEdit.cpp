@@ -225,27 +225,20 @@ void TMathEdit::ParseText(const QString& text)
         Accept(text);
         return;
     }
-    const TNumberRead r = ReadEditNumber(text);
-    if (r.status == TNumberRead::Syntax) {
-        const bool byKey = fTextByKey;
+    const bool byKey = fTextByKey;
+    try {
+        fValFloat = MathEditValue(text, fTypeOfEdit);
+    } catch (const EMathEdit& e) {
         RestoreOldText();
-        if (!byKey) {
+        // A typed key that would make the text unreadable simply does nothing.
+        if (e.ErrorKind() == EMathEdit::Syntax && byKey)
+            return;
+        if (e.ErrorKind() == EMathEdit::Syntax)
             fCaretToEnd = false;
-            fPendingError = MathEditSyntaxError(r.errorPos);
-        }
+        fPendingError = e.Message();
         return;
     }
-    if (r.status == TNumberRead::RealRange) {
-        RestoreOldText();
-        fPendingError = MathEditRealRange();
-        return;
-    }
-    fValFloat = r.value;
-    if (!IntegerOfValue(fValFloat, fValInteger, fIsInteger) && fTypeOfEdit == etInteger) {
-        RestoreOldText();
-        fPendingError = MathEditIntegerRange();
-        return;
-    }
+    IntegerOfValue(fValFloat, fValInteger, fIsInteger);
     Accept(text);
 }
 
@@ -257,13 +250,8 @@ void TMathEdit::ReportPending()
     }
     if (fPendingError.isEmpty() || fScope != 0)
         return;
-    const QString message = std::exchange(fPendingError, QString());
-    // The rejected text is shown the way every program error is.
-    try {
-        throw EMathEdit(message);
-    } catch (const EMathEdit& e) {
-        Prompt().Error(e.Message());
-    }
+    // Shown the way every error of the program is.
+    Prompt().Error(std::exchange(fPendingError, QString()));
 }
 
 void TMathEdit::Reject()
@@ -413,8 +401,11 @@ void TMathEdit::focusInEvent(QFocusEvent* event)
         // Never shorter than the text shown: the edit would cut it.
         setMaxLength(std::max(limit, int(text().size())));
     }
-    if (fAutoSelect)
+    if (fAutoSelect) {
         selectAll();
+        // The click that brought the focus would drop the selection.
+        fSelectOnRelease = event->reason() == Qt::MouseFocusReason;
+    }
 }
 
 void TMathEdit::focusOutEvent(QFocusEvent* event)
@@ -437,6 +428,8 @@ void TMathEdit::focusOutEvent(QFocusEvent* event)
 void TMathEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
+    if (std::exchange(fSelectOnRelease, false) && !hasSelectedText())
+        selectAll();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit OnClick();
 }

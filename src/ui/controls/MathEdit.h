@@ -116,6 +116,7 @@ private:
     bool fBeepOnError = false;
     bool fAutoSelect = true;
     bool fEditing = false;
+    bool fSelectOnRelease = false;
     QColor fEditColor, fVisuColor;
     QColor fEditFontColor = Qt::red;
     QColor fVisuFontColor = Qt::black;

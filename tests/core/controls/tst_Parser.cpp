@@ -12,7 +12,27 @@ private slots:
     void floatToStrF_data();
     void floatToStrF();
     void integerOfValue();
+    void mathEditValue();
 };
+
+void TestParser::mathEditValue()
+{
+    TTestEnv env;
+    QCOMPARE(MathEditValue(QStringLiteral("-12,25"), etCurrency), -12.25);
+    auto message = [](const QString& text, TEditTypes type) {
+        try {
+            MathEditValue(text, type);
+        } catch (const EMathEdit& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    QCOMPARE(message(QStringLiteral("12a"), etFloat), QStringLiteral("Erreur de syntaxe à la position 3 !"));
+    QCOMPARE(message(QStringLiteral("2e308"), etFloat), QStringLiteral("Intervalle réel : 5.0e-324 <-> 1.7e+308"));
+    QCOMPARE(message(QStringLiteral("2147483648"), etInteger),
+             QStringLiteral("Intervalle entier : [-2147483648 <-> 2147483647]"));
+    QCOMPARE(message(QStringLiteral("2147483648"), etFloat), QString());
+}
 
 void TestParser::readNumber_data()
 {

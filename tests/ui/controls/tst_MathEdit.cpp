@@ -50,6 +50,7 @@ private slots:
     void kindResetsTextAndValue();
     void setValFloat();
     void changeEventOnlyForRealChanges();
+    void clickSelectsWholeValue();
 
 private:
     TTestEnv* env = nullptr;
@@ -347,6 +348,20 @@ void TestMathEdit::changeEventOnlyForRealChanges()
     f.edit->clear(); // empty text: value 0, still an event
     QCOMPARE(changes.size(), 2);
     QCOMPARE(f.edit->ValFloat(), 0.0);
+}
+
+void TestMathEdit::clickSelectsWholeValue()
+{
+    TForm f(etCurrency);
+    f.edit->SetValFloat(0);
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
+    QVERIFY(f.edit->hasFocus());
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(f.edit, "5");
+    QCOMPARE(f.edit->ValFloat(), 5.0);
+    // A second click inside the focused edit places the caret as usual.
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() - 4, f.edit->height() / 2));
+    QVERIFY(!f.edit->hasSelectedText());
 }
 
 QTEST_MAIN(TestMathEdit)
