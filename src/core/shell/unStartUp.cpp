@@ -81,7 +81,8 @@ void TakeOverVirtualStore(const QString& localAppData)
     const QString oldData = Join(store, DirNameData());
     if (QFileInfo(oldData).isDir()) {
         QDir().mkpath(userData);
-        MoveFiles(oldData, QStringLiteral("*.ini;*.cds"), userData);
+        // The transfer mailboxes (*.dat) hold operations not yet delivered: keep them too.
+        MoveFiles(oldData, QStringLiteral("*.ini;*.cds;*.dat"), userData);
         DropFolder(oldData);
     }
     const QString oldBackup = Join(store, DirNameBackup());
