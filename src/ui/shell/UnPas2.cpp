@@ -27,11 +27,28 @@ TUnPas2::TUnPas2(QWidget* owner, const QString& serverName)
     , FormAOwner(owner)
     , FServerName(serverName.isEmpty() ? DefaultServerName() : serverName)
 {
-    QLocalSocket probe;
-    probe.connectToServer(FServerName);
-    FApplicationDejaLance = probe.waitForConnected(ConnectTimeoutMs);
-    if (FApplicationDejaLance)
-        probe.disconnectFromServer();
+    // Binding the socket name is the claim: only one process can hold it.
+    // (No access option: Qt would then bind elsewhere and rename over the
+    // name, taking it from a running instance. The name carries the user id.)
+    FServer = new QLocalServer(this);
+    connect(FServer, &QLocalServer::newConnection, this, &TUnPas2::NewConnection);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (FServer->listen(FServerName))
+            return;
+        QLocalSocket probe;
+        probe.connectToServer(FServerName);
+        if (probe.waitForConnected(ConnectTimeoutMs)) {
+            probe.disconnectFromServer();
+            FApplicationDejaLance = true;
+            break;
+        }
+        // Left behind by a process that ended abruptly: nobody answers.
+        QLocalServer::removeServer(FServerName);
+    }
+    if (!FApplicationDejaLance)
+        qCWarning(lcInstance) << "Serveur d'instance unique indisponible :" << FServer->errorString();
+    delete FServer;
+    FServer = nullptr;
 }
 
 TUnPas2::~TUnPas2()
@@ -60,15 +77,6 @@ void TUnPas2::Loaded()
     }
     if (OnPasDejaLance)
         OnPasDejaLance(this);
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TUnPas2::NewConnection);
-    if (!FServer->listen(FServerName)) {
-        // Left behind by a process that ended abruptly: nobody answered above.
-        QLocalServer::removeServer(FServerName);
-        if (!FServer->listen(FServerName))
-            qCWarning(lcInstance) << "Serveur d'instance unique indisponible :" << FServer->errorString();
-    }
 }
 
 void TUnPas2::NewConnection()

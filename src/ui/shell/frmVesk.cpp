@@ -43,16 +43,17 @@ void TFormVesk::CreateContents()
 {
     setObjectName(QStringLiteral("FormVesk"));
     setWindowTitle(QStringLiteral("Suivi de compte"));
-    resize(670, 461);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-
     MI_Fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
     MI_Fichier->setObjectName(QStringLiteral("MI_Fichier"));
     MI_Quitter = MI_Fichier->addAction(QStringLiteral("&Quitter"));
     MI_Quitter->setObjectName(QStringLiteral("MI_Quitter"));
     MI_Quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(MI_Quitter, &QAction::triggered, this, &QWidget::close);
+
+    // Client area 670 x 461 below the menu, centred on the screen.
+    resize(670, 461 + menuBar()->sizeHint().height());
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 
     auto makeTimer = [this](const char* name, int interval) {
         auto* t = new QTimer(this);

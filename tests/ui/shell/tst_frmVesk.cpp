@@ -30,6 +30,7 @@ private slots:
     void unwritableDataFolder();
     void secondInstanceInProcess();
     void secondInstanceProcesses();
+    void staleInstanceSocket();
 };
 
 void TestFrmVesk::creationMakesFolders()
@@ -184,6 +185,22 @@ void TestFrmVesk::secondInstanceProcesses()
         first.kill();
         first.waitForFinished();
     }
+}
+
+void TestFrmVesk::staleInstanceSocket()
+{
+    // What a process that ended abruptly leaves behind must not block the next start.
+    const QString name = InstanceName("stale");
+    QFile stale(QDir::tempPath() + QLatin1Char('/') + name);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QWidget owner;
+    TUnPas2 guard(&owner, name);
+    QVERIFY(!guard.ApplicationDejaLance());
+    guard.Loaded();
+    QVERIFY(!guard.Terminated());
+    TUnPas2 other(&owner, name);
+    QVERIFY(other.ApplicationDejaLance());
 }
 
 QTEST_MAIN(TestFrmVesk)
