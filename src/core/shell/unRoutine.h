@@ -1,6 +1,7 @@
 #pragma once
 // Free routines shared by the whole program: clock, locale, months, amounts,
-// tolerant number reading.
+// tolerant number reading, passwords, program-relative paths, special folders
+// and the log-on autostart entry.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
