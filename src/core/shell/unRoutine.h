@@ -42,15 +42,14 @@ QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, doub
 QString FormatMontantSymbole(bool euro, const QString& symboleLocal, double value);
 
 // --- Account passwords. ---
-// Stored value of an account without password; compared as is, never hashed.
-inline constexpr char PassWordSentinel[] = "QZTR73915";
 // Text stored for a password: a salted Argon2id hash ("" for the empty password).
 QString EncodePassWord(const QString& clear);
 // The clear password, when the stored text still holds it in the old
-// scrambled form; a hash (or the sentinel) cannot be decoded and gives "".
+// scrambled form; a hash (or the no-password value "QZTR73915") gives "".
 QString DecodePassWord(const QString& stored);
 // True when the typed text is the password behind the stored text (a hash,
-// or the old scrambled form of older accounts). Case-sensitive.
+// or the old scrambled form of older accounts). Case-sensitive. The
+// no-password value "QZTR73915" is compared as is, never hashed.
 bool CheckPassWord(const QString& typed, const QString& stored);
 bool IsPassWordHash(const QString& stored);
 // Old reversible form: code + i at 1-based position i (read for older accounts).

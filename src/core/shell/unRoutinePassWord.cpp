@@ -8,6 +8,8 @@
 
 namespace {
 const QString HashPrefix = QStringLiteral("$argon2");
+// Stored by an account without password.
+const QString NoPassWordValue = QStringLiteral("QZTR73915");
 
 bool SodiumReady()
 {
@@ -53,7 +55,7 @@ QString EncodePassWord(const QString& clear)
 
 QString DecodePassWord(const QString& stored)
 {
-    if (stored == QLatin1String(PassWordSentinel) || IsPassWordHash(stored))
+    if (stored == NoPassWordValue || IsPassWordHash(stored))
         return {};
     return UnscramblePassWord(stored);
 }
@@ -61,7 +63,7 @@ QString DecodePassWord(const QString& stored)
 bool CheckPassWord(const QString& typed, const QString& stored)
 {
     // No password: only the empty text matches.
-    if (stored.isEmpty() || stored == QLatin1String(PassWordSentinel))
+    if (stored.isEmpty() || stored == NoPassWordValue)
         return typed.isEmpty();
     if (IsPassWordHash(stored)) {
         if (!SodiumReady())

@@ -145,8 +145,7 @@ void TestUnRoutine::passWordOldScramble()
 
 void TestUnRoutine::passWordSentinel()
 {
-    const QString none = QLatin1String(PassWordSentinel);
-    QCOMPARE(none, QStringLiteral("QZTR73915"));
+    const QString none = QStringLiteral("QZTR73915");
     QCOMPARE(DecodePassWord(none), QString());
     QVERIFY(!CheckPassWord(QStringLiteral("QZTR73915"), none));
     QVERIFY(!CheckPassWord(UnscramblePassWord(none), none));
