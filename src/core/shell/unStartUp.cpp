@@ -1,5 +1,6 @@
 #include "unStartUp.h"
 
+#include "unDefinitionCompte.h"
 #include "unGlobals.h"
 
 #include <QDir>
@@ -7,8 +8,8 @@
 #include <QFileInfo>
 
 QString DirNameData() { return QStringLiteral("Data"); }
-QString DirNameBackup() { return QStringLiteral("Backup"); }
-QString DirNameReleves() { return QStringLiteral("Relevés"); }
+QString DirNameBackup() { return NomDossierBackup; }
+QString DirNameReleves() { return NomDossierReleve; }
 QString DirNameExport() { return QStringLiteral("Export"); }
 
 QStringList FindFiles(const QString& folder, const QString& masks)
