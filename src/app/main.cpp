@@ -1,30 +1,42 @@
 #include "shell/TQtPrompt.h"
+#include "shell/frmVesk.h"
 #include "shell/unRoutine.h"
+#include "shell/unStartUp.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 
 int main(int argc, char* argv[])
 {
     InitRoutines();
+
+    // The folders are settled before the application object exists; a failure
+    // is reported once there is one to show it.
+    const QString localAppData = GetSpecialFolder(TSpecialFolder::LocalAppData);
+    TakeOverVirtualStore(localAppData);
+    QString error;
+    const bool foldersOk = InitDataFolders(ExecutableFolder(QString::fromLocal8Bit(argv[0])), localAppData, &error);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vesk"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vesk"));
     SetupLocale();
     InstallQtTranslations();
     TQtPrompt prompt;
     SetPrompt(&prompt);
 
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Suivi de compte"));
-    auto* fichier = w.menuBar()->addMenu(QStringLiteral("&Fichier"));
-    auto* quit = fichier->addAction(QStringLiteral("&Quitter"));
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    QObject::connect(quit, &QAction::triggered, &w, &QWidget::close);
-    w.resize(800, 600);
-    w.show();
-    const int rc = app.exec();
+    int rc = 1;
+    if (!foldersOk) {
+        Prompt().Error(error, QStringLiteral("Vesk"));
+    } else {
+        TFormVesk form;
+        prompt.SetParentWidget(&form);
+        if (form.Terminated())
+            rc = 0;
+        else if (!form.CreationFailed()) {
+            form.show();
+            rc = app.exec();
+        }
+    }
     SetPrompt(nullptr);
     return rc;
 }

@@ -62,6 +62,31 @@ bool answerModal(const std::function<void()>& action, const std::function<void(Q
     return answered;
 }
 
+int answerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer,
+                 int expected, int timeoutMs)
+{
+    int answered = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m->isVisible()) {
+            answer(m, answered++);
+            clock.restart();
+        } else if (clock.elapsed() > timeoutMs) {
+            timer.stop();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    if (answered < expected)
+        QTest::qFail("Moins de fenêtres modales que prévu", __FILE__, __LINE__);
+    return answered;
+}
+
 QString StatementsDir()
 {
     const QByteArray env = qgetenv("VESK_STATEMENTS_DIR");

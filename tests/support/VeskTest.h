@@ -31,5 +31,12 @@ void typeText(QWidget* w, const QString& text);
 bool answerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer,
                  int timeoutMs = 5000);
 
+// Like answerModal for an action that shows modal dialogs several times in a
+// row (a dialog asked again after a wrong entry): `answer` gets each shown
+// dialog with its rank (0, 1, ...) and must close it. Returns how many were
+// answered; the test fails when fewer than `expected` appeared.
+int answerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer,
+                 int expected, int timeoutMs = 5000);
+
 // Folder of the shared statement corpus (or VESK_STATEMENTS_DIR).
 QString StatementsDir();

@@ -1,6 +1,7 @@
 #pragma once
 // Free routines shared by the whole program: clock, locale, months, amounts,
-// tolerant number reading.
+// tolerant number reading, passwords, program-relative paths, special folders
+// and the log-on autostart entry.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -39,6 +40,47 @@ double StrToFloatSafe(const QString& text);
 QString FormatFloat2(double value);
 QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, double value);
 QString FormatMontantSymbole(bool euro, const QString& symboleLocal, double value);
+
+// --- Account passwords. ---
+// Text stored for a password: a salted Argon2id hash ("" for the empty password).
+QString EncodePassWord(const QString& clear);
+// The clear password, when the stored text still holds it in the old
+// scrambled form; a hash (or the no-password value "QZTR73915") gives "".
+QString DecodePassWord(const QString& stored);
+// True when the typed text is the password behind the stored text (a hash,
+// or the old scrambled form of older accounts). Case-sensitive. The
+// no-password value "QZTR73915" is compared as is, never hashed.
+bool CheckPassWord(const QString& typed, const QString& stored);
+bool IsPassWordHash(const QString& stored);
+// Old reversible form: code + i at 1-based position i (read for older accounts).
+QString ScramblePassWord(const QString& clear);
+QString UnscramblePassWord(const QString& scrambled);
+
+// --- Paths relative to the program folder ("~/Ressources/logo.bmp"). ---
+QString MakeTildePath(const QString& base, const QString& path);
+// Expands a leading "~" (also the older "~\Ressources\x.bmp"); true when the
+// file exists at the resulting path.
+bool ExpandTildePath(const QString& base, QString& path);
+QString TildeFileIfExists(const QString& base, const QString& path);
+
+// --- Special folders of the current user. ---
+enum class TSpecialFolder {
+    LocalAppData, // ~/.local/share (XDG_DATA_HOME)
+    StartUp,      // ~/.config/autostart (XDG_CONFIG_HOME)
+    Personal,     // documents
+    Desktop
+};
+// The folder's path, without a trailing separator.
+QString GetSpecialFolder(TSpecialFolder folder);
+
+// --- Starting the program when the user logs on (XDG autostart entry). ---
+// The autostart folder followed by '/'.
+QString GetStartUpFolder();
+// Path of the entry made for that program: folder + file name + ".desktop".
+QString StartUpEntryPath(const QString& programPath);
+bool AddStartUp(const QString& programPath);
+// A missing entry is not an error.
+bool RemoveStartUp(const QString& programPath);
 
 // Runs before the program's main body: rate and month names.
 void InitRoutines();

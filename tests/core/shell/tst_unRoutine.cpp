@@ -1,7 +1,11 @@
 #include "VeskTest.h"
 
+#include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestUnRoutine : public QObject {
@@ -14,6 +18,14 @@ private slots:
     void formatDecimales_data();
     void formatDecimales();
     void formatMontant();
+    void colorToHex8();
+    void passWordHash();
+    void passWordOldScramble();
+    void passWordSentinel();
+    void tildePath_data();
+    void tildePath();
+    void tildePathInProgramFolder();
+    void startUpEntry();
 };
 
 void TestUnRoutine::moisArithmetic()
@@ -96,6 +108,111 @@ void TestUnRoutine::formatMontant()
     QCOMPARE(FormatMontant(true, true, QString(), 1234.5), QStringLiteral("1") + nb + QStringLiteral("234,50 €"));
     QCOMPARE(FormatMontant(false, true, QStringLiteral("F"), 100), QStringLiteral("655,96 F"));
     QCOMPARE(FormatMontant(true, false, QString(), -0.001), QStringLiteral("0,00"));
+}
+
+void TestUnRoutine::colorToHex8()
+{
+    QCOMPARE(ColorToHex8(0xff), QStringLiteral("000000FF"));
+    QCOMPARE(ColorToHex8(0x80ff00ab), QStringLiteral("80FF00AB"));
+}
+
+void TestUnRoutine::passWordHash()
+{
+    const QString stored = EncodePassWord(QStringLiteral("Sésame 1"));
+    QVERIFY(IsPassWordHash(stored));
+    QVERIFY(!stored.contains(QStringLiteral("Sésame")));
+    // Salted: the same password never gives the same stored text.
+    QVERIFY(stored != EncodePassWord(QStringLiteral("Sésame 1")));
+    QVERIFY(CheckPassWord(QStringLiteral("Sésame 1"), stored));
+    QVERIFY(!CheckPassWord(QStringLiteral("sésame 1"), stored));
+    QVERIFY(!CheckPassWord(QString(), stored));
+    QCOMPARE(DecodePassWord(stored), QString());
+    QCOMPARE(EncodePassWord(QString()), QString());
+    QVERIFY(CheckPassWord(QString(), QString()));
+    QVERIFY(!CheckPassWord(QStringLiteral("x"), QString()));
+}
+
+void TestUnRoutine::passWordOldScramble()
+{
+    QCOMPARE(ScramblePassWord(QStringLiteral("abc")), QStringLiteral("bdf"));
+    QCOMPARE(DecodePassWord(QStringLiteral("bdf")), QStringLiteral("abc"));
+    QCOMPARE(UnscramblePassWord(ScramblePassWord(QStringLiteral("Été 2011"))), QStringLiteral("Été 2011"));
+    // Accounts saved by older versions still open.
+    QVERIFY(CheckPassWord(QStringLiteral("abc"), QStringLiteral("bdf")));
+    QVERIFY(!CheckPassWord(QStringLiteral("ABC"), QStringLiteral("bdf")));
+    QVERIFY(!CheckPassWord(QStringLiteral("abd"), QStringLiteral("bdf")));
+}
+
+void TestUnRoutine::passWordSentinel()
+{
+    const QString none = QStringLiteral("QZTR73915");
+    QCOMPARE(DecodePassWord(none), QString());
+    QVERIFY(!CheckPassWord(QStringLiteral("QZTR73915"), none));
+    QVERIFY(!CheckPassWord(UnscramblePassWord(none), none));
+}
+
+void TestUnRoutine::tildePath_data()
+{
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("inside") << "/opt/vesk/Ressources/x.bmp" << "~/Ressources/x.bmp";
+    QTest::newRow("elsewhere") << "/home/u/logo.png" << "/home/u/logo.png";
+    QTest::newRow("prefix only") << "/opt/vesky/x.bmp" << "/opt/vesky/x.bmp";
+}
+
+void TestUnRoutine::tildePath()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, stored);
+    const QString base = QStringLiteral("/opt/vesk/");
+    QCOMPARE(MakeTildePath(base, full), stored);
+    QString p = stored;
+    QVERIFY(!ExpandTildePath(base, p)); // no such file here
+    QCOMPARE(p, full);
+}
+
+void TestUnRoutine::tildePathInProgramFolder()
+{
+    TTestEnv env; // DirProgram and DirAppli are different folders
+    QVERIFY(QDir().mkpath(DirProgram + QStringLiteral("Ressources")));
+    QFile f(DirProgram + QStringLiteral("Ressources/x.bmp"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    for (const QString& stored : {QStringLiteral("~/Ressources/x.bmp"), QStringLiteral("~\\Ressources\\x.bmp")}) {
+        QString p = stored;
+        QVERIFY(ExpandTildePath(DirProgram, p));
+        QCOMPARE(p, f.fileName());
+        QCOMPARE(TildeFileIfExists(DirProgram, stored), f.fileName());
+    }
+    QCOMPARE(TildeFileIfExists(DirProgram, QStringLiteral("~/Ressources/absent.bmp")), QString());
+    QCOMPARE(TildeFileIfExists(DirAppli, QStringLiteral("~/Ressources/x.bmp")), QString());
+}
+
+void TestUnRoutine::startUpEntry()
+{
+    QTemporaryDir config;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QCOMPARE(GetStartUpFolder(), config.path() + QStringLiteral("/autostart/"));
+    const QString program = QStringLiteral("/opt/mes programmes/vesk");
+    const QString entry = config.path() + QStringLiteral("/autostart/vesk.desktop");
+    QCOMPARE(StartUpEntryPath(program), entry);
+    QCOMPARE(StartUpEntryPath(QStringLiteral("/opt/vesk.desktop")), entry);
+    QVERIFY(RemoveStartUp(program)); // nothing to remove is fine
+    QVERIFY(AddStartUp(program));
+    QFile f(entry);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    f.close();
+    QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    QVERIFY(lines.contains(QStringLiteral("Type=Application")));
+    QVERIFY(lines.contains(QStringLiteral("Exec=\"/opt/mes programmes/vesk\"")));
+    QVERIFY(RemoveStartUp(program));
+    QVERIFY(!QFile::exists(entry));
+    if (old.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", old);
 }
 
 QTEST_MAIN(TestUnRoutine)

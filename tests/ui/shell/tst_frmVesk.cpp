@@ -1,0 +1,207 @@
+#include "VeskTest.h"
+
+#include "shell/UnPas2.h"
+#include "shell/frmVesk.h"
+#include "shell/unGlobals.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QString InstanceName(const char* test)
+{
+    return QStringLiteral("vesk-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
+}
+}
+
+class TestFrmVesk : public QObject {
+    Q_OBJECT
+private slots:
+    void creationMakesFolders();
+    void firstPaintAndCtrlQ();
+    void closeSaisieIsQueued();
+    void unwritableDataFolder();
+    void secondInstanceInProcess();
+    void secondInstanceProcesses();
+    void staleInstanceSocket();
+};
+
+void TestFrmVesk::creationMakesFolders()
+{
+    TTestEnv env;
+    QDir(DirData).removeRecursively();
+    TFormVesk form(nullptr, InstanceName("create"));
+    QVERIFY(!form.Terminated());
+    QVERIFY(!form.CreationFailed());
+    for (const char* sub : {"Data", "Backup", "Relevés", "Export"})
+        QVERIFY2(QFileInfo(DirAppli + QString::fromUtf8(sub)).isDir(), sub);
+    QCOMPARE(AnneeEnCours, 2011);
+    QCOMPARE(MoisEnCours, 3);
+    QCOMPARE(JourEnCours, 15);
+    QVERIFY(form.First);
+    QCOMPARE(form.FLastOpenId, -1);
+    QVERIFY(!form.TimerDate->isActive());
+    QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+void TestFrmVesk::firstPaintAndCtrlQ()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("paint"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
+    auto* fichier = form.menuBar()->findChild<QMenu*>(QStringLiteral("MI_Fichier"));
+    QVERIFY(fichier);
+    QCOMPARE(fichier->title(), QStringLiteral("&Fichier"));
+    QCOMPARE(form.MI_Quitter->text(), QStringLiteral("&Quitter"));
+    QCOMPARE(form.MI_Quitter->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.First);
+    QCOMPARE(form.FTitleCaption, QStringLiteral("Suivi de compte"));
+    QVERIFY(form.TimerDate->isActive());
+    QVERIFY(!form.TimerAutoOpen->isActive()); // no account to open
+    QVERIFY(!form.TimerCheckVersion->isActive());
+
+    if (const QByteArray grab = qgetenv("VESK_GRAB"); !grab.isEmpty())
+        form.grab().save(QString::fromLocal8Bit(grab));
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form.isVisible());
+}
+
+void TestFrmVesk::closeSaisieIsQueued()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("close"));
+    for (int frame : {0, 1}) {
+        form.WindowSaisie = true;
+        TFormVesk::PostCloseSaisie(&form, frame);
+        QVERIFY(form.WindowSaisie); // nothing happens inside the poster's handler
+        QCoreApplication::sendPostedEvents(&form, TCloseSaisieEvent::EventType);
+        QVERIFY(!form.WindowSaisie);
+    }
+}
+
+void TestFrmVesk::unwritableDataFolder()
+{
+    TTestEnv env;
+    QFile blocker(env.Root() + QStringLiteral("bloqué"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DirAppli = blocker.fileName() + QLatin1Char('/');
+    DirData = DirAppli + QStringLiteral("Data/");
+    TFormVesk form(nullptr, InstanceName("unwritable"));
+    QVERIFY(form.CreationFailed());
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    QCOMPARE(env.Prompt.Requests.at(0).kind, TPromptRequest::Error);
+    QVERIFY(env.Prompt.LastText().startsWith(QStringLiteral("Impossible de créer le dossier")));
+    form.close(); // nothing to save, nothing breaks
+}
+
+void TestFrmVesk::secondInstanceInProcess()
+{
+    TTestEnv env;
+    const QString name = InstanceName("second");
+    TFormVesk first(nullptr, name);
+    QVERIFY(!first.UnPas2->ApplicationDejaLance());
+    first.showMinimized();
+    QSignalSpy activated(first.UnPas2, &TUnPas2::Activated);
+
+    // The second start must not touch the user folder.
+    DirAppli = env.Root() + QStringLiteral("second/");
+    DirData = DirAppli + QStringLiteral("Data/");
+    bool terminated = false;
+    // The first instance answers from the event loop, which runs while the
+    // second waits for its request to be read.
+    QTimer::singleShot(0, [&] {
+        TFormVesk second(nullptr, name);
+        terminated = second.Terminated();
+        QVERIFY(second.UnPas2->ApplicationDejaLance());
+        QVERIFY(!second.First);
+    });
+    QTRY_VERIFY(activated.count() == 1);
+    QVERIFY(terminated);
+    QVERIFY(!QFileInfo::exists(DirAppli));
+    QVERIFY(!first.isMinimized());
+}
+
+void TestFrmVesk::secondInstanceProcesses()
+{
+    TTestEnv env;
+    const QString home = env.Root() + QStringLiteral("home");
+    QDir().mkpath(home);
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("HOME"), home);
+    pe.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/share"));
+    pe.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    pe.insert(QStringLiteral("TMPDIR"), home); // the instance socket lives here, away from other runs
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    pe.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vesk.instance.info=true"));
+    const QString user = home + QStringLiteral("/share/Vesk/");
+
+    QProcess first;
+    first.setProcessEnvironment(pe);
+    first.setProcessChannelMode(QProcess::SeparateChannels);
+    first.start(QStringLiteral(VESK_BINARY), {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(user + QStringLiteral("Export")).isDir(), 20000);
+    QTest::qWait(300); // the first instance's server listens once its window is created
+
+    // An account file the second start must leave alone.
+    const QString ini = user + QStringLiteral("Vesk.ini");
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Vesk]\nIdCompte=1\n");
+    f.close();
+    const QDateTime stamp = QFileInfo(ini).lastModified();
+
+    QProcess second;
+    second.setProcessEnvironment(pe);
+    second.start(QStringLiteral(VESK_BINARY), {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += first.readAllStandardError()).contains("Activation"), 5000);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(QFileInfo(ini).lastModified(), stamp);
+    f.open(QIODevice::ReadOnly);
+    QCOMPARE(f.readAll(), QByteArray("[Vesk]\nIdCompte=1\n"));
+
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+void TestFrmVesk::staleInstanceSocket()
+{
+    // What a process that ended abruptly leaves behind must not block the next start.
+    const QString name = InstanceName("stale");
+    QFile stale(QDir::tempPath() + QLatin1Char('/') + name);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QWidget owner;
+    TUnPas2 guard(&owner, name);
+    QVERIFY(!guard.ApplicationDejaLance());
+    guard.Loaded();
+    QVERIFY(!guard.Terminated());
+    TUnPas2 other(&owner, name);
+    QVERIFY(other.ApplicationDejaLance());
+}
+
+QTEST_MAIN(TestFrmVesk)
+#include "tst_frmVesk.moc"
