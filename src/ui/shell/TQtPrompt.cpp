@@ -1,5 +1,7 @@
 #include "TQtPrompt.h"
 
+#include "shell/unRoutine.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -63,7 +65,7 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         d.setWindowTitle(r.caption);
         auto* lay = new QVBoxLayout(&d);
         lay->addWidget(new QLabel(r.text, &d));
-        auto* edit = new QDateEdit(r.value.toDate().isValid() ? r.value.toDate() : QDate::currentDate(), &d);
+        auto* edit = new QDateEdit(r.value.toDate().isValid() ? r.value.toDate() : Today(), &d);
         edit->setCalendarPopup(true);
         lay->addWidget(edit);
         auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);

@@ -4,6 +4,8 @@
 #include "shell/TPrompt.h"
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
+#include "shell/unDefinition.h"
+#include "shell/unException.h"
 #include "shell/unStartUp.h"
 
 #include <QAction>
@@ -30,6 +32,9 @@ TFormVesk::~TFormVesk()
 {
     if (FormVesk == this)
         FormVesk = nullptr;
+    // Accounts own their summary frames: free them before our children go.
+    delete ListCompte;
+    ListCompte = nullptr;
 }
 
 bool TFormVesk::Terminated() const { return UnPas2->Terminated(); }
@@ -85,7 +90,10 @@ void TFormVesk::FormCreate()
         Prompt().Error(error, QStringLiteral("Vesk"));
         return;
     }
-    LoadListCompte();
+    if (!LoadListCompte()) {
+        FCreationFailed = true;
+        return;
+    }
     DecodeToday();
     First = true;
 }
@@ -98,9 +106,34 @@ void TFormVesk::DecodeToday()
     JourEnCours = today.day();
 }
 
-void TFormVesk::LoadListCompte() { FLastOpenId = -1; }
+bool TFormVesk::LoadListCompte()
+{
+    FLastOpenId = -1;
+    delete ListCompte;
+    ListCompte = new TListCompte;
+    try {
+        ListCompte->LoadFromFile();
+    } catch (const EVeskError& e) {
+        // Stop rather than run on defaults that a later save would write over the user's files.
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+        return false;
+    }
+    FLastOpenId = ListCompte->GetIndex(ListCompte->Vesk().FIdCompte);
+    return true;
+}
 
-void TFormVesk::SaveListCompte() {}
+void TFormVesk::SaveListCompte()
+{
+    if (!ListCompte)
+        return;
+    if (FLastOpenId >= 0 && FLastOpenId < ListCompte->NbCompte())
+        ListCompte->Vesk().FIdCompte = ListCompte->Compte(FLastOpenId)->InternalNumber();
+    try {
+        ListCompte->SaveToFile(false, false);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+    }
+}
 
 void TFormVesk::FormPaintFirstTime()
 {

@@ -65,7 +65,7 @@ protected:
     void CloseSaisieMessage(int frame);
     void CommitData(QSessionManager& manager);
 
-    void LoadListCompte();
+    bool LoadListCompte();
     void SaveListCompte();
     void DecodeToday();
     void CloseSaisie(bool close, bool refresh);

@@ -1,4 +1,6 @@
 #include "VeskTest.h"
+#include "shell/IniFile.h"
+#include "shell/unGlobals.h"
 
 #include "shell/UnPas2.h"
 #include "shell/frmVesk.h"
@@ -77,6 +79,13 @@ void TestFrmVesk::firstPaintAndCtrlQ()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!form.isVisible());
+
+    // The close writes the settings and the account counters.
+    const TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Vesk"), QStringLiteral("Program"), {}), QStringLiteral("Vesk"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Vesk"), QStringLiteral("Version"), {}), QStringLiteral("5.0"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("NbCompte"), -9), 0);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), -9), -1);
 }
 
 void TestFrmVesk::closeSaisieIsQueued()
