@@ -234,7 +234,7 @@ QString ValueDisplayText(const QVariant& v, TFieldType type)
 
 int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bool caseInsensitive)
 {
-    const bool na = a.isNull(), nb = b.isNull();
+    const bool na = !a.isValid(), nb = !b.isValid();
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
     auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };

@@ -390,25 +390,25 @@ TValue Read(const TOperand& o, TKind kind, const TDataRecord& rec)
         v.Text = q.toString(); // empty text is ''
         return v;
     case TKind::Number:
-        v.Null = q.isNull();
+        v.Null = !q.isValid();
         v.Num = q.toDouble();
         return v;
     case TKind::Day:
-        v.Null = q.isNull();
+        v.Null = !q.isValid();
         if (!v.Null)
             v.Num = double(q.typeId() == QMetaType::QDate ? static_cast<const QDate*>(q.constData())->toJulianDay()
                                                           : q.toDateTime().date().toJulianDay());
         return v;
     case TKind::TimeMs:
-        v.Null = q.isNull();
+        v.Null = !q.isValid();
         v.Num = q.toTime().msecsSinceStartOfDay();
         return v;
     case TKind::Bool:
-        v.Null = q.isNull();
+        v.Null = !q.isValid();
         v.Num = q.toBool() ? 1 : 0;
         return v;
     default:
-        v.Null = q.isNull();
+        v.Null = !q.isValid();
         v.Text = ValueToString(q, o.FieldType);
         return v;
     }
@@ -420,7 +420,7 @@ bool EvalCompare(const TFilterNode& n, const TDataRecord& rec)
     if (n.A.Type == TOperand::Field && n.B.Type != TOperand::Field) {
         const QVariant& q = rec.Values[size_t(n.A.FieldIndex)];
         if (n.Kind == TKind::Day) {
-            if (q.isNull())
+            if (!q.isValid())
                 return false;
             const double d = double(q.typeId() == QMetaType::QDate ? static_cast<const QDate*>(q.constData())->toJulianDay()
                                                                    : q.toDateTime().date().toJulianDay());

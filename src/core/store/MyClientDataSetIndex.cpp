@@ -100,7 +100,7 @@ void TMyClientDataSet::BuildIndex(TDataSetIndex& ix) const
         if (textual) {
             QHash<QString, int> rank;
             for (const TDataRecord* r : FRecords)
-                if (!r->Values[f].isNull())
+                if (r->Values[f].isValid())
                     rank.insert(r->Values[f].toString(), 0);
             QStringList distinct = rank.keys();
             std::sort(distinct.begin(), distinct.end(), [&](const QString& a, const QString& b) {
@@ -114,14 +114,14 @@ void TMyClientDataSet::BuildIndex(TDataSetIndex& ix) const
             }
             for (size_t i = 0; i < n; ++i) {
                 const QVariant& v = FRecords[i]->Values[f];
-                keys[i * k + p] = v.isNull() ? kNull : rank.value(v.toString());
+                keys[i * k + p] = !v.isValid() ? kNull : rank.value(v.toString());
             }
             continue;
         }
         for (size_t i = 0; i < n; ++i) {
             const QVariant& v = FRecords[i]->Values[f];
             double d;
-            if (v.isNull())
+            if (!v.isValid())
                 d = kNull;
             else if (IsIntegerType(part.Type))
                 d = double(v.toLongLong());
