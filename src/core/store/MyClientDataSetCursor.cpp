@@ -6,6 +6,8 @@
 #include "MyClientDataSetIndex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 const std::vector<TDataRecord*>& TMyClientDataSet::View() const
 {
@@ -18,9 +20,31 @@ const std::vector<TDataRecord*>& TMyClientDataSet::View() const
         }
         if (FFiltered && FFilterExpr && Active()) {
             FFilteredView.clear();
-            for (TDataRecord* r : *base)
-                if (FFilterExpr->Evaluate(*r))
-                    FFilteredView.push_back(r);
+            auto from = base->begin(), to = base->end();
+            // An order led by a date or number field only needs the range
+            // the filter allows on it (the rest is evaluated record by record).
+            const TDataSetIndex* ix = ActiveIndex();
+            double low, high;
+            if (ix && !ix->Parts.empty() && !ix->Parts[0].Desc
+                && (ix->Parts[0].Type == TFieldType::ftDate || ix->Parts[0].Type == TFieldType::ftFloat
+                    || IsIntegerType(ix->Parts[0].Type))
+                && FFilterExpr->RangeOn(ix->Parts[0].Field, low, high)) {
+                const size_t f = size_t(ix->Parts[0].Field);
+                const bool isDate = ix->Parts[0].Type == TFieldType::ftDate;
+                auto key = [f, isDate](const TDataRecord* r) {
+                    const QVariant& v = r->Values[f];
+                    if (!v.isValid())
+                        return -std::numeric_limits<double>::infinity();
+                    return isDate ? double(v.toDate().toJulianDay()) : v.toDouble();
+                };
+                if (!std::isnan(low))
+                    from = std::lower_bound(from, to, low, [&](const TDataRecord* r, double x) { return key(r) < x; });
+                if (!std::isnan(high))
+                    to = std::upper_bound(from, to, high, [&](double x, const TDataRecord* r) { return x < key(r); });
+            }
+            for (auto it = from; it < to; ++it)
+                if (FFilterExpr->Evaluate(**it))
+                    FFilteredView.push_back(*it);
             FView = &FFilteredView;
         } else {
             FView = base;

@@ -468,3 +468,40 @@ void TFilterExpr::Bind(const QList<TFieldDef>& fields)
 }
 
 bool TFilterExpr::Evaluate(const TDataRecord& rec) const { return FBound && EvalNode(*FRoot, rec); }
+
+static void CollectRange(const TFilterNode& n, int field, double& low, double& high, bool& any)
+{
+    if (n.Type == TFilterNode::And) {
+        CollectRange(*n.L, field, low, high, any);
+        CollectRange(*n.R, field, low, high, any);
+        return;
+    }
+    if (n.Type != TFilterNode::Compare || (n.Kind != TKind::Day && n.Kind != TKind::Number))
+        return;
+    const bool fieldLeft = n.A.Type == TOperand::Field && n.B.Type != TOperand::Field && n.A.FieldIndex == field;
+    const bool fieldRight = n.B.Type == TOperand::Field && n.A.Type != TOperand::Field && n.B.FieldIndex == field;
+    if (!fieldLeft && !fieldRight)
+        return;
+    const double v = fieldLeft ? n.B.LitNum : n.A.LitNum;
+    TOp op = n.Op;
+    if (fieldRight) // 'x' < F  is  F > 'x'
+        op = op == TOp::Lt ? TOp::Gt : op == TOp::Gt ? TOp::Lt : op == TOp::Le ? TOp::Ge : op == TOp::Ge ? TOp::Le : op;
+    auto raiseLow = [&](double x) { low = std::isnan(low) ? x : std::max(low, x); };
+    auto lowerHigh = [&](double x) { high = std::isnan(high) ? x : std::min(high, x); };
+    switch (op) {
+    case TOp::Eq: raiseLow(v); lowerHigh(v); break;
+    case TOp::Gt: case TOp::Ge: raiseLow(v); break;
+    case TOp::Lt: case TOp::Le: lowerHigh(v); break;
+    case TOp::Ne: return;
+    }
+    any = true;
+}
+
+bool TFilterExpr::RangeOn(int field, double& low, double& high) const
+{
+    low = high = std::nan("");
+    bool any = false;
+    if (FBound)
+        CollectRange(*FRoot, field, low, high, any);
+    return any;
+}

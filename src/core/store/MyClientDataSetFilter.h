@@ -21,6 +21,10 @@ public:
     void Bind(const QList<TFieldDef>& fields);
     bool Bound() const { return FBound; }
     bool Evaluate(const TDataRecord& rec) const;
+    // Bounds the whole expression puts on a date or number field through
+    // comparisons joined by "and" at its top (NaN: no bound). Lets a view
+    // ordered on that field look only at the matching range.
+    bool RangeOn(int field, double& low, double& high) const;
 
 private:
     TFilterExpr() = default;
