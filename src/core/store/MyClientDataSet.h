@@ -1,0 +1,368 @@
+#pragma once
+// TMyClientDataSet: the one in-memory table of the program.
+//
+//  - Structure: FieldDefs() (name, type, size, calculated) set before opening
+//    with AddFieldDef(); CreateDataSet() opens the table empty, Open() copies
+//    from the provider table or loads FileName, LoadFromFile() replaces
+//    structure and content by a table file (.cds, a SQLite database).
+//  - Values: FieldByName("Libellé")->AsString(); setters need the Edit or
+//    Insert state (Append/Insert/Edit, then Post or Cancel). Calculated
+//    fields are filled by OnCalcFields after every change and load.
+//  - Cursor: First/Last/Next/Prior/Eof/Bof/RecNo/RecordCount over the visible
+//    records, i.e. the records passing Filter (when Filtered) in the order of
+//    the current index (IndexName, or insertion order when empty).
+//  - Indexes are named, kept as sorted record vectors built on first use and
+//    updated in place on post/delete, so large tables stay fluid.
+//  - Views: DisableControls/EnableControls nest; while disabled no change
+//    signal is sent, and one Changed() follows the last EnableControls.
+//  - Errors are EDataSetError (French message); EAbort thrown from a Before*
+//    event cancels the action silently.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class TMyClientDataSet;
+class TFilterExpr;
+struct TDataSetIndex;
+
+// An internal error of the table engine, with a French message.
+class EDataSetError : public std::runtime_error {
+public:
+    explicit EDataSetError(const QString& message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// Thrown by an event handler to cancel the action without a message.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Abort"; }
+};
+
+enum class TFieldType {
+    ftUnknown,
+    ftAutoInc,
+    ftInteger,
+    ftString,
+    ftDate,
+    ftBoolean,
+    ftFloat,
+    ftMemo,
+    // Older tables only.
+    ftSmallint,
+    ftWord,
+    ftTime,
+    ftDateTime,
+    ftBlob,
+    ftGraphic,
+    ftShortint,
+    ftByte,
+    ftWideString
+};
+QString FieldTypeName(TFieldType type);
+TFieldType FieldTypeFromName(const QString& name);
+bool IsIntegerType(TFieldType type);
+bool IsStringType(TFieldType type);
+
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = TFieldType::ftUnknown;
+    int Size = 0; // characters of a string field
+    bool Calculated = false;
+};
+
+enum TIndexOption { ixCaseInsensitive = 1, ixDescending = 2 };
+
+struct TIndexDef {
+    QString Name;
+    QString Fields;     // "Date;IdData"
+    QString DescFields; // fields sorted in descending order
+    int Options = 0;    // TIndexOption flags
+
+    bool SameAs(const TIndexDef& o) const;
+    // "IXDate: Date;IdData" with " [insensible à la casse]", " [décroissant]",
+    // " [décroissant: X]" as they apply.
+    QString ToText() const;
+};
+
+enum TProviderFlag { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4 };
+
+// A column of an open table; owned by the table, valid until its structure
+// changes.
+class TField {
+public:
+    const QString& FieldName() const { return FDef.Name; }
+    TFieldType DataType() const { return FDef.DataType; }
+    int Size() const { return FDef.Size; }
+    bool Calculated() const { return FDef.Calculated; }
+    int Index() const { return FIndex; }
+    bool ReadOnly = false;
+    int ProviderFlags = pfInUpdate | pfInWhere;
+
+    QVariant Value() const;
+    bool IsNull() const;
+    QString AsString() const;
+    int AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDate AsDate() const;
+    QDateTime AsDateTime() const;
+    // Text for a grid: floats "#,##0.00", dates in the short format.
+    QString DisplayText() const;
+
+    void SetValue(const QVariant& v);
+    void SetAsString(const QString& v) { SetValue(v); }
+    void SetAsInteger(int v) { SetValue(v); }
+    void SetAsFloat(double v) { SetValue(v); }
+    void SetAsBoolean(bool v) { SetValue(v); }
+    void SetAsDate(const QDate& v) { SetValue(v); }
+    void SetAsDateTime(const QDateTime& v) { SetValue(v); }
+    void Clear() { SetValue(QVariant()); }
+
+private:
+    friend class TMyClientDataSet;
+    TField(TMyClientDataSet* owner, const TFieldDef& def, int index) : FOwner(owner), FDef(def), FIndex(index) {}
+    TMyClientDataSet* FOwner;
+    TFieldDef FDef;
+    int FIndex;
+};
+
+// Value conversions shared by fields, filters and files.
+QVariant CoerceValue(const QVariant& v, const TFieldDef& def);
+QString ValueToString(const QVariant& v, TFieldType type);
+QString ValueDisplayText(const QVariant& v, TFieldType type);
+// <0, 0, >0; empty values first; strings by the French collation.
+int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bool caseInsensitive);
+
+// Puts a text into a filter expression: 'O''Neil'.
+QString QuoteFilterValue(const QString& value);
+
+struct TDataRecord {
+    quint64 Seq = 0; // creation order: stable tie-break and bookmark
+    std::vector<QVariant> Values;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TBookmark = quint64; // 0: none
+using TDataSetEvent = std::function<void(TMyClientDataSet&)>;
+
+class TMyClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TMyClientDataSet(QObject* owner = nullptr);
+    ~TMyClientDataSet() override;
+
+    // --- Properties (defaults as a new table has them). ---
+    bool Backup = true;
+    bool AutoInc = true;
+    int AutoIncMin = 0;
+    bool RefreshOnApply = true;
+    bool PFlagsToUpdate = true;
+    bool AutoMergeChange = false;
+    QString FileName;
+
+    // --- Events. ---
+    TDataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetEvent BeforeDelete, AfterDelete, AfterScroll, OnCalcFields;
+    TDataSetEvent BeforeDuplicate, AfterDuplicate;
+    TDataSetEvent BeforeSaveToFile, AfterSaveToFile, BeforeLoadFromFile, AfterLoadFromFile;
+
+    // --- Structure. ---
+    const QList<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+    void AddFieldDef(const QString& name, TFieldType type, int size = 0, bool calculated = false);
+    void ClearFieldDefs();
+    int FieldCount() const { return int(FFields.size()); }
+    TField* Fields(int i) const { return FFields[size_t(i)].get(); }
+    TField* FindField(const QString& name) const;
+    TField* FieldByName(const QString& name) const; // raises when absent
+    int FieldIndex(const QString& name) const;      // -1 when absent
+
+    // --- Opening and closing. ---
+    bool Active() const { return FState != TDataSetState::dsInactive; }
+    TDataSetState State() const { return FState; }
+    void CreateDataSet();
+    void Open();
+    void Close();
+    // Snapshot tables copy the provider table's visible records on Open().
+    void SetProvider(TMyClientDataSet* source) { FProvider = source; }
+    TMyClientDataSet* Provider() const { return FProvider; }
+
+    // --- Files. ---
+    void LoadFromFile(bool controlEnabled = true, const QString& fileName = {});
+    void SaveToFile(const QString& fileName = {}, bool keepRecord = true);
+    bool DataChanged() const { return FDataChanged; }
+
+    // --- Cursor. ---
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecordCount() const;
+    int RecNo() const; // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(TBookmark b) const;
+    void GotoBookmark(TBookmark b); // raises when the record is gone
+    void FreeBookmark(TBookmark) {}
+    bool Locate(const QString& fields, const QVariant& values, int options = 0);
+
+    // Reads a visible record without moving the cursor (views use it).
+    const TDataRecord* RecordAt(int row) const;
+    QVariant ValueAt(int row, int field) const;
+
+    // --- Changes. ---
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a pending edit
+    void Duplicate(bool post, bool append);
+    int ChangeCount() const { return FChangeCount; }
+    void MergeChangeLog();
+    int ApplyUpdates(int maxErrors);
+    void EmptyDataSet();
+
+    // --- Auto-increment numbering. ---
+    QString GetAutoIncField() const;
+    int AutoValue() const { return FAutoValue; }
+    int AutoIndex() const { return FAutoIndex; }
+
+    // --- Indexes. ---
+    const QList<TIndexDef>& IndexDefs() const { return FIndexDefs; }
+    QStringList IndexDefsText() const;
+    void AddIndex(const QString& name, const QString& fields, int options = 0, const QString& descFields = {});
+    void DeleteIndex(const QString& name);
+    QString IndexName() const { return FIndexName; }
+    void SetIndexName(const QString& name);
+    // An unnamed order on a field list ("Date;IdData"); clears IndexName.
+    void SetIndexFieldNames(const QString& fields, bool descending = false);
+    QString IndexFieldNames() const { return FIndexFieldNames; }
+    QString AddIndexAutoInc();
+    void AddIndexOnField(const QString& field);
+    void AddIndexOnField(const QStringList& fields);
+    void AddIndexTable(const QString& masterField);
+    void ClearIndexDataSet();
+
+    // --- Filter. ---
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString& expression); // raises on a bad expression
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool on);
+
+    // --- Bound views. ---
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // Copies structure (fields, indexes) from another table; closed.
+    void CopyStructure(const TMyClientDataSet& from);
+
+signals:
+    // Visible records or their order changed: views reload.
+    void Changed();
+    // The values of one visible record changed in place (row 0-based).
+    void RecordChanged(int row);
+    // The current record moved (row 0-based, -1 when empty).
+    void CursorMoved(int row);
+
+private:
+    friend class TField;
+    friend class TDataSetFile;
+
+    // Fields and values (MyClientDataSet.cpp).
+    void BuildFields();
+    const TDataRecord* ActiveRecord() const;
+    QVariant GetFieldValue(int field) const;
+    void SetFieldValue(int field, const QVariant& v);
+    void CalcRecord(TDataRecord* rec);
+    void CalcAll();
+    void SetupAutoInc();
+    void DoAfterOpen();
+    void ClearRecords();
+    void FireEvent(const TDataSetEvent& e) { if (e) e(*this); }
+    TDataRecord* NewRecord();
+
+    // Cursor and view (MyClientDataSetCursor.cpp).
+    const std::vector<TDataRecord*>& View() const;
+    void InvalidateView();
+    int PositionOf(const TDataRecord* rec) const;
+    int CurPos() const; // -1 when the view is empty
+    void SetCurrent(int pos);
+    void NotifyChanged();
+    void NotifyRecord(int row);
+    void NotifyCursor();
+    bool PassesFilter(const TDataRecord* rec) const;
+    void ViewInsert(TDataRecord* rec);
+    void ViewRemove(TDataRecord* rec);
+
+    // Indexes (MyClientDataSetIndex.cpp).
+    TDataSetIndex* ActiveIndex() const;
+    TDataSetIndex* FindIndex(const QString& name) const;
+    void BuildIndex(TDataSetIndex& ix) const;
+    void ResetIndexes();
+    void IndexInsert(TDataRecord* rec);
+    void IndexRemove(TDataRecord* rec);
+    bool IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord& before, const TDataRecord& after) const;
+    std::unique_ptr<TDataSetIndex> MakeIndex(const TIndexDef& def) const;
+
+    void RequireActive() const;
+    void RequireBrowse();
+
+    QList<TFieldDef> FFieldDefs;
+    std::vector<std::unique_ptr<TField>> FFields;
+    QList<TIndexDef> FIndexDefs;
+    std::vector<std::unique_ptr<TDataSetIndex>> FIndexes; // parallel to FIndexDefs
+    std::unique_ptr<TDataSetIndex> FAdHocIndex;
+    QString FIndexName;
+    QString FIndexFieldNames;
+    bool FIndexFieldsDesc = false;
+
+    std::vector<TDataRecord*> FRecords; // owned, insertion order
+    quint64 FNextSeq = 1;
+    TDataSetState FState = TDataSetState::dsInactive;
+    TDataRecord FBuffer;               // edit/insert buffer
+    bool FBufferAppend = false;
+    TDataRecord* FCalcRecord = nullptr; // record under OnCalcFields
+    mutable TDataRecord* FCurrent = nullptr;
+    mutable int FCurPos = -1; // position of FCurrent in the view, when known
+    mutable bool FCurPosKnown = false;
+    bool FBof = true;
+    bool FEof = true;
+
+    mutable std::vector<TDataRecord*> FFilteredView;
+    mutable const std::vector<TDataRecord*>* FView = nullptr;
+    mutable bool FViewValid = false;
+
+    QString FFilter;
+    bool FFiltered = false;
+    std::unique_ptr<TFilterExpr> FFilterExpr;
+
+    int FAutoValue = 0;
+    int FAutoIndex = -1;
+    int FAutoFloor = 0; // counter stored in the file being loaded
+    bool FDataChanged = false;
+    int FChangeCount = 0;
+    std::vector<quint64> FInsertedSinceApply;
+    int FDisableCount = 0;
+    TMyClientDataSet* FProvider = nullptr;
+};

@@ -1,0 +1,350 @@
+// Named and ad-hoc indexes: sorted record vectors built on first use and
+// kept up to date on post and delete.
+#include "MyClientDataSet.h"
+
+#include "MyClientDataSetIndex.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int TDataSetIndex::Compare(const TDataRecord* a, const TDataRecord* b) const
+{
+    if (a == b)
+        return 0;
+    for (const TIndexKeyPart& p : Parts) {
+        int c = CompareFieldValues(a->Values[size_t(p.Field)], b->Values[size_t(p.Field)], p.Type, p.CaseIns);
+        if (c != 0)
+            return p.Desc ? -c : c;
+    }
+    return a->Seq < b->Seq ? -1 : (a->Seq > b->Seq ? 1 : 0);
+}
+
+bool TDataSetIndex::UsesField(int field) const
+{
+    return std::any_of(Parts.begin(), Parts.end(), [field](const TIndexKeyPart& p) { return p.Field == field; });
+}
+
+static QStringList SplitFields(const QString& fields)
+{
+    QStringList l;
+    for (const QString& s : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!s.trimmed().isEmpty())
+            l << s.trimmed();
+    return l;
+}
+
+std::unique_ptr<TDataSetIndex> TMyClientDataSet::MakeIndex(const TIndexDef& def) const
+{
+    auto ix = std::make_unique<TDataSetIndex>();
+    ix->Def = def;
+    const QStringList desc = SplitFields(def.DescFields);
+    for (const QString& name : SplitFields(def.Fields)) {
+        const int f = FieldIndex(name);
+        if (f < 0)
+            continue; // a definition naming a missing field orders by the rest
+        TIndexKeyPart p;
+        p.Field = f;
+        p.Type = FFieldDefs[f].DataType;
+        p.CaseIns = def.Options & ixCaseInsensitive;
+        p.Desc = (def.Options & ixDescending) || desc.contains(name, Qt::CaseInsensitive);
+        ix->Parts.push_back(p);
+    }
+    return ix;
+}
+
+void TMyClientDataSet::ResetIndexes()
+{
+    FIndexes.clear();
+    if (FFields.empty()) {
+        FAdHocIndex.reset();
+        return;
+    }
+    for (const TIndexDef& d : FIndexDefs)
+        FIndexes.push_back(MakeIndex(d));
+    if (!FIndexFieldNames.isEmpty()) {
+        FAdHocIndex = MakeIndex({QString(), FIndexFieldNames, QString(), FIndexFieldsDesc ? int(ixDescending) : 0});
+    }
+    InvalidateView();
+}
+
+TDataSetIndex* TMyClientDataSet::FindIndex(const QString& name) const
+{
+    for (const auto& ix : FIndexes)
+        if (ix->Def.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return ix.get();
+    return nullptr;
+}
+
+TDataSetIndex* TMyClientDataSet::ActiveIndex() const
+{
+    if (FAdHocIndex)
+        return FAdHocIndex.get();
+    return FIndexName.isEmpty() ? nullptr : FindIndex(FIndexName);
+}
+
+// Sorting compares precomputed numeric keys: texts are replaced by their rank
+// among the distinct texts of the field, so the collation runs only over
+// distinct values.
+void TMyClientDataSet::BuildIndex(TDataSetIndex& ix) const
+{
+    const size_t n = FRecords.size();
+    const size_t k = ix.Parts.size();
+    std::vector<double> keys(n * k);
+    const double kNull = -std::numeric_limits<double>::infinity();
+    for (size_t p = 0; p < k; ++p) {
+        const TIndexKeyPart& part = ix.Parts[p];
+        const size_t f = size_t(part.Field);
+        const bool textual = IsStringType(part.Type) || part.Type == TFieldType::ftBlob || part.Type == TFieldType::ftGraphic;
+        if (textual) {
+            QHash<QString, int> rank;
+            for (const TDataRecord* r : FRecords)
+                if (r->Values[f].isValid())
+                    rank.insert(r->Values[f].toString(), 0);
+            QStringList distinct = rank.keys();
+            std::sort(distinct.begin(), distinct.end(), [&](const QString& a, const QString& b) {
+                return CompareFieldValues(a, b, part.Type, part.CaseIns) < 0;
+            });
+            int rk = 0;
+            for (int i = 0; i < distinct.size(); ++i) {
+                if (i > 0 && CompareFieldValues(distinct[i - 1], distinct[i], part.Type, part.CaseIns) != 0)
+                    ++rk;
+                rank[distinct[i]] = rk;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const QVariant& v = FRecords[i]->Values[f];
+                keys[i * k + p] = !v.isValid() ? kNull : rank.value(v.toString());
+            }
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = FRecords[i]->Values[f];
+            double d;
+            if (!v.isValid())
+                d = kNull;
+            else if (IsIntegerType(part.Type))
+                d = double(v.toLongLong());
+            else if (part.Type == TFieldType::ftDate)
+                d = double(v.toDate().toJulianDay());
+            else if (part.Type == TFieldType::ftDateTime)
+                d = double(v.toDateTime().toMSecsSinceEpoch());
+            else if (part.Type == TFieldType::ftTime)
+                d = v.toTime().msecsSinceStartOfDay();
+            else if (part.Type == TFieldType::ftBoolean)
+                d = v.toBool() ? 1 : 0;
+            else
+                d = v.toDouble();
+            keys[i * k + p] = d;
+        }
+    }
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const double* ka = &keys[a * k];
+        const double* kb = &keys[b * k];
+        for (size_t p = 0; p < k; ++p)
+            if (ka[p] != kb[p])
+                return ix.Parts[p].Desc ? ka[p] > kb[p] : ka[p] < kb[p];
+        return FRecords[a]->Seq < FRecords[b]->Seq;
+    });
+    ix.Order.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        ix.Order[i] = FRecords[order[i]];
+    ix.Built = true;
+}
+
+void TMyClientDataSet::IndexInsert(TDataRecord* rec)
+{
+    auto put = [rec](TDataSetIndex& ix) {
+        if (!ix.Built)
+            return;
+        ix.Order.insert(std::lower_bound(ix.Order.begin(), ix.Order.end(), rec,
+                                         [&ix](const TDataRecord* a, const TDataRecord* b) { return ix.Less(a, b); }),
+                        rec);
+    };
+    for (auto& ix : FIndexes)
+        put(*ix);
+    if (FAdHocIndex)
+        put(*FAdHocIndex);
+}
+
+void TMyClientDataSet::IndexRemove(TDataRecord* rec)
+{
+    auto take = [this, rec](TDataSetIndex& ix) {
+        if (!ix.Built)
+            return;
+        auto it = std::lower_bound(ix.Order.begin(), ix.Order.end(), rec,
+                                   [&ix](const TDataRecord* a, const TDataRecord* b) { return ix.Less(a, b); });
+        if (it != ix.Order.end() && *it == rec) {
+            ix.Order.erase(it);
+        } else {
+            ix.Built = false; // cannot happen with a consistent order; rebuild
+            InvalidateView();
+        }
+    };
+    for (auto& ix : FIndexes)
+        take(*ix);
+    if (FAdHocIndex)
+        take(*FAdHocIndex);
+}
+
+bool TMyClientDataSet::IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord& before, const TDataRecord& after) const
+{
+    for (const TIndexKeyPart& p : ix.Parts)
+        if (before.Values[size_t(p.Field)] != after.Values[size_t(p.Field)])
+            return true;
+    return false;
+}
+
+// --- Definitions ---
+
+QStringList TMyClientDataSet::IndexDefsText() const
+{
+    QStringList l;
+    for (const TIndexDef& d : FIndexDefs)
+        l << d.ToText();
+    return l;
+}
+
+void TMyClientDataSet::AddIndex(const QString& name, const QString& fields, int options, const QString& descFields)
+{
+    const TIndexDef def{name, fields, descFields, options};
+    for (const TIndexDef& d : FIndexDefs)
+        if (d.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (d.SameAs(def))
+                return;
+            throw EDataSetError(QStringLiteral("L'index '%1' existe déjà avec une autre définition").arg(name));
+        }
+    const QStringList names = SplitFields(fields);
+    if (names.isEmpty())
+        throw EDataSetError(QStringLiteral("L'index '%1' ne porte sur aucun champ").arg(name));
+    for (const QString& f : names)
+        if (!std::any_of(FFieldDefs.begin(), FFieldDefs.end(),
+                         [&](const TFieldDef& d) { return d.Name.compare(f, Qt::CaseInsensitive) == 0; }))
+            throw EDataSetError(QStringLiteral("Champ '%1' non trouvé").arg(f));
+    FIndexDefs.append(def);
+    if (!FFields.empty())
+        FIndexes.push_back(MakeIndex(def));
+}
+
+void TMyClientDataSet::DeleteIndex(const QString& name)
+{
+    for (int i = 0; i < FIndexDefs.size(); ++i)
+        if (FIndexDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+            const bool current = FIndexName.compare(name, Qt::CaseInsensitive) == 0;
+            FIndexDefs.removeAt(i);
+            if (size_t(i) < FIndexes.size())
+                FIndexes.erase(FIndexes.begin() + i);
+            if (current) {
+                FIndexName.clear();
+                InvalidateView();
+                NotifyChanged();
+            }
+            return;
+        }
+    throw EDataSetError(QStringLiteral("Index '%1' non trouvé").arg(name));
+}
+
+void TMyClientDataSet::SetIndexName(const QString& name)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        if (!name.isEmpty() && !FindIndex(name))
+            throw EDataSetError(QStringLiteral("Index '%1' non trouvé").arg(name));
+    }
+    if (name == FIndexName && !FAdHocIndex)
+        return;
+    FIndexName = name;
+    FIndexFieldNames.clear();
+    FAdHocIndex.reset();
+    InvalidateView();
+    if (Active()) {
+        CurPos(); // stays on the same record
+        NotifyChanged();
+        NotifyCursor();
+    }
+}
+
+void TMyClientDataSet::SetIndexFieldNames(const QString& fields, bool descending)
+{
+    if (Active())
+        CheckBrowseMode();
+    FIndexName.clear();
+    FIndexFieldNames = fields;
+    FIndexFieldsDesc = descending;
+    FAdHocIndex.reset();
+    if (!fields.isEmpty() && !FFields.empty())
+        FAdHocIndex = MakeIndex({QString(), fields, QString(), descending ? int(ixDescending) : 0});
+    InvalidateView();
+    if (Active()) {
+        CurPos();
+        NotifyChanged();
+        NotifyCursor();
+    }
+}
+
+QString TMyClientDataSet::AddIndexAutoInc()
+{
+    const QString f = GetAutoIncField();
+    if (!f.isEmpty())
+        AddIndex(QStringLiteral("IX") + f, f);
+    return f;
+}
+
+void TMyClientDataSet::AddIndexOnField(const QString& field)
+{
+    for (const TFieldDef& d : FFieldDefs)
+        if (d.Name.compare(field, Qt::CaseInsensitive) == 0) {
+            AddIndex(QStringLiteral("IX") + d.Name, d.Name, ixCaseInsensitive);
+            return;
+        }
+}
+
+void TMyClientDataSet::AddIndexOnField(const QStringList& fields)
+{
+    for (const QString& f : fields)
+        AddIndexOnField(f);
+}
+
+void TMyClientDataSet::AddIndexTable(const QString& masterField)
+{
+    for (int i = 1; i < FFieldDefs.size(); ++i) {
+        const TFieldDef d = FFieldDefs[i];
+        if (d.Calculated)
+            continue;
+        const QString name = QStringLiteral("IX") + d.Name;
+        if (!masterField.isEmpty() && d.Name.compare(masterField, Qt::CaseInsensitive) == 0) {
+            AddIndex(name, d.Name, ixCaseInsensitive);
+            continue;
+        }
+        switch (d.DataType) {
+        case TFieldType::ftString:
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftWord:
+        case TFieldType::ftBoolean:
+        case TFieldType::ftFloat:
+        case TFieldType::ftDate:
+        case TFieldType::ftTime:
+        case TFieldType::ftWideString:
+        case TFieldType::ftByte:
+            AddIndex(name, masterField.isEmpty() ? d.Name : d.Name + QLatin1Char(';') + masterField, ixCaseInsensitive);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TMyClientDataSet::ClearIndexDataSet()
+{
+    FIndexName.clear();
+    FIndexFieldNames.clear();
+    FAdHocIndex.reset();
+    FIndexes.clear();
+    FIndexDefs.clear();
+    InvalidateView();
+    Close();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Runtime side of a named index: its key parts and the sorted records.
+#include "MyClientDataSet.h"
+
+struct TIndexKeyPart {
+    int Field = -1;
+    TFieldType Type = TFieldType::ftUnknown;
+    bool Desc = false;
+    bool CaseIns = false;
+};
+
+struct TDataSetIndex {
+    TIndexDef Def;
+    std::vector<TIndexKeyPart> Parts;
+    std::vector<TDataRecord*> Order; // valid when Built
+    bool Built = false;
+
+    // Total order: key parts, then creation order.
+    int Compare(const TDataRecord* a, const TDataRecord* b) const;
+    bool Less(const TDataRecord* a, const TDataRecord* b) const { return Compare(a, b) < 0; }
+    bool UsesField(int field) const;
+};
