@@ -1,7 +1,11 @@
-// Backup and restore of a 100,000-operation account: compressing its four
-// files into an archive, and the restore's checked extraction (staging every
-// entry, then moving the files into the data folder).
+// Backup and restore of a 100,000-operation account: the automatic backup
+// (four files compressed into an archive) and the whole restore command
+// (archive checked and staged, files replaced, account list saved).
+#include "shell/TPrompt.h"
 #include "shell/unArchive.h"
+#include "shell/unBackup.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,71 +76,94 @@ void WriteText(const QString& path, const QByteArray& data)
         f.write(data);
 }
 
-struct TAccountFiles {
+// A data folder holding account 3 "Compte joint" with its four files.
+struct TAccount {
     QTemporaryDir Dir;
-    QStringList Files;
+    TListCompte List;
     qint64 Bytes = 0;
 
-    TAccountFiles()
+    TAccount()
     {
-        const QString d = Dir.path() + QLatin1Char('/');
-        QByteArray marker = "V=5.0_Compte=3#Compte joint\r\n";
-        QByteArray settings = "[Compte3]\r\nNom=Compte joint\r\n";
-        for (int i = 0; i < 60; ++i)
-            settings += "Cle" + QByteArray::number(i) + "=" + QByteArray::number(i * 37) + "\r\n";
+        DirProgram = Dir.path() + "/program/";
+        DirAppli = Dir.path() + "/appli/";
+        DirData = DirAppli + "Data/";
+        QDir().mkpath(DirData);
+        QDir().mkpath(DirAppli + "Backup");
+        ListCompte = &List;
+        List.Add(3, "Compte joint");
+        List.Compte(0)->Backup = DirAppli + "Backup";
+        List.Compte(0)->SaveToFile();
         QByteArray refs = "[Rubriques]\r\n";
         for (int i = 0; i < 400; ++i)
             refs += "Libelle" + QByteArray::number(i) + "=Catégorie " + QByteArray::number(i % 40) + "|CB\r\n";
-        WriteText(d + "V=5.0_Compte=3#Compte joint", marker);
-        WriteText(d + "Vesk3.ini", settings);
-        WriteText(d + "Compte3.ini", refs);
-        MakeTable(d + "Compte3.cds", kOperations, 42);
-        MakeTable(d + "Echeance3.cds", 40, 7);
-        Files = QStringList{"V=5.0_Compte=3#Compte joint", "Vesk3.ini", "Compte3.ini", "Compte3.cds", "Echeance3.cds"};
-        for (QString& f : Files) {
-            f = d + f;
+        WriteText(DirData + "Compte3.ini", refs);
+        MakeTable(DirData + "Compte3.cds", kOperations, 42);
+        MakeTable(DirData + "Echeance3.cds", 40, 7);
+        for (const QString& f : BackupCompteFiles(3))
             Bytes += QFileInfo(f).size();
-        }
     }
 };
 
-TAccountFiles& Account()
+TAccount& Account()
 {
-    static TAccountFiles a;
+    static TAccount a;
     return a;
 }
 
+// Answers the restore's file chooser and confirmation.
+class TBenchPrompt : public TPrompt {
+public:
+    QString Archive;
+
+protected:
+    QVariant Ask(const TPromptRequest& r) override
+    {
+        if (r.kind == TPromptRequest::OpenFile || r.kind == TPromptRequest::SaveFile)
+            return Archive;
+        if (r.kind == TPromptRequest::YesNo)
+            return true;
+        return {};
+    }
+};
+
+class TBenchHost : public TRestoreHost {
+public:
+    void SaveSaisie() override {}
+    void CloseSaisie(bool, bool) override {}
+    void EnableMenuCompte(bool) override {}
+    void HideFramesCompte() override {}
+    void RefreshFramesCompte(bool, bool) override {}
+    bool LoadCompte(int, bool) override { return true; }
+    void SelectCompte(int, int, int) override {}
+};
+
+// The monthly automatic backup.
 void BM_Backup(benchmark::State& state)
 {
-    TAccountFiles& a = Account();
-    QTemporaryDir out;
-    const QString archive = out.filePath("Compte joint03_2011.bck");
-    for (auto _ : state) {
-        if (!CompressFiles(archive, a.Files))
-            state.SkipWithError("backup failed");
-    }
+    TAccount& a = Account();
+    const QString archive = AutoBackupPath(*a.List.Compte(0));
+    for (auto _ : state)
+        BackupCompte(a.List.Compte(0), false);
     state.SetBytesProcessed(state.iterations() * a.Bytes);
     state.counters["account_MB"] = double(a.Bytes) / 1e6;
     state.counters["archive_MB"] = double(QFileInfo(archive).size()) / 1e6;
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
 
+// The restore command on that archive, confirmation answered.
 void BM_Restore(benchmark::State& state)
 {
-    TAccountFiles& a = Account();
-    QTemporaryDir work;
-    const QString archive = work.filePath("a.bck");
-    CompressFiles(archive, a.Files);
-    const QString data = work.filePath("Data");
-    QDir().mkpath(data);
-    auto filter = [](const TArchiveEntry& e) {
-        return e.Name.startsWith("V=") ? TArchiveAction::Skip : TArchiveAction::Extract;
-    };
+    TAccount& a = Account();
+    BackupCompte(a.List.Compte(0), false);
+    TBenchPrompt prompt;
+    prompt.Archive = AutoBackupPath(*a.List.Compte(0));
+    SetPrompt(&prompt);
+    TBenchHost host;
     for (auto _ : state) {
-        QString error;
-        if (!ExtractArchive(archive, data, filter, &error))
-            state.SkipWithError(error.toUtf8().constData());
+        if (!RestoreCompte(host))
+            state.SkipWithError("restore failed");
     }
+    SetPrompt(nullptr);
     state.SetBytesProcessed(state.iterations() * a.Bytes);
 }
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
