@@ -1,0 +1,432 @@
+#include "VeskTest.h"
+
+#include "shell/unArchive.h"
+#include "shell/unBackup.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+class TFakeHost : public TRestoreHost {
+public:
+    QStringList Calls;
+    bool LoadResult = true;
+    void SaveSaisie() override { Calls << "SaveSaisie"; }
+    void CloseSaisie(bool c, bool r) override { Calls << QString("CloseSaisie(%1,%2)").arg(c).arg(r); }
+    void EnableMenuCompte(bool v) override { Calls << QString("EnableMenuCompte(%1)").arg(v); }
+    void HideFramesCompte() override { Calls << "HideFramesCompte"; }
+    void RefreshFramesCompte(bool s, bool d) override { Calls << QString("RefreshFramesCompte(%1,%2)").arg(s).arg(d); }
+    bool LoadCompte(int i, bool c) override
+    {
+        Calls << QString("LoadCompte(%1,%2)").arg(i).arg(c);
+        return LoadResult;
+    }
+    void SelectCompte(int n, int a, int m) override { Calls << QString("SelectCompte(%1,%2,%3)").arg(n).arg(a).arg(m); }
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+QMap<QString, QByteArray> Snapshot(const QString& dir)
+{
+    QMap<QString, QByteArray> r;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        r.insert(fi.fileName(), fi.isDir() ? QByteArray("<dir>") : ReadFile(fi.filePath()));
+    return r;
+}
+
+QByteArray U32(quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+
+// One entry of size `size` whose stream is whatever the test gives.
+QByteArray RawEntry(const QByteArray& name, const QByteArray& stream, quint32 size)
+{
+    QByteArray e;
+    e.append(char(0)).append(char(name.size())).append(name).append(U32(size)).append(U32(quint32(stream.size())));
+    return e + stream;
+}
+
+// An installation with accounts 1 "Courant" and 3 "Compte joint", whose four
+// files of account 3 hold known bytes.
+struct TFixture {
+    TTestEnv Env;
+    TListCompte List;
+    TFakeHost Host;
+    QString Archive;
+
+    TFixture()
+    {
+        ListCompte = &List;
+        AnneeEnCours = 2011;
+        MoisEnCours = 3;
+        List.Add(1, "Courant");
+        List.Add(3, "Compte joint");
+        List.Vesk().FCpCompte = 3;
+        Compte()->Backup = Env.Root() + "sauvegardes";
+        QDir().mkpath(Compte()->Backup);
+        List.Compte(0)->SaveToFile();
+        Compte()->SaveToFile();
+        WriteFileAtomic(DirData + "Compte3.ini", "[Rubriques]\r\nAlimentation=-\r\n");
+        WriteFileAtomic(DirData + "Compte3.cds", QByteArray(20000, 'o') + "opérations");
+        WriteFileAtomic(DirData + "Echeance3.cds", "échéances");
+        Archive = Compte()->Backup + "/Compte joint.bck";
+    }
+    ~TFixture()
+    {
+        ListCompte = nullptr;
+        CurrentCompte = nullptr;
+    }
+
+    TCompte* Compte() const { return List.Compte(List.GetIndex(3)); }
+    QMap<QString, QByteArray> Files3() const
+    {
+        QMap<QString, QByteArray> r;
+        for (const QString& f : BackupCompteFiles(3))
+            r.insert(QFileInfo(f).fileName(), ReadFile(f));
+        return r;
+    }
+    void Backup()
+    {
+        Env.Prompt.Answer(Archive);
+        QVERIFY(BackupCompte(Compte(), true, &Host));
+        QCOMPARE(Env.Prompt.LastText(), QStringLiteral("Sauvegarde du compte terminée"));
+        Env.Prompt.Reset();
+        Host.Calls.clear();
+    }
+    // Runs the restore command on `archive`, answering `answers` to its questions.
+    bool Restore(const QString& archive, QList<bool> answers)
+    {
+        Env.Prompt.Answer(archive);
+        for (bool a : answers)
+            Env.Prompt.Answer(a);
+        return RestoreCompte(Host);
+    }
+    QStringList Questions() const
+    {
+        QStringList r;
+        for (const auto& q : Env.Prompt.Requests)
+            if (q.kind == TPromptRequest::YesNo)
+                r << q.text;
+        return r;
+    }
+};
+
+const QString kEcraser = QStringLiteral(
+    "Restauration du compte : Compte joint. Cette opération va écraser toutes les opérations qui ont été "
+    "effectué depuis votre dernière sauvegarde. On continue ?");
+
+} // namespace
+
+class TestUnBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void backupThenRestoreSameAccount();
+    void restoreCreatesUnknownAccount();
+    void restoreOverAnotherAccount();
+    void answeringNoChangesNothing();
+    void markerForms_data();
+    void markerForms();
+    void automaticBackupName_data();
+    void automaticBackupName();
+    void emptyScheduleNotStored();
+    void badArchiveChangesNothing_data();
+    void badArchiveChangesNothing();
+    void backupFailures();
+    void oldArchiveAsks();
+    void failedLoadIsReported();
+};
+
+void TestUnBackup::backupThenRestoreSameAccount()
+{
+    TFixture f;
+    const auto saved = f.Files3();
+    f.Env.Prompt.Answer(f.Archive);
+    QVERIFY(BackupCompte(f.Compte(), true, &f.Host));
+    QCOMPARE(f.Host.Calls, QStringList{"SaveSaisie"});
+    const TPromptRequest& ask = f.Env.Prompt.Requests.first();
+    QCOMPARE(ask.kind, TPromptRequest::SaveFile);
+    QCOMPARE(ask.value.toString(), f.Compte()->Backup + "/Compte joint");
+    QCOMPARE(ask.filter, QStringLiteral("Sauvegarde Vesk (*.bck)"));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Sauvegarde du compte terminée"));
+    QVERIFY(!QFile::exists(DirAppli + "Backup/V=5.0_Compte=3#Compte joint"));
+    TArchiveReader r;
+    QVERIFY(r.Open(f.Archive));
+    QCOMPARE(r.Names(), (QStringList{"V=5.0_Compte=3#Compte joint", "Vesk3.ini", "Compte3.ini", "Compte3.cds",
+                                     "Echeance3.cds"}));
+
+    // Work done after the backup, then the restore brings the backup back.
+    WriteFileAtomic(DirData + "Compte3.cds", "changé");
+    WriteFileAtomic(DirData + "Compte3.bak", "ancien");
+    f.Compte()->Solde = 99;
+    f.Compte()->SaveToFile();
+    const auto other = ReadFile(DirData + "Vesk1.ini");
+    f.Env.Prompt.Reset();
+    f.Host.Calls.clear();
+    CurrentCompte = f.Compte();
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(f.Questions(), QStringList{kEcraser});
+    QCOMPARE(f.Env.Prompt.Requests.first().value.toString(), f.Compte()->Backup);
+    QCOMPARE(f.Files3(), saved);
+    QVERIFY(!QFile::exists(DirData + "Compte3.bak"));
+    QCOMPARE(ReadFile(DirData + "Vesk1.ini"), other);
+    QCOMPARE(f.Compte()->Solde, 0.0);
+    QCOMPARE(f.Host.Calls, (QStringList{"CloseSaisie(1,0)", "EnableMenuCompte(0)", "HideFramesCompte",
+                                        "RefreshFramesCompte(0,1)", "LoadCompte(1,1)", "EnableMenuCompte(1)",
+                                        "SelectCompte(3,2011,3)"}));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Restauration terminée"));
+    QCOMPARE(f.List.IdCompte(), 3);
+    // Neither the marker nor a staging folder is left in the data folder.
+    QCOMPARE(Snapshot(DirData).keys(), (QStringList{"Compte3.cds", "Compte3.ini", "Echeance3.cds", "Vesk1.ini",
+                                                    "Vesk3.ini"}));
+}
+
+void TestUnBackup::restoreCreatesUnknownAccount()
+{
+    TFixture f;
+    f.Backup();
+    const auto saved = f.Files3();
+    f.List.Delete(f.List.GetIndex(3));
+    QCOMPARE(f.List.Vesk().FCpCompte, 2);
+    QVERIFY(!QFile::exists(DirData + "Compte3.cds"));
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(f.Questions(), QStringList{"Restauration du compte : Compte joint. "});
+    QCOMPARE(f.List.GetIndex(3), 1);
+    QCOMPARE(f.List.ListNomCompte().Names(), (QStringList{"Courant", "Compte joint"}));
+    QCOMPARE(f.Files3(), saved);
+    QVERIFY(f.List.Vesk().FCpCompte >= 3);
+    QCOMPARE(f.List.Add(f.List.Vesk().FCpCompte + 1, "Nouveau"), 2);
+    QVERIFY(f.List.Compte(2)->InternalNumber() > 3);
+    // The list was saved with the restored account.
+    TListCompte reloaded;
+    reloaded.LoadFromFile();
+    QCOMPARE(reloaded.GetIndex(3), 1);
+    QCOMPARE(reloaded.Compte(1)->Nom(), QStringLiteral("Compte joint"));
+}
+
+void TestUnBackup::restoreOverAnotherAccount()
+{
+    TFixture f;
+    f.Backup();
+    const auto saved = f.Files3();
+    f.List.ChangeNomCompte(1, "Livret");
+    f.Compte()->SaveToFile();
+    WriteFileAtomic(DirData + "Compte3.cds", "livret");
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(f.Questions(), QStringList{QStringLiteral(
+        "Attention, le numéro interne de cette archive indique que celle-ci correspond au compte : Compte joint, or "
+        "actuellement ce numéro est attribué au compte : Livret. Souhaitez-vous quand même faire la restauration et "
+        "perdre les données du compte : Livret ?")});
+    QCOMPARE(f.Files3(), saved);
+    QCOMPARE(f.Compte()->Nom(), QStringLiteral("Compte joint"));
+    // The pickers' list keeps the previous name until the next start.
+    QCOMPARE(f.List.ListNomCompte().Names().at(1), QStringLiteral("Livret"));
+}
+
+void TestUnBackup::answeringNoChangesNothing()
+{
+    TFixture f;
+    f.Backup();
+    WriteFileAtomic(DirData + "Compte3.cds", "changé");
+    const auto before = Snapshot(DirData);
+    QVERIFY(!f.Restore(f.Archive, {false}));
+    QCOMPARE(Snapshot(DirData), before);
+    QVERIFY(f.Host.Calls.isEmpty());
+    // Cancelling the file chooser ends the command too.
+    f.Env.Prompt.Reset();
+    QVERIFY(!f.Restore(QString(), {}));
+    QCOMPARE(f.Env.Prompt.Requests.size(), 1);
+}
+
+void TestUnBackup::markerForms_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("with version") << "V=4.9_Compte=3#Compte joint";
+    QTest::newRow("without version") << "Compte=3#Compte joint";
+}
+
+void TestUnBackup::markerForms()
+{
+    QFETCH(QString, marker);
+    TFixture f;
+    const auto saved = f.Files3();
+    const QString markerPath = f.Env.Root() + marker;
+    WriteFileAtomic(markerPath, "liste");
+    QStringList files{markerPath};
+    files << BackupCompteFiles(3);
+    QVERIFY(CompressFiles(f.Archive, files));
+    WriteFileAtomic(DirData + "Compte3.cds", "changé");
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(f.Questions(), QStringList{kEcraser});
+    QCOMPARE(f.Files3(), saved);
+    QVERIFY(!QFile::exists(DirData + marker));
+}
+
+void TestUnBackup::automaticBackupName_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("january") << QDate(2012, 1, 3) << true << "Compte joint01_2012.bck";
+    QTest::newRow("may") << QDate(2011, 5, 31) << true << "Compte joint05_2011.bck";
+    QTest::newRow("december, no folder") << QDate(2011, 12, 1) << false << "Compte joint12_2011.bck";
+}
+
+void TestUnBackup::automaticBackupName()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, folderExists);
+    QFETCH(QString, name);
+    TFixture f;
+    f.Env.SetNow(QDateTime(today, QTime(9, 0)));
+    if (!folderExists)
+        f.Compte()->Backup = f.Env.Root() + "absent";
+    const QString expected = (folderExists ? f.Compte()->Backup + "/" : DirAppli + "Backup/") + name;
+    QCOMPARE(AutoBackupPath(*f.Compte()), expected);
+    WriteFileAtomic(expected, "ancienne archive");
+    QVERIFY(BackupCompte(f.Compte(), false));
+    QVERIFY(f.Env.Prompt.Requests.isEmpty());
+    TArchiveReader r;
+    QVERIFY(r.Open(expected)); // replaced
+    QCOMPARE(r.Names().size(), 5);
+    QCOMPARE(QDir(DirAppli + "Backup").entryList(QDir::Files), folderExists ? QStringList() : QStringList{name});
+}
+
+void TestUnBackup::emptyScheduleNotStored()
+{
+    TFixture f;
+    WriteFileAtomic(DirData + "Echeance3.cds", {});
+    f.Backup();
+    TArchiveReader r;
+    QVERIFY(r.Open(f.Archive));
+    QVERIFY(!r.Names().contains("Echeance3.cds"));
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QVERIFY(!QFile::exists(DirData + "Echeance3.cds"));
+    QVERIFY(QFile::exists(DirData + "Compte3.cds"));
+}
+
+void TestUnBackup::badArchiveChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("asks"); // the confirmation comes before the archive is read whole
+    QTest::addColumn<QString>("message");
+    const QString incompatible = "Fichier de restauration incompatible.";
+    const QByteArray marker = RawEntry("V=5.0_Compte=3#Compte joint", qCompress("x").mid(4), 1);
+    auto entry = [](const QByteArray& name, const QByteArray& data) {
+        return RawEntry(name, qCompress(data).mid(4), quint32(data.size()));
+    };
+    QTest::newRow("not an archive") << QByteArray("Ceci n'est pas une archive.") << false << incompatible;
+    QTest::newRow("empty file") << QByteArray() << false << incompatible;
+    QTest::newRow("no marker") << entry("Compte3.cds", "x") << false << incompatible;
+    QTest::newRow("number not decimal") << entry("Compte=3a#Compte joint", "x") + entry("Compte3.cds", "x")
+                                        << false << "'3a' n'est pas une valeur entière correcte.";
+    QTest::newRow("parent folder") << marker + entry("Compte3.ini", "i") + entry("../Compte3.cds", "x") << true
+                                   << incompatible;
+    QTest::newRow("other account's file") << marker + entry("Compte3.ini", "i") + entry("Compte1.ini", "x")
+                                          << true << incompatible;
+    QTest::newRow("damaged stream") << marker + entry("Compte3.ini", "i") + RawEntry("Compte3.cds", "\x78\x9cxyz", 5)
+                                    << true << incompatible;
+    QTest::newRow("lying size") << marker + entry("Compte3.ini", "i")
+                                       + RawEntry("Compte3.cds", qCompress("abcdef").mid(4), 3)
+                                << true << incompatible;
+    QTest::newRow("truncated") << (marker + entry("Compte3.ini", "i") + entry("Compte3.cds", "abcdef")).chopped(3)
+                               << false << incompatible;
+}
+
+void TestUnBackup::badArchiveChangesNothing()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, asks);
+    QFETCH(QString, message);
+    TFixture f;
+    const QString path = f.Env.Root() + "mauvaise.bck";
+    QVERIFY(WriteFileAtomic(path, archive));
+    const auto before = Snapshot(DirData);
+    const auto list = f.List.ListNomCompte().Names();
+    QVERIFY(!f.Restore(path, asks ? QList<bool>{true} : QList<bool>{}));
+    QCOMPARE(f.Env.Prompt.LastText(), message);
+    QCOMPARE(f.Env.Prompt.Requests.last().kind, TPromptRequest::Error);
+    QCOMPARE(Snapshot(DirData), before);
+    QCOMPARE(f.List.ListNomCompte().Names(), list);
+    QVERIFY(f.Host.Calls.isEmpty());
+    QVERIFY(!QFile::exists(f.Env.Root() + "appli/Compte3.cds"));
+}
+
+void TestUnBackup::backupFailures()
+{
+    TFixture f;
+    const QString marker = DirAppli + "Backup/V=5.0_Compte=3#Compte joint";
+    // Cancelled: nothing written, no marker.
+    f.Env.Prompt.Answer(QString());
+    QVERIFY(!BackupCompte(f.Compte(), true));
+    QVERIFY(!QFile::exists(f.Archive));
+    QVERIFY(!QFile::exists(marker));
+    // A missing account file: the backup fails and leaves nothing.
+    QFile::remove(DirData + "Compte3.ini");
+    f.Env.Prompt.Answer(f.Archive);
+    QVERIFY(!BackupCompte(f.Compte(), true));
+    QCOMPARE(f.Env.Prompt.LastText(),
+             QStringLiteral("La sauvegarde a échoué, vérifiez l'espace disque disponible."));
+    QVERIFY(!QFile::exists(f.Archive));
+    QVERIFY(!QFile::exists(marker));
+    // Automatic: the error reaches the caller.
+    QVERIFY_THROWS_EXCEPTION(EVeskError, BackupCompte(f.Compte(), false));
+    QVERIFY(!QFile::exists(marker));
+    // A name that cannot be part of a file name stops at the marker.
+    WriteFileAtomic(DirData + "Compte3.ini", "x");
+    f.Compte()->SetName("Joint/Livret");
+    f.Env.Prompt.Reset();
+    QVERIFY(!BackupCompte(f.Compte(), true));
+    QCOMPARE(f.Env.Prompt.Requests.size(), 1);
+    QCOMPARE(f.Env.Prompt.Requests.first().kind, TPromptRequest::Error);
+    QVERIFY_THROWS_EXCEPTION(EVeskError, BackupCompte(f.Compte(), false));
+    // A chosen name without extension receives ".bck".
+    f.Compte()->SetName("Compte joint");
+    f.Env.Prompt.Answer(f.Env.Root() + "sans-extension");
+    QVERIFY(BackupCompte(f.Compte(), true));
+    QVERIFY(QFile::exists(f.Env.Root() + "sans-extension.bck"));
+}
+
+void TestUnBackup::oldArchiveAsks()
+{
+    TFixture f;
+    f.Backup();
+    QFile a(f.Archive);
+    QVERIFY(a.open(QIODevice::ReadWrite));
+    QVERIFY(a.setFileTime(QDateTime(QDate(2010, 1, 31), QTime(12, 0)), QFileDevice::FileModificationTime));
+    a.close();
+    const auto before = Snapshot(DirData);
+    QVERIFY(!f.Restore(f.Archive, {false}));
+    QCOMPARE(f.Questions(), QStringList{QStringLiteral(
+        "Cette archive semble trop ancienne, ses données ne sont peut-être plus exploitables par le programme. "
+        "Souhaitez-vous poursuivre la restauration ?")});
+    QCOMPARE(Snapshot(DirData), before);
+    f.Env.Prompt.Reset();
+    QVERIFY(f.Restore(f.Archive, {true, true}));
+    QCOMPARE(f.Questions().size(), 2);
+}
+
+void TestUnBackup::failedLoadIsReported()
+{
+    TFixture f;
+    f.Backup();
+    f.Host.LoadResult = false;
+    QVERIFY(!f.Restore(f.Archive, {true}));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("La restauration n'a pu être effectuée ..."));
+    QVERIFY(!f.Host.Calls.contains("EnableMenuCompte(1)"));
+}
+
+QTEST_MAIN(TestUnBackup)
+#include "tst_unBackup.moc"
