@@ -138,7 +138,6 @@ QString ConvertOfxText(const QString& t)
             s = i + 1;
             continue;
         }
-        matched = true;
         // The value without leading and trailing blanks and control characters.
         qsizetype vb = j + 1, ve = k;
         while (vb < ve && d[vb].unicode() <= ' ')
@@ -146,6 +145,7 @@ QString ConvertOfxText(const QString& t)
         while (ve > vb && d[ve - 1].unicode() <= ' ')
             --ve;
         if (ve > vb) {
+            matched = true;
             const QStringView name(d + i + 1, j - i - 1);
             r.append(d + p, i - p);
             r += QLatin1Char('<');
@@ -159,6 +159,7 @@ QString ConvertOfxText(const QString& t)
         }
         s = k;
     }
+    // Without any leaf value there is no statement to read.
     if (!matched)
         return {};
     r.append(d + p, n - p);
