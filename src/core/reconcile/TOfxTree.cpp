@@ -1,5 +1,7 @@
 #include "TOfxTree.h"
 
+#include <QHash>
+
 namespace {
 
 bool IsNameStart(QChar c)
@@ -51,8 +53,10 @@ QString DecodeXmlEntities(const QString& text)
             out += c;
             continue;
         }
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-        if (semi < 0 || semi - i > 12) {
+        // A reference is short: looking further would make "&&&&..." quadratic.
+        const qsizetype rel = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        const qsizetype semi = rel < 0 ? -1 : i + 1 + rel;
+        if (semi < 0) {
             out += c;
             continue;
         }
@@ -126,6 +130,9 @@ void TOfxTree::LoadFromString(const QString& s)
 {
     Clear();
     QList<TOfxNode*> stack;
+    // How many open elements bear each name: an end tag that closes nothing
+    // is then dismissed without walking a deep stack.
+    QHash<QStringView, int> open;
     const qsizetype n = s.size();
     qsizetype i = 0;
     qsizetype textStart = 0; // start of the pending text run
@@ -143,6 +150,11 @@ void TOfxTree::LoadFromString(const QString& s)
             if (!blank)
                 stack.last()->Text += DecodeXmlEntities(run.toString());
         }
+    };
+    auto pop = [&]() {
+        TOfxNode* node = stack.takeLast();
+        --open[QStringView(node->Name)];
+        return node;
     };
     auto close = [&](TOfxNode* node, bool implicit) {
         node->Text = TrimText(node->Text);
@@ -202,6 +214,8 @@ void TOfxTree::LoadFromString(const QString& s)
         QChar quote;
         while (j < n) {
             const QChar c = s[j];
+            if (c == QLatin1Char('<'))
+                break; // even inside quotes: no tag holds one, and scanning on would be quadratic
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
@@ -209,7 +223,7 @@ void TOfxTree::LoadFromString(const QString& s)
                 if (endTag)
                     break;
                 quote = c;
-            } else if (c == QLatin1Char('>') || c == QLatin1Char('<'))
+            } else if (c == QLatin1Char('>'))
                 break;
             ++j;
         }
@@ -224,14 +238,16 @@ void TOfxTree::LoadFromString(const QString& s)
         textStart = i;
         const QStringView name = QStringView(s).mid(nameStart, nameEnd - nameStart);
         if (endTag) {
-            qsizetype k = stack.size() - 1;
-            while (k >= 0 && stack[k]->Name != name)
-                --k;
-            if (k < 0)
+            if (open.value(name) == 0)
                 continue; // closes nothing open: a doubled end tag
-            while (stack.size() - 1 > k)
-                close(stack.takeLast(), true);
-            close(stack.takeLast(), false);
+            // Elements closed on the way are handled outermost first, so
+            // that hoisted children move once, not once per level.
+            QList<TOfxNode*> implicitNodes;
+            while (stack.last()->Name != name)
+                implicitNodes.append(pop());
+            for (qsizetype k = implicitNodes.size() - 1; k >= 0; --k)
+                close(implicitNodes[k], true);
+            close(pop(), false);
             if (stack.isEmpty())
                 break; // the root is closed: what follows is not ours
             continue;
@@ -247,12 +263,14 @@ void TOfxTree::LoadFromString(const QString& s)
             node->Parent = stack.last();
             stack.last()->Children.append(node);
         }
-        if (!selfClosing)
+        if (!selfClosing) {
             stack.append(node);
+            ++open[QStringView(node->Name)];
+        }
     }
     flushText(n);
     while (!stack.isEmpty())
-        close(stack.takeLast(), false);
+        close(pop(), false);
 }
 
 void TOfxTree::CollectByName(const TOfxNode* node, const QString& name, QList<const TOfxNode*>& list)

@@ -62,6 +62,8 @@ private slots:
     void selectionAndStatementFields();
     void closedXmlAndMarkupInValues();
     void encodings();
+    void hostileInputsStayLinear_data();
+    void hostileInputsStayLinear();
 };
 
 void TestDmPointage::readerByExtension_data()
@@ -434,6 +436,29 @@ void TestDmPointage::encodings()
         QCOMPARE(ops.size(), 1);
         QCOMPARE(ops[0].Libelle, expected);
     }
+}
+
+// Shapes that would make a naive reader quadratic; a regression shows as a
+// test that never ends.
+void TestDmPointage::hostileInputsStayLinear_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const int n = 200000;
+    QTest::newRow("ampersands") << "<OFX><NAME>" + QByteArray(n, '&');
+    QTest::newRow("unclosed quotes") << QByteArray("<OFX>").repeated(1) + QByteArray("<A \"x").repeated(n);
+    QTest::newRow("empty leaves nested") << "<OFX>\r\n" + QByteArray("<X>\r\n").repeated(n) + "</OFX>\r\n";
+    QTest::newRow("unmatched end tags") << "<OFX>\r\n" + QByteArray("<X>\r\n").repeated(n / 2)
+                                            + QByteArray("</Y>").repeated(n / 2) + "<Z>1";
+    QTest::newRow("open tags without value") << QByteArray("<ABCDEFGH").repeated(n);
+}
+
+void TestDmPointage::hostileInputsStayLinear()
+{
+    QFETCH(QByteArray, data);
+    TTestEnv env;
+    TdtmPointage dm;
+    QVERIFY(dm.LoadReleve(data, QStringLiteral("r.ofx")));
+    QCOMPARE(dm.GetListNodeCompte(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDmPointage)
