@@ -1,0 +1,40 @@
+// Statement reading under libFuzzer: the OFX and QIF conversions and the
+// tree reading, from raw bytes. Input holding a "<" is read as OFX, other
+// input as QIF under a file name picked by its size (with and without an
+// account or card number); both conversions also run on every input.
+#include "reconcile/dmPointage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const char* const qifNames[] = {"12345678_releve.qif", "1234567890123456_carte.qif", "releve.qif"};
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString name = QString::fromLatin1(bytes.contains('<') ? "releve.ofx" : qifNames[size % 3]);
+
+    TdtmPointage dm;
+    if (!dm.LoadReleve(bytes, name))
+        return 0;
+    const int comptes = dm.GetListNodeCompte();
+    const int cartes = dm.GetListNodeCarte();
+    for (int c = 0; c < comptes + cartes; ++c) {
+        const bool compte = c < comptes;
+        compte ? dm.SetIDCurrentCompte(c) : dm.SetIDCurrentCarte(c - comptes);
+        (void)dm.CompteNumber();
+        (void)dm.CarteNumber();
+        (void)dm.DateFirst();
+        (void)dm.DateLast();
+        const int n = dm.GetListOperation(compte);
+        for (int i = 0; i < n; ++i) {
+            const TOperation op = dm.GetOperation(i);
+            if (!op.DateOp.isValid() || op.Montant < 0)
+                __builtin_trap(); // a listed operation always has a date and an amount
+        }
+    }
+    // The conversions alone, on the same text as the other format.
+    const QStringList lines = SplitStatementLines(DecodeStatement(bytes));
+    (void)ConvertOfxToXml(lines);
+    (void)ConvertQifToXml(lines, name);
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A small element tree for statement documents. The reader is lenient on
+// purpose: banks send SGML without end tags, XML that already closes its
+// elements, raw "&" and "<" in values and garbage around the root element.
+// It never refuses a text; what it cannot make sense of is kept as text or
+// dropped.
+#include <QList>
+#include <QString>
+#include <deque>
+
+struct TOfxNode {
+    QString Name;
+    QString Text;               // trimmed text directly inside the element
+    QList<TOfxNode*> Children;  // document order
+    TOfxNode* Parent = nullptr;
+};
+
+class TOfxTree {
+public:
+    TOfxTree() = default;
+    TOfxTree(const TOfxTree&) = delete;
+    TOfxTree& operator=(const TOfxTree&) = delete;
+
+    // Replaces the document by the tree read from text. Text before the first
+    // element and after the root element is skipped. An end tag that matches
+    // no open element is ignored (a doubled end tag); one that matches an
+    // ancestor closes everything inside it, and an element so closed that
+    // holds children was an empty SGML leaf: its children move up to its
+    // parent.
+    void LoadFromString(const QString& text);
+    void Clear();
+
+    const TOfxNode* Root() const { return FRoot; }
+    int NodeCount() const { return int(FNodes.size()); }
+
+    // Adds node (when it has that name) or, else, its matching descendants,
+    // without looking inside a match. A null node adds nothing.
+    static void CollectByName(const TOfxNode* node, const QString& name, QList<const TOfxNode*>& list);
+    static const TOfxNode* FirstChild(const TOfxNode* node, const QString& name);
+    static QString ChildText(const TOfxNode* node, const QString& name);
+
+private:
+    std::deque<TOfxNode> FNodes;
+    TOfxNode* FRoot = nullptr;
+};
+
+// Decodes the character and entity references of a text ("&amp;", "&#233;",
+// "&#xE9;"); an "&" that starts none of them is kept as it is.
+QString DecodeXmlEntities(const QString& text);
+// Escapes "&", "<" and ">" for element text.
+QString EscapeXmlText(const QString& text);

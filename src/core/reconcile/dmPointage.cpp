@@ -1,0 +1,170 @@
+#include "dmPointage.h"
+#include "dmPointageText.h"
+#include "shell/TPrompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// Larger than any statement a bank sends; keeps a wrong file from eating memory.
+constexpr qint64 MaxReleveSize = 64 * 1024 * 1024;
+
+const QString sSTMTRS = QStringLiteral("STMTRS");
+const QString sCCSTMTRS = QStringLiteral("CCSTMTRS");
+const QString sSTMTTRN = QStringLiteral("STMTTRN");
+const QString sACCTID = QStringLiteral("ACCTID");
+const QString sDTPOSTED = QStringLiteral("DTPOSTED");
+const QString sTRNAMT = QStringLiteral("TRNAMT");
+
+} // namespace
+
+TdtmPointage::TdtmPointage() = default;
+TdtmPointage::~TdtmPointage() = default;
+
+bool TdtmPointage::CheckReleveFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Prompt().Information(QStringLiteral("Impossible de lire le fichier relevé \"%1\".").arg(fileName));
+        return false;
+    }
+    if (f.size() > MaxReleveSize) {
+        Prompt().Information(QStringLiteral("Le fichier relevé \"%1\" est trop volumineux pour être un relevé.").arg(fileName));
+        return false;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        Prompt().Information(QStringLiteral("Impossible de lire le fichier relevé \"%1\".").arg(fileName));
+        return false;
+    }
+    return LoadReleve(data, fileName);
+}
+
+bool TdtmPointage::LoadReleve(const QByteArray& data, const QString& fileName)
+{
+    // QFX is OFX under another name.
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    const bool ofx = ext == QLatin1String("OFX") || ext == QLatin1String("QFX");
+    if (!ofx && ext != QLatin1String("QIF")) {
+        Prompt().Information(QStringLiteral("Format du fichier relevé non pris en charge"));
+        return false;
+    }
+    const QString text = DecodeStatement(data);
+    const QString xml = ofx ? ConvertOfxText(NormalizeLineBreaks(text))
+                            : ConvertQifToXml(SplitStatementLines(text), fileName);
+    FXMLPointage.LoadFromString(xml);
+    FListNodeCompte.clear();
+    FListNodeCarte.clear();
+    FListOperation.clear();
+    FIDCurrentCompte = FIDCurrentCarte = -1;
+    FCurrentNodeCompte = FCurrentNodeCarte = nullptr;
+    FNbIgnored = 0;
+    return true;
+}
+
+int TdtmPointage::GetListNodeCompte()
+{
+    TOfxTree::CollectByName(FXMLPointage.Root(), sSTMTRS, FListNodeCompte);
+    return int(FListNodeCompte.size());
+}
+
+int TdtmPointage::GetListNodeCarte()
+{
+    TOfxTree::CollectByName(FXMLPointage.Root(), sCCSTMTRS, FListNodeCarte);
+    return int(FListNodeCarte.size());
+}
+
+void TdtmPointage::SetIDCurrentCompte(int n)
+{
+    if (n >= 0 && n < FListNodeCompte.size()) {
+        FCurrentNodeCompte = FListNodeCompte[n];
+        FIDCurrentCompte = n;
+    } else {
+        FCurrentNodeCompte = nullptr;
+        FIDCurrentCompte = -1;
+    }
+}
+
+void TdtmPointage::SetIDCurrentCarte(int n)
+{
+    if (n >= 0 && n < FListNodeCarte.size()) {
+        FCurrentNodeCarte = FListNodeCarte[n];
+        FIDCurrentCarte = n;
+    } else {
+        FCurrentNodeCarte = nullptr;
+        FIDCurrentCarte = -1;
+    }
+}
+
+static QString FirstText(const TOfxNode* from, const QString& name)
+{
+    QList<const TOfxNode*> list;
+    TOfxTree::CollectByName(from, name, list);
+    return list.isEmpty() ? QString() : list.first()->Text;
+}
+
+QString TdtmPointage::CompteNumber() const
+{
+    return FirstText(FCurrentNodeCompte, sACCTID);
+}
+
+QString TdtmPointage::CarteNumber() const
+{
+    return FirstText(FCurrentNodeCarte, sACCTID);
+}
+
+QDate TdtmPointage::FirstDate(const QString& name) const
+{
+    // A date the bank wrote wrong only costs the date, not the statement.
+    return ReadOfxDate(FirstText(FCurrentNodeCompte, name));
+}
+
+QDate TdtmPointage::DateFirst() const
+{
+    return FirstDate(QStringLiteral("DTSTART"));
+}
+
+QDate TdtmPointage::DateLast() const
+{
+    return FirstDate(QStringLiteral("DTEND"));
+}
+
+int TdtmPointage::GetListOperation(bool aCompte)
+{
+    FListOperation.clear();
+    FNbIgnored = 0;
+    QList<const TOfxNode*> nodes;
+    TOfxTree::CollectByName(aCompte ? FCurrentNodeCompte : FCurrentNodeCarte, sSTMTTRN, nodes);
+    FListOperation.reserve(nodes.size());
+    for (const TOfxNode* node : std::as_const(nodes)) {
+        const TOfxNode* posted = TOfxTree::FirstChild(node, sDTPOSTED);
+        const TOfxNode* amount = TOfxTree::FirstChild(node, sTRNAMT);
+        bool dateOk = false, amountOk = false;
+        const QDate date = posted ? ReadOfxDate(posted->Text, &dateOk) : QDate();
+        const double value = amount ? ReadOfxAmount(amount->Text, &amountOk) : 0;
+        if (!date.isValid() || !dateOk || !amountOk) {
+            ++FNbIgnored;
+            continue;
+        }
+        FListOperation.append({node, date, value});
+    }
+    std::stable_sort(FListOperation.begin(), FListOperation.end(),
+                     [](const TOperationNode& a, const TOperationNode& b) { return a.Date < b.Date; });
+    return int(FListOperation.size());
+}
+
+TOperation TdtmPointage::GetOperation(int aIndex) const
+{
+    TOperation op;
+    if (aIndex < 0 || aIndex >= FListOperation.size())
+        return op;
+    const TOperationNode& e = FListOperation[aIndex];
+    op.DateOp = e.Date;
+    op.Credit = e.Amount >= 0;
+    op.Montant = std::abs(e.Amount);
+    op.Libelle = TOfxTree::ChildText(e.Node, QStringLiteral("NAME"));
+    op.Transaction = TOfxTree::ChildText(e.Node, QStringLiteral("MEMO"));
+    return op;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Statement files (OFX, QIF) read into one OFX element tree, and the
+// account/card statements and operations found in it.
+#include "TOfxTree.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One operation read from a statement file.
+struct TOperation {
+    bool Credit = false;   // the statement amount is zero or more
+    QDate DateOp;          // posting date
+    double Montant = 0;    // absolute value of the amount
+    QString Libelle;       // NAME
+    QString Transaction;   // MEMO
+    bool Pointed = false;  // set by the reconciliation window
+};
+
+class TdtmPointage {
+public:
+    TdtmPointage();
+    ~TdtmPointage();
+    TdtmPointage(const TdtmPointage&) = delete;
+    TdtmPointage& operator=(const TdtmPointage&) = delete;
+
+    // Converts and loads the file; false after a message when it cannot.
+    bool CheckReleveFile(const QString& fileName);
+    // Same from bytes already read; the file name chooses the reader and may
+    // give a QIF account number.
+    bool LoadReleve(const QByteArray& data, const QString& fileName);
+
+    int GetListNodeCompte();
+    int GetListNodeCarte();
+
+    int IDCurrentCompte() const { return FIDCurrentCompte; }
+    void SetIDCurrentCompte(int n);
+    int IDCurrentCarte() const { return FIDCurrentCarte; }
+    void SetIDCurrentCarte(int n);
+
+    QString CompteNumber() const;
+    QString CarteNumber() const;
+    // Null when the selected account statement gives no readable date.
+    QDate DateFirst() const;
+    QDate DateLast() const;
+
+    // Lists the operations of the selected account (true) or card (false)
+    // statement, earliest posting date first. Operations without a readable
+    // posting date or amount are left out and counted in NbIgnored().
+    int GetListOperation(bool aCompte);
+    TOperation GetOperation(int aIndex) const;
+    int NbIgnored() const { return FNbIgnored; }
+
+    const TOfxTree& Document() const { return FXMLPointage; }
+
+private:
+    struct TOperationNode {
+        const TOfxNode* Node;
+        QDate Date;
+        double Amount;
+    };
+
+    TOfxTree FXMLPointage;
+    QList<const TOfxNode*> FListNodeCompte;
+    QList<const TOfxNode*> FListNodeCarte;
+    int FIDCurrentCompte = -1;
+    int FIDCurrentCarte = -1;
+    const TOfxNode* FCurrentNodeCompte = nullptr;
+    const TOfxNode* FCurrentNodeCarte = nullptr;
+    QList<TOperationNode> FListOperation;
+    int FNbIgnored = 0;
+
+    QDate FirstDate(const QString& name) const;
+};
+
+// --- Conversions, open for tests, the fuzzer and the benchmarks. ---
+
+// Statement bytes to text: byte-order mark, then the OFX header's
+// CHARSET/ENCODING, then UTF-8 when valid, else Windows-1252.
+QString DecodeStatement(const QByteArray& bytes);
+// Lines ending at CR, LF or CR LF.
+QStringList SplitStatementLines(const QString& text);
+
+// OFX 1.x SGML to XML: every start tag followed by a value gets its end tag.
+QString ConvertOfxToXml(const QStringList& lines);
+// QIF to XML in OFX vocabulary; fileName may give the account number.
+QString ConvertQifToXml(const QStringList& lines, const QString& fileName);
+
+// "yyyyMMdd..." (or "yyMMdd"); *ok false when the text names no date. An
+// empty text gives a null date with *ok true.
+QDate ReadOfxDate(const QString& text, bool* ok = nullptr);
+// A decimal number with "." or "," as decimal mark; *ok false (and 0) when
+// the text is not wholly a number.
+double ReadOfxAmount(const QString& text, bool* ok = nullptr);
