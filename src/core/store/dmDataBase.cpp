@@ -1,0 +1,288 @@
+// The store's tables and the loading, saving and protection of the open
+// account's operations and schedules; filters and month states.
+#include "dmDataBase.h"
+
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "unSchemas.h"
+#include "unTableGuard.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TdtmVesk* dtmVesk = nullptr;
+
+namespace {
+const QString KIdData = QStringLiteral("IdData");
+const QString KDate = QStringLiteral("Date");
+const QString KIXDate = QStringLiteral("IXDate");
+
+// Puts back the date order a file may lack, and selects it.
+void EnsureDateIndex(TMyClientDataSet* t, const QString& idField)
+{
+    bool found = false;
+    for (const TIndexDef& d : t->IndexDefs())
+        if (d.Name.compare(KIXDate, Qt::CaseInsensitive) == 0)
+            found = true;
+    if (!found)
+        t->AddIndex(KIXDate, KDate + QLatin1Char(';') + idField);
+    t->SetIndexName(KIXDate);
+}
+
+bool IndexDescending(const TMyClientDataSet* t, const QString& name)
+{
+    for (const TIndexDef& d : t->IndexDefs())
+        if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return (d.Options & ixDescending) || d.DescFields.split(QLatin1Char(';')).contains(KDate, Qt::CaseInsensitive);
+    return false;
+}
+
+// Records without a date are dropped at every load; the opening-balance
+// record is kept whatever it holds.
+void DeleteUndated(TMyClientDataSet* t, bool descending, const QString& idField, bool keepFirst)
+{
+    TField* date = t->FieldByName(KDate);
+    TField* id = t->FieldByName(idField);
+    int skipped = 0;
+    for (;;) {
+        const int n = t->RecordCount();
+        if (n - skipped <= 0)
+            break;
+        t->SetRecNo(descending ? n - skipped : 1 + skipped);
+        if (!date->IsNull())
+            break;
+        if (keepFirst && id->AsInteger() == 1)
+            ++skipped;
+        else
+            t->Delete();
+    }
+}
+} // namespace
+
+double SignedMontant(const QString& rd, double montant) { return rd == QLatin1String("+") ? montant : -montant; }
+
+TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("dtmVesk"));
+    Ta_Mois = CreateTaMois(this);
+    Ta_Mois->BeforeDelete = [this](TMyClientDataSet& d) { Ta_MoisBeforeDelete(d); };
+    Ta_Echeance = CreateTaEcheance(this, Ta_Mois);
+    Ta_Rib = CreateTaRib(this);
+    Ta_Compil = CreateTaSnapshot(this, QStringLiteral("Ta_Compil"), Ta_Mois);
+    Ta_Search = CreateTaSnapshot(this, QStringLiteral("Ta_Search"), Ta_Mois);
+    Ta_Tableau = CreateTaSnapshot(this, QStringLiteral("Ta_Tableau"), Ta_Mois);
+    Ta_Lecture = CreateTaLecture(this);
+    Ta_Rib->CreateDataSet();
+    if (!dtmVesk)
+        dtmVesk = this;
+}
+
+TdtmVesk::~TdtmVesk()
+{
+    if (dtmVesk == this)
+        dtmVesk = nullptr;
+}
+
+void TdtmVesk::ResetMoisSchema()
+{
+    Ta_Mois->Close();
+    Ta_Mois->ClearIndexDataSet();
+    Ta_Mois->ClearFieldDefs();
+    DefineMoisFields(*Ta_Mois);
+    Ta_Mois->AddIndex(KIXDate, QStringLiteral("Date;IdData"));
+    Ta_Mois->SetIndexName(KIXDate);
+}
+
+void TdtmVesk::ResetEcheanceSchema()
+{
+    Ta_Echeance->Close();
+    Ta_Echeance->ClearIndexDataSet();
+    Ta_Echeance->ClearFieldDefs();
+    DefineEcheanceFields(*Ta_Echeance, true);
+    Ta_Echeance->AddIndex(KIXDate, QStringLiteral("Date;IdEcheance"));
+    Ta_Echeance->SetIndexName(KIXDate);
+}
+
+bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
+{
+    if (!aCompte)
+        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
+    try {
+        // A table still open belongs to the previous account: written under its own name.
+        Ta_Mois->Close();
+        Ta_Mois->SetFilter(QString());
+        QString oldIndex;
+        ControlDateIndex(oldIndex);
+        const QString file = DirData + QStringLiteral("Compte%1.cds").arg(aCompte->InternalNumber());
+        if (QFileInfo::exists(file)) {
+            Ta_Mois->FileName = file;
+            Ta_Mois->LoadFromFile(true, QString());
+            EnsureDateIndex(Ta_Mois, KIdData);
+            const bool desc = IndexDescending(Ta_Mois, KIXDate);
+            DeleteUndated(Ta_Mois, desc, KIdData, true);
+            if (aCheckDate) {
+                aCompte->FirstDate = Today();
+                aCompte->LastDate = Today();
+                if (Ta_Mois->RecordCount() >= 2) {
+                    TField* date = Ta_Mois->FieldByName(KDate);
+                    desc ? Ta_Mois->Last() : Ta_Mois->First();
+                    aCompte->FirstDate = date->AsDate();
+                    desc ? Ta_Mois->First() : Ta_Mois->Last();
+                    aCompte->LastDate = date->AsDate();
+                }
+            }
+            Ta_Mois->First();
+        } else {
+            ResetMoisSchema();
+            Ta_Mois->FileName = file;
+            Ta_Mois->CreateDataSet();
+            const QDate today = Today();
+            if (aCheckDate) {
+                aCompte->FirstDate = QDate(today.year(), today.month(), 1);
+                aCompte->LastDate = today;
+                AddFirstRecord(Ta_Mois, aCompte->InternalNumber(), aCompte->FirstDate, aCompte->Solde);
+            } else {
+                // Every operations table begins with its opening balance, also
+                // when the catch-up creates it: dated at the account's last
+                // month brought up to date, before anything the catch-up adds.
+                QDate start(aCompte->Annee, aCompte->Mois, 1);
+                if (!start.isValid() || start > today)
+                    start = QDate(today.year(), today.month(), 1);
+                AddFirstRecord(Ta_Mois, aCompte->InternalNumber(), start, aCompte->Solde);
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
+{
+    if (!aCompte)
+        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
+    aCompte->SaveToFile();
+    bool fewRecords = false;
+    if (Ta_Mois->Active()) {
+        TTableStateGuard guard(Ta_Mois);
+        guard.KeepIndex();
+        Ta_Mois->SetFiltered(false);
+        fewRecords = Ta_Mois->RecordCount() <= 1;
+    }
+    if (aClose) {
+        const QString file = Ta_Mois->FileName;
+        const bool wasActive = Ta_Mois->Active();
+        Ta_Mois->Close();
+        // Nothing but the opening balance: no operations file (the .bak stays).
+        if (wasActive && fewRecords && !file.isEmpty())
+            QFile::remove(file);
+        Ta_Echeance->Close();
+        if (ListCompte)
+            ListCompte->SetIdCompte(-1);
+    } else if (Ta_Mois->Active()) {
+        Ta_Mois->SaveToFile(QString(), true);
+    }
+}
+
+bool TdtmVesk::LoadDataEcheance(int aId)
+{
+    try {
+        Ta_Echeance->Close();
+        const QString file = DirData + QStringLiteral("Echeance%1.cds").arg(aId);
+        if (QFileInfo::exists(file)) {
+            Ta_Echeance->FileName = file;
+            Ta_Echeance->LoadFromFile(true, QString());
+            EnsureDateIndex(Ta_Echeance, QStringLiteral("IdEcheance"));
+            DeleteUndated(Ta_Echeance, IndexDescending(Ta_Echeance, KIXDate), QStringLiteral("IdEcheance"), false);
+            Ta_Echeance->First();
+        } else {
+            ResetEcheanceSchema();
+            Ta_Echeance->FileName = file;
+            Ta_Echeance->CreateDataSet();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TdtmVesk::SaveDataEcheance()
+{
+    if (Ta_Echeance->Active())
+        Ta_Echeance->SaveToFile(QString(), true);
+}
+
+void TdtmVesk::AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, double aSolde)
+{
+    aDataSet->Append();
+    aDataSet->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aId);
+    aDataSet->FieldByName(QStringLiteral("RD"))->SetAsString(aSolde >= 0 ? QStringLiteral("+") : QStringLiteral("-"));
+    aDataSet->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
+    aDataSet->FieldByName(KDate)->SetAsDate(aDate);
+    aDataSet->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Solde"));
+    aDataSet->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Mise à jour"));
+    aDataSet->FieldByName(QStringLiteral("Transaction"))->SetAsString(QString());
+    aDataSet->FieldByName(QStringLiteral("Montant"))->SetAsFloat(qAbs(aSolde));
+    aDataSet->FieldByName(QStringLiteral("Solde"))->SetAsFloat(aSolde);
+    aDataSet->FieldByName(QStringLiteral("Comment"))
+        ->SetAsString(QStringLiteral("Solde de départ du compte. Pour corriger cet enregistrement utilisez le menu "
+                                     "\"Comptes/Corriger le solde initial\"."));
+    aDataSet->Post();
+}
+
+void TdtmVesk::Ta_MoisBeforeDelete(TMyClientDataSet& dataSet)
+{
+    if (dataSet.FieldByName(KIdData)->AsInteger() == 1)
+        throw EVeskError(QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
+}
+
+bool TdtmVesk::ControlDateIndex(QString& oldIndexName)
+{
+    // Selecting an order keeps the current record current.
+    const bool desc = IndexDescending(Ta_Mois, KIXDate);
+    oldIndexName = Ta_Mois->IndexName();
+    EnsureDateIndex(Ta_Mois, KIdData);
+    return desc;
+}
+
+bool TdtmVesk::FilterMois(const QString& aFilter, bool aClearFilter)
+{
+    if (!Ta_Mois->Active())
+        return false;
+    TTableStateGuard guard(Ta_Mois);
+    bool found = false;
+    try {
+        Ta_Mois->SetFilter(aFilter);
+        Ta_Mois->SetFiltered(true);
+        found = !Ta_Mois->IsEmpty();
+    } catch (const std::exception&) {
+        found = false;
+    }
+    if (found && !aClearFilter) {
+        guard.KeepState();
+        Ta_Mois->First();
+    }
+    return found;
+}
+
+QString TdtmVesk::MonthFilter(int aAnnee, int aMois)
+{
+    const QDate d1(aAnnee, aMois, 1);
+    const QDate d2 = d1.addMonths(1);
+    const QString fmt = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Date >= %1 and Date < %2").arg(QuoteFilterValue(d1.toString(fmt)), QuoteFilterValue(d2.toString(fmt)));
+}
+
+TEtatMois TdtmVesk::MoisExists(TCompte* aCompte, int aAnnee, int aMois)
+{
+    const QDate d1(aAnnee, aMois, 1);
+    if (!d1.isValid() || !FilterMois(MonthFilter(aAnnee, aMois), true))
+        return emNotExist;
+    if (aCompte) {
+        const QDate archi(aCompte->AnneeP + 1, aCompte->MoisP, 1);
+        if (archi.isValid() && d1 <= archi)
+            return emArchi;
+    }
+    return emExist;
+}

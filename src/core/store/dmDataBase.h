@@ -1,0 +1,80 @@
+#pragma once
+// TdtmVesk, the operations store: the tables of the open account (its
+// operations Ta_Mois and schedules Ta_Echeance) and the working tables, the
+// opening-balance record, running balances, month states, renames, the
+// identity sheet and the reference codes. One instance, dtmVesk, lives from
+// start to end; it holds the data of one account at a time.
+#include "MyClientDataSet.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCompte;
+class TListRefLib;
+
+enum TEtatMois { emNotExist, emExist, emArchi };
+
+// Signed amount of an operation: +Montant for "+", -Montant otherwise.
+double SignedMontant(const QString& rd, double montant);
+
+class TdtmVesk : public QObject {
+    Q_OBJECT
+public:
+    explicit TdtmVesk(QObject* owner = nullptr); // DataModuleCreate: Ta_Rib created empty and open
+    ~TdtmVesk() override;
+
+    TMyClientDataSet* Ta_Mois = nullptr;
+    TMyClientDataSet* Ta_Echeance = nullptr;
+    TMyClientDataSet* Ta_Rib = nullptr;
+    TMyClientDataSet* Ta_Compil = nullptr;   // provider dtsCompil: Ta_Mois
+    TMyClientDataSet* Ta_Search = nullptr;   // provider dtsSearch: Ta_Mois
+    TMyClientDataSet* Ta_Tableau = nullptr;  // provider dtsTableau: Ta_Mois
+    TMyClientDataSet* Ta_Lecture = nullptr;
+
+    // --- Operations and schedules of one account (dmDataBase.cpp). ---
+    // Loads or creates the operations table; false when it cannot (the
+    // error is not passed on). A missing account raises EVeskError.
+    bool LoadDataCompte(TCompte* aCompte, bool aCheckDate);
+    // Saves the account's settings and operations; aClose closes both tables.
+    void SaveDataCompte(TCompte* aCompte, bool aClose);
+    bool LoadDataEcheance(int aId);
+    void SaveDataEcheance();
+    void AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, double aSolde);
+    // Before any deletion in Ta_Mois: the opening-balance record stays.
+    void Ta_MoisBeforeDelete(TMyClientDataSet& dataSet);
+    // Selects "IXDate"; returns whether it is descending and the previous
+    // index name in oldIndexName (callers restore it).
+    bool ControlDateIndex(QString& oldIndexName);
+    // Applies aFilter to Ta_Mois: true when a record passes. The previous
+    // filter and record come back when aClearFilter or nothing passes.
+    bool FilterMois(const QString& aFilter, bool aClearFilter);
+    TEtatMois MoisExists(TCompte* aCompte, int aAnnee, int aMois);
+    // "Date >= 'd1' and Date < 'd2'" for the month.
+    static QString MonthFilter(int aAnnee, int aMois);
+
+    // --- Balances, renames, identity sheet (dmDataBaseSolde.cpp). ---
+    // Recomputes the running "Solde" from the operation aIndex on.
+    void UpdateSolde(int aIndex);
+    // Lines "old=new"; with aRenameRef (parallel: the category of each
+    // label) labels are renamed, else categories.
+    void RenameField(const QStringList& aRenameList, const QStringList* aRenameRef = nullptr);
+    void FillRIB(TCompte* aCompte);
+    // Opening-balance dialog; the window layer installs it.
+    std::function<bool()> OnChangeInitialSolde;
+    bool ChangeInitialSolde();
+
+    // --- Reference codes (dmDataBaseRefLib.cpp). ---
+    static QString RefLibFileName(int nCompte);
+    void InitListRefLib(int nCompte, TListRefLib& list);
+    void InitTransaction(int nCompte, QStringList& transaction);
+    void ClearList(TListRefLib& list);
+
+private:
+    void ResetMoisSchema();
+    void ResetEcheanceSchema();
+};
+
+extern TdtmVesk* dtmVesk;
