@@ -1,0 +1,10 @@
+#include "TLogoLabel.h"
+
+#include <QMouseEvent>
+
+void TLogoLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+    QLabel::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// "Mise à jour du fichier base": the modal dialog in which the user creates,
+// renames and deletes accounts and edits everything an account's settings
+// hold. It works directly on the accounts of ListCompte; the main window
+// saves the list once it has closed.
+#include "shell/unColor.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QTabBar;
+class TCompte;
+class TEditBtnCurrency;
+struct TRIB;
+namespace Ui {
+class TFormBase;
+}
+
+class TFormBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormBase(QWidget* parent = nullptr);
+    ~TFormBase() override;
+
+    // Shows the account at that position of the list (-1: none).
+    int LocalId() const { return FLocalId; }
+    void SetLocalId(int value);
+    // Internal number of the shown account, -1 when none.
+    int GetIdCompte() const;
+
+    void AfficheCompte();
+    void SaveCompte();
+
+    // Transaction kinds of the shown account, kept in step with its cards
+    // and chequebooks; logos parallel to the institution list.
+    QStringList LocalTransaction;
+    QStringList ImageName;
+
+    // The identity record as typed in the editors (saved or not).
+    TRIB RibFromEditors() const;
+
+    // The printed identity sheet: the record as typed and the logo file
+    // (empty when none). Installed by the printing module.
+    using TPrintRib = std::function<void(const TRIB& rib, const QString& logoFile)>;
+    static void SetPrintRibHandler(TPrintRib handler);
+
+    Ui::TFormBase* ui;
+
+public slots:
+    void done(int result) override;
+
+private:
+    friend class TestFormBase;
+    // Opening.
+    void FormCreate();
+    void SearchLogos();
+    void SetupAmountEditors();
+    QList<TEditBtnCurrency*> AmountEditors() const;
+
+    // Accounts.
+    void B_AddCompteClick();
+    void B_DelCompteClick();
+    void TC_CompteChange(int index);
+    void TC_CompteClick(int index);
+    void TC_CompteDblClick(int index);
+    void SelectCompteTab(int index);
+
+    // Cards and chequebooks.
+    void UpdateCarteTabs();
+    void UpdateChequeTabs();
+    void ShowCarte(int index);
+    void ShowCheque(int index);
+    void WriteCarte(int index);
+    void WriteCheque(int index);
+    void TC_CarteChange(int index);
+    void TC_ChequeChange(int index);
+    void TC_CarteDblClick(int index);
+    void TC_ChequeDblClick(int index);
+    void B_AddCarteClick();
+    void B_DelCarteClick();
+    void B_AddChequeClick();
+    void B_DelChequeClick();
+    void CB_DebitClick();
+
+    // Dates.
+    void EditAnneeChange();
+    void ApplyMonthLimit();
+
+    // Institution, logo, colour, currency, password, identity sheet.
+    void CB_BanqueChange(int index);
+    void CB_BanqueExit();
+    void I_BanqueDblClick();
+    void LoadLogo(const QString& image);
+    QString SelectedImage() const;
+    void B_SelectColorClick();
+    void SetColorFond(TColor color);
+    void CB_MonnaieChange(int index);
+    void EditReelChangeExit();
+    void ApplyMonnaie(const QString& symbole, double change);
+    void ShowLocalMoney();
+    void ButtonPassWordClick();
+    void ButtonPrintRibClick();
+    void ButtonHelpClick();
+
+    int FLocalId = -1;
+    TCompte* FLocalCompte = nullptr;
+    int FCarteIndex = -1;  // card shown in the editors
+    int FChequeIndex = -1; // chequebook shown in the editors
+    TColor FColorFond = clWhite;
+    double FChange = 6.55957; // rate applied to the amount editors
+    bool FLoading = false;    // editors being filled by the program
+};
+
+// Runs the dialog modally on the account at position `localId` of ListCompte
+// (the last opened one, or -1). `idCompte` receives the internal number of
+// the account shown when it closed (-1 for none). Returns whether any
+// account is left in the list.
+bool ExecuteFormBase(QWidget* parent, int localId, int& idCompte);

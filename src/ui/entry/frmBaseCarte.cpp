@@ -1,0 +1,271 @@
+// Cards and chequebooks of the shown account.
+#include "frmBase.h"
+
+#include "ui_frmBase.h"
+
+#include "controls/EditBtnMath.h"
+#include "entry/unBase.h"
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+QStringList TabNames(const QTabBar* t)
+{
+    QStringList r;
+    for (int i = 0; i < t->count(); ++i)
+        r << t->tabText(i);
+    return r;
+}
+
+void SelectTab(QTabBar* t, int index)
+{
+    const QSignalBlocker b(t);
+    t->setCurrentIndex(index);
+}
+
+// A value in euros into an amount editor, whichever currency it shows.
+void SetEuros(TEditBtnCurrency* e, double value)
+{
+    const bool local = e->LocalMoney();
+    e->SetLocalMoney(false);
+    e->SetValExact(value);
+    e->SetLocalMoney(local);
+}
+
+} // namespace
+
+void TFormBase::UpdateCarteTabs()
+{
+    const bool any = FLocalCompte && FLocalCompte->NbCarte() > 0;
+    ui->TC_Carte->setVisible(any);
+    ui->pCarte->setEnabled(any);
+    ui->B_DelCarte->setEnabled(any);
+}
+
+void TFormBase::UpdateChequeTabs()
+{
+    const bool any = FLocalCompte && FLocalCompte->NbCheque() > 0;
+    ui->TC_Cheque->setVisible(any);
+    ui->pCheque->setEnabled(any);
+    ui->B_DelCheque->setEnabled(any);
+}
+
+void TFormBase::ShowCarte(int index)
+{
+    FCarteIndex = index;
+    UpdateCarteTabs();
+    const bool loading = FLoading;
+    FLoading = true;
+    TCarte empty;
+    empty.DebitDiff = true;
+    empty.Bascule = 15;
+    empty.Liquidation = 31;
+    empty.LiquidationM = 1;
+    const TCarte& c = index >= 0 ? *FLocalCompte->Carte[size_t(index)] : empty;
+    ui->EditCarte->setText(c.Numero);
+    ui->CB_Debit->setChecked(c.DebitDiff);
+    SetEuros(ui->EditSoldeCM, c.DebitMois);
+    SetEuros(ui->EditSoldeCMS, c.DebitMoisPlus);
+    ui->EditBascule->setValue(c.Bascule);
+    ui->EditLiquidation->setValue(c.Liquidation);
+    ui->CB_Liquidation->setCurrentIndex(qBound(0, c.LiquidationM - 1, 1));
+    FLoading = loading;
+    CB_DebitClick();
+}
+
+void TFormBase::WriteCarte(int index)
+{
+    if (!FLocalCompte || index < 0 || index >= FLocalCompte->NbCarte())
+        return;
+    TCarte& c = *FLocalCompte->Carte[size_t(index)];
+    c.Nom = ui->TC_Carte->tabText(index);
+    c.Numero = ui->EditCarte->text();
+    c.DebitDiff = ui->CB_Debit->isChecked();
+    c.DebitMois = ui->EditSoldeCM->SecondaryValue();
+    c.DebitMoisPlus = ui->EditSoldeCMS->SecondaryValue();
+    c.Bascule = ui->EditBascule->value();
+    c.Liquidation = ui->EditLiquidation->value();
+    c.LiquidationM = ui->CB_Liquidation->currentIndex() + 1;
+    ComputeCarteDates(c);
+}
+
+void TFormBase::ShowCheque(int index)
+{
+    FChequeIndex = index;
+    UpdateChequeTabs();
+    ui->EditCheque->SetValInt(index >= 0 ? FLocalCompte->Cheque[size_t(index)]->Numero : 0);
+}
+
+void TFormBase::WriteCheque(int index)
+{
+    if (!FLocalCompte || index < 0 || index >= FLocalCompte->NbCheque())
+        return;
+    TCheque& c = *FLocalCompte->Cheque[size_t(index)];
+    c.Nom = ui->TC_Cheque->tabText(index);
+    c.Numero = ui->EditCheque->ValInt();
+}
+
+void TFormBase::CB_DebitClick()
+{
+    const bool on = ui->CB_Debit->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->EditSoldeCM, ui->EditSoldeCMS, ui->EditBascule,
+                                                      ui->EditLiquidation, ui->lblSoldeCM, ui->lblSoldeCMS,
+                                                      ui->lblBascule, ui->lblLiquidation})
+        w->setEnabled(on);
+}
+
+void TFormBase::TC_CarteChange(int index)
+{
+    if (FCarteIndex >= 0)
+        WriteCarte(FCarteIndex);
+    ShowCarte(index);
+}
+
+void TFormBase::TC_ChequeChange(int index)
+{
+    if (FChequeIndex >= 0)
+        WriteCheque(FChequeIndex);
+    ShowCheque(index);
+}
+
+void TFormBase::B_AddCarteClick()
+{
+    if (!FLocalCompte)
+        return;
+    QString nom = QStringLiteral("C.B. ") + QString::number(FLocalCompte->NbCarte() + 1);
+    if (!Prompt().InputText(QStringLiteral("Nouvelle carte"), QStringLiteral("Entrez le nom de la carte"), nom))
+        return;
+    nom = nom.trimmed();
+    if (nom.isEmpty())
+        return;
+    if (IndexOfNom(TabNames(ui->TC_Carte), nom) >= 0) {
+        Prompt().Error(QStringLiteral("Cette carte existe déjà !"));
+        return;
+    }
+    // The card being left keeps what was typed for it.
+    WriteCarte(FCarteIndex);
+    const int index = FLocalCompte->AddCarte();
+    TCarte& c = *FLocalCompte->Carte[size_t(index)];
+    c.Nom = nom;
+    c.DebitDiff = true;
+    c.Bascule = 15;
+    c.Liquidation = 31;
+    c.LiquidationM = 1;
+    ComputeCarteDates(c);
+    {
+        const QSignalBlocker b(ui->TC_Carte);
+        ui->TC_Carte->addTab(nom);
+        ui->TC_Carte->setCurrentIndex(index);
+    }
+    ShowCarte(index);
+    AddTransactionNames(LocalTransaction, nom, true);
+}
+
+void TFormBase::B_DelCarteClick()
+{
+    if (!FLocalCompte || FCarteIndex < 0)
+        return;
+    if (!Prompt().YesNo(QStringLiteral("Voulez-vous supprimer cette carte ?")))
+        return;
+    const int index = FCarteIndex;
+    const QString nom = ui->TC_Carte->tabText(index);
+    FLocalCompte->DeleteCarte(index);
+    RemoveTransactionNames(LocalTransaction, nom, true);
+    FCarteIndex = -1;
+    {
+        const QSignalBlocker b(ui->TC_Carte);
+        ui->TC_Carte->removeTab(index);
+    }
+    const int next = FLocalCompte->NbCarte() > 0 ? 0 : -1;
+    SelectTab(ui->TC_Carte, next);
+    ShowCarte(next);
+}
+
+void TFormBase::TC_CarteDblClick(int index)
+{
+    if (!FLocalCompte || index < 0)
+        return;
+    const QString old = ui->TC_Carte->tabText(index);
+    QString nom = old;
+    if (!Prompt().InputText(QStringLiteral("Renommer une carte"), QStringLiteral("Entrez le nouveau nom"), nom))
+        return;
+    nom = nom.trimmed();
+    if (nom.isEmpty() || nom == old)
+        return;
+    if (IndexOfNom(TabNames(ui->TC_Carte), nom, index) >= 0) {
+        Prompt().Error(QStringLiteral("Impossible de renommer, ce nom de carte existe déjà !"));
+        return;
+    }
+    ui->TC_Carte->setTabText(index, nom);
+    FLocalCompte->Carte[size_t(index)]->Nom = nom;
+    UpdateTransactionNames(LocalTransaction, old, nom, true);
+}
+
+void TFormBase::B_AddChequeClick()
+{
+    if (!FLocalCompte)
+        return;
+    QString nom = QStringLiteral("Chéquier ") + QString::number(FLocalCompte->NbCheque() + 1);
+    if (!Prompt().InputText(QStringLiteral("Nouveau chéquier"), QStringLiteral("Entrez le nom du chéquier"), nom))
+        return;
+    nom = nom.trimmed();
+    if (nom.isEmpty())
+        return;
+    if (IndexOfNom(TabNames(ui->TC_Cheque), nom) >= 0) {
+        Prompt().Error(QStringLiteral("Ce chéquier existe déjà !"));
+        return;
+    }
+    WriteCheque(FChequeIndex);
+    const int index = FLocalCompte->AddCheque();
+    FLocalCompte->Cheque[size_t(index)]->Nom = nom;
+    {
+        const QSignalBlocker b(ui->TC_Cheque);
+        ui->TC_Cheque->addTab(nom);
+        ui->TC_Cheque->setCurrentIndex(index);
+    }
+    ShowCheque(index);
+    AddTransactionNames(LocalTransaction, nom, false);
+}
+
+void TFormBase::B_DelChequeClick()
+{
+    if (!FLocalCompte || FChequeIndex < 0)
+        return;
+    if (!Prompt().YesNo(QStringLiteral("Voulez-vous supprimer ce chéquier ?")))
+        return;
+    const int index = FChequeIndex;
+    const QString nom = ui->TC_Cheque->tabText(index);
+    FLocalCompte->DeleteCheque(index);
+    RemoveTransactionNames(LocalTransaction, nom, false);
+    FChequeIndex = -1;
+    {
+        const QSignalBlocker b(ui->TC_Cheque);
+        ui->TC_Cheque->removeTab(index);
+    }
+    const int next = FLocalCompte->NbCheque() > 0 ? 0 : -1;
+    SelectTab(ui->TC_Cheque, next);
+    ShowCheque(next);
+}
+
+void TFormBase::TC_ChequeDblClick(int index)
+{
+    if (!FLocalCompte || index < 0)
+        return;
+    const QString old = ui->TC_Cheque->tabText(index);
+    QString nom = old;
+    if (!Prompt().InputText(QStringLiteral("Renommer un chéquier"), QStringLiteral("Entrez le nouveau nom"), nom))
+        return;
+    nom = nom.trimmed();
+    if (nom.isEmpty() || nom == old)
+        return;
+    if (IndexOfNom(TabNames(ui->TC_Cheque), nom, index) >= 0) {
+        Prompt().Error(QStringLiteral("Impossible de renommer, ce nom de chéquier existe déjà !"));
+        return;
+    }
+    ui->TC_Cheque->setTabText(index, nom);
+    FLocalCompte->Cheque[size_t(index)]->Nom = nom;
+    UpdateTransactionNames(LocalTransaction, old, nom, false);
+}

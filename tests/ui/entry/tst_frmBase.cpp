@@ -1,0 +1,780 @@
+#include "VeskTest.h"
+
+#include "controls/EditBtnMath.h"
+#include "entry/TCompteTabBar.h"
+#include "entry/TDirectoryEdit.h"
+#include "entry/frmBase.h"
+#include "entry/unBase.h"
+#include "shell/IniFile.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "store/unTransactionsFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// The account list the dialog works on, as the main window owns it.
+struct TListFixture {
+    TListFixture() : List(std::make_unique<TListCompte>()) { ListCompte = List.get(); }
+    ~TListFixture() { ListCompte = nullptr; }
+    void Reload()
+    {
+        List = std::make_unique<TListCompte>();
+        ListCompte = List.get();
+        List->LoadFromFile();
+    }
+    std::unique_ptr<TListCompte> List;
+};
+
+template <class T>
+T* Child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("contrôle introuvable : %s", name);
+    return c;
+}
+
+void Click(QWidget* w, const char* name) { QTest::mouseClick(Child<QPushButton>(w, name), Qt::LeftButton); }
+
+void Type(QWidget* w, const char* name, const QString& text)
+{
+    auto* e = Child<QLineEdit>(w, name);
+    e->setFocus();
+    e->selectAll();
+    typeText(e, text);
+}
+
+void TypeAmount(QWidget* w, const char* name, const QString& text)
+{
+    auto* e = Child<TEditBtnCurrency>(w, name)->Edit();
+    e->setFocus();
+    e->selectAll();
+    typeText(e, text);
+    e->clearFocus();
+}
+
+double Euros(QWidget* w, const char* name) { return Child<TEditBtnCurrency>(w, name)->SecondaryValue(); }
+
+QTabBar* Tabs(QWidget* w, const char* name) { return Child<QTabBar>(w, name); }
+
+void ClickTab(QWidget* w, const char* bar, int index)
+{
+    QTabBar* t = Tabs(w, bar);
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(index).center());
+}
+
+void DblClickTab(QWidget* w, const char* bar, int index)
+{
+    QTabBar* t = Tabs(w, bar);
+    QTest::mouseDClick(t, Qt::LeftButton, {}, t->tabRect(index).center());
+}
+
+QStringList TabTexts(QWidget* w, const char* bar)
+{
+    QStringList r;
+    QTabBar* t = Tabs(w, bar);
+    for (int i = 0; i < t->count(); ++i)
+        r << t->tabText(i);
+    return r;
+}
+
+// Adds an account through "&Ajouter compte".
+void AddCompte(TTestEnv& env, QWidget* form, const QString& nom)
+{
+    env.Prompt.Answer(nom);
+    Click(form, "B_AddCompte");
+}
+
+void AddCarte(TTestEnv& env, QWidget* form, const QString& nom)
+{
+    env.Prompt.Answer(nom);
+    Click(form, "B_AddCarte");
+}
+
+void AddCheque(TTestEnv& env, QWidget* form, const QString& nom)
+{
+    env.Prompt.Answer(nom);
+    Click(form, "B_AddCheque");
+}
+
+// Answers the new-password dialog with the same text in both fields (or
+// leaves them as they are when `pass` is null).
+void SetPassWord(QWidget* form, const QString& pass, QStringList* seen = nullptr)
+{
+    answerModal([&] { Click(form, "ButtonPassWord"); },
+                [&](QWidget* d) {
+                    auto* e1 = Child<QLineEdit>(d, "Edit");
+                    auto* e2 = Child<QLineEdit>(d, "Edit2");
+                    if (seen)
+                        *seen << e1->text() << e2->text();
+                    if (!pass.isNull()) {
+                        e1->setText(pass);
+                        e2->setText(pass);
+                    }
+                    Click(d, "ButtonOK");
+                });
+}
+
+void MakeLogo(const QString& path, const QColor& color)
+{
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(color);
+    QVERIFY(img.save(path));
+}
+
+} // namespace
+
+class TestFormBase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createFromNothing_data();
+    void createFromNothing();
+    void duplicateAndRenameAccounts();
+    void deleteAccount();
+    void cardsAndChequebooks();
+    void passwordProtectedTab();
+    void passwordKeptOrRemoved();
+    void yearAndMonthLimits();
+    void currency();
+    void institutionsAndLogos();
+    void printRib();
+    void roundTrip();
+    void screenshots();
+};
+
+void TestFormBase::createFromNothing_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("anneeP");
+    QTest::addColumn<int>("moisP");
+    QTest::newRow("March") << QDate(2011, 3, 15) << 2010 << 2;
+    QTest::newRow("January") << QDate(2011, 1, 20) << 2009 << 12;
+}
+
+void TestFormBase::createFromNothing()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, anneeP);
+    QFETCH(int, moisP);
+    TTestEnv env(QDateTime(today, QTime(10, 0)));
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+
+    // Only the two top buttons.
+    QVERIFY(Tabs(&form, "TC_Compte")->isHidden());
+    QVERIFY(Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    QVERIFY(!Child<QPushButton>(&form, "B_DelCompte")->isEnabled());
+    QCOMPARE(form.GetIdCompte(), -1);
+
+    // Cancel and an empty name do nothing.
+    env.Prompt.Answer(QVariant());
+    Click(&form, "B_AddCompte");
+    AddCompte(env, &form, "  ");
+    QCOMPARE(ListCompte->NbCompte(), 0);
+
+    AddCompte(env, &form, "Courant");
+    const TPromptRequest ask = env.Prompt.Requests.last();
+    QCOMPARE(ask.caption, QString("Nouveau compte"));
+    QCOMPARE(ask.text, QString("Entrez le nom du compte"));
+    QCOMPARE(ask.value.toString(), QString());
+
+    QCOMPARE(ListCompte->NbCompte(), 1);
+    QCOMPARE(form.GetIdCompte(), 1);
+    QCOMPARE(ListCompte->Vesk().FCpCompte, 1);
+    QVERIFY(!Tabs(&form, "TC_Compte")->isHidden());
+    QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant"}));
+    QVERIFY(!Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    QVERIFY(Child<QPushButton>(&form, "B_DelCompte")->isEnabled());
+
+    QCOMPARE(Child<QComboBox>(&form, "CB_Monnaie")->currentText(), QString("Franc français (FRF)"));
+    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("F"));
+    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("6,55957"));
+    QCOMPARE(Child<QComboBox>(&form, "CB_IBAN")->currentText(), QString("FR76"));
+    QCOMPARE(Child<QLineEdit>(&form, "edNomTitulaire")->text(), QString());
+    QCOMPARE(Child<QComboBox>(&form, "CB_Banque")->currentText(), QString());
+    QCOMPARE(Child<TDirectoryEdit>(&form, "deBackup")->Directory(), DirAppli + "Backup");
+    QCOMPARE(Child<TDirectoryEdit>(&form, "deReleve")->Directory(), DirAppli + "Relevés");
+    QVERIFY(!Child<QCheckBox>(&form, "cbArchive")->isChecked());
+    QCOMPARE(Child<QSpinBox>(&form, "EditAnnee")->value(), today.year());
+    QCOMPARE(Child<QSpinBox>(&form, "EditMois")->value(), today.month());
+    QCOMPARE(Child<QSpinBox>(&form, "EditAnneeP")->value(), anneeP);
+    QCOMPARE(Child<QSpinBox>(&form, "EditMoisP")->value(), moisP);
+    for (const char* e : {"EditSoldeR", "EditSolde", "EditSoldeI", "EditDebit"})
+        QCOMPARE(Euros(&form, e), 0.0);
+    QCOMPARE(Child<QSpinBox>(&form, "EditNonPointe")->value(), 6);
+    QVERIFY(!Child<QCheckBox>(&form, "CB_Euro")->isChecked());
+    QVERIFY(Child<QCheckBox>(&form, "CB_Local")->isChecked());
+    QVERIFY(Tabs(&form, "TC_Carte")->isHidden());
+    QVERIFY(!Child<QPushButton>(&form, "B_DelCarte")->isEnabled());
+    QVERIFY(Tabs(&form, "TC_Cheque")->isHidden());
+    QVERIFY(!Child<QPushButton>(&form, "B_DelCheque")->isEnabled());
+    QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire"}));
+
+    Click(&form, "ButtonCancel");
+    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(c->Nom(), QString("Courant"));
+    QCOMPARE(c->PassWord, NoPassWord);
+    QCOMPARE(c->AnneeP, anneeP);
+    QCOMPARE(c->MoisP, moisP);
+    QCOMPARE(c->Monnaie, QString("Franc français (FRF)"));
+    QCOMPARE(c->Change, 6.55957);
+    QVERIFY(c->Euro);
+    QCOMPARE(LoadTransactionsFile(1), QStringList({"Virement", "Commentaire"}));
+}
+
+void TestFormBase::duplicateAndRenameAccounts()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    AddCompte(env, &form, "courant");
+    QCOMPARE(env.Prompt.LastText(), QString("Ce compte existe déjà !"));
+    QCOMPARE(ListCompte->NbCompte(), 1);
+    AddCompte(env, &form, "Livret");
+    QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant", "Livret"}));
+    QCOMPARE(form.LocalId(), 1);
+
+    // Rename the shown account: conflict, unchanged, cancel, then a real one.
+    env.Prompt.Answer(QString("COURANT"));
+    DblClickTab(&form, "TC_Compte", 1);
+    const TPromptRequest ask = env.Prompt.Requests.at(env.Prompt.Requests.size() - 2);
+    QCOMPARE(ask.caption, QString("Renommer un compte"));
+    QCOMPARE(ask.text, QString("Entrez le nouveau nom"));
+    QCOMPARE(ask.value.toString(), QString("Livret"));
+    QCOMPARE(env.Prompt.LastText(), QString("Impossible de renommer, ce nom de compte existe déjà !"));
+    env.Prompt.Answer(QString("Livret"));
+    DblClickTab(&form, "TC_Compte", 1);
+    env.Prompt.Answer(QVariant());
+    DblClickTab(&form, "TC_Compte", 1);
+    QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant", "Livret"}));
+
+    env.Prompt.Answer(QString("Livret A"));
+    DblClickTab(&form, "TC_Compte", 1);
+    QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant", "Livret A"}));
+    QCOMPARE(ListCompte->Compte(1)->Nom(), QString("Livret A"));
+    QCOMPARE(ListCompte->ListNomCompte().Strings(1), QString("Livret A"));
+    QCOMPARE(env.Prompt.Pending(), 0);
+}
+
+void TestFormBase::deleteAccount()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    AddCompte(env, &form, "Livret");
+    QVERIFY(SaveTransactionsFile(2, {"Virement"}));
+
+    env.Prompt.Answer(false);
+    Click(&form, "B_DelCompte");
+    QCOMPARE(env.Prompt.LastText(), QString("Voulez-vous supprimer le compte : Livret ?"));
+    QCOMPARE(ListCompte->NbCompte(), 2);
+
+    env.Prompt.Answer(true);
+    Click(&form, "B_DelCompte");
+    QCOMPARE(ListCompte->NbCompte(), 1);
+    QVERIFY(!QFile::exists(DirData + "Compte2.ini"));
+    QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant"}));
+    QCOMPARE(form.GetIdCompte(), -1);
+    QVERIFY(Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    QVERIFY(!Tabs(&form, "TC_Compte")->isHidden());
+    QVERIFY(!Child<QPushButton>(&form, "B_DelCompte")->isEnabled());
+
+    // The remaining tab, still drawn selected, can be shown again.
+    ClickTab(&form, "TC_Compte", 0);
+    QCOMPARE(form.GetIdCompte(), 1);
+
+    env.Prompt.Answer(true);
+    Click(&form, "B_DelCompte");
+    QCOMPARE(ListCompte->NbCompte(), 0);
+    QVERIFY(Tabs(&form, "TC_Compte")->isHidden());
+    QVERIFY(Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    Click(&form, "ButtonCancel");
+    QCOMPARE(form.GetIdCompte(), -1);
+}
+
+void TestFormBase::cardsAndChequebooks()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+
+    AddCarte(env, &form, "C.B. 1");
+    TPromptRequest ask = env.Prompt.Requests.last();
+    QCOMPARE(ask.caption, QString("Nouvelle carte"));
+    QCOMPARE(ask.text, QString("Entrez le nom de la carte"));
+    QCOMPARE(ask.value.toString(), QString("C.B. 1"));
+    QCOMPARE(TabTexts(&form, "TC_Carte"), QStringList({"C.B. 1"}));
+    QVERIFY(!Tabs(&form, "TC_Carte")->isHidden());
+    QVERIFY(Child<QPushButton>(&form, "B_DelCarte")->isEnabled());
+    QVERIFY(Child<QCheckBox>(&form, "CB_Debit")->isChecked());
+    QCOMPARE(Child<QSpinBox>(&form, "EditBascule")->value(), 15);
+    QCOMPARE(Child<QSpinBox>(&form, "EditLiquidation")->value(), 31);
+    QCOMPARE(Child<QComboBox>(&form, "CB_Liquidation")->currentText(), QString("M+1"));
+    QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString());
+    QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire", "C.B. 1", "C.B. 1 DAB"}));
+
+    // Typed for the first card, then a second card: the first keeps them.
+    Type(&form, "EditCarte", "4970 1234");
+    TypeAmount(&form, "EditSoldeCM", "120,5");
+    Child<QSpinBox>(&form, "EditBascule")->setValue(25);
+    Child<QSpinBox>(&form, "EditLiquidation")->setValue(10);
+    AddCarte(env, &form, "Visa");
+    QCOMPARE(env.Prompt.Requests.last().value.toString(), QString("C.B. 2"));
+    QCOMPARE(Tabs(&form, "TC_Carte")->currentIndex(), 1);
+    QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString());
+    const TCarte& first = *ListCompte->Compte(0)->Carte[0];
+    QCOMPARE(first.Numero, QString("4970 1234"));
+    QCOMPARE(first.DebitMois, 120.5);
+    QCOMPARE(first.Bascule, 25);
+    QCOMPARE(first.LiqMois, QDate(2011, 4, 10)); // dates computed on the way out
+
+    AddCarte(env, &form, "visa");
+    QCOMPARE(env.Prompt.LastText(), QString("Cette carte existe déjà !"));
+    QCOMPARE(ListCompte->Compte(0)->NbCarte(), 2);
+
+    // Switching cards writes back and shows.
+    Child<QCheckBox>(&form, "CB_Debit")->setChecked(false);
+    QVERIFY(!Child<TEditBtnCurrency>(&form, "EditSoldeCM")->isEnabled());
+    ClickTab(&form, "TC_Carte", 0);
+    QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString("4970 1234"));
+    QCOMPARE(Euros(&form, "EditSoldeCM"), 120.5);
+    QVERIFY(!ListCompte->Compte(0)->Carte[1]->DebitDiff);
+
+    // Renaming a card moves both its transaction names.
+    ClickTab(&form, "TC_Carte", 1);
+    env.Prompt.Answer(QString("C.B. 1"));
+    DblClickTab(&form, "TC_Carte", 1);
+    QCOMPARE(env.Prompt.LastText(), QString("Impossible de renommer, ce nom de carte existe déjà !"));
+    env.Prompt.Answer(QString("Gold"));
+    DblClickTab(&form, "TC_Carte", 1);
+    QCOMPARE(env.Prompt.Requests.last().caption, QString("Renommer une carte"));
+    QCOMPARE(TabTexts(&form, "TC_Carte"), QStringList({"C.B. 1", "Gold"}));
+    QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire", "C.B. 1", "C.B. 1 DAB", "Gold", "Gold DAB"}));
+
+    // Deleting the first card shows the remaining one.
+    ClickTab(&form, "TC_Carte", 0);
+    env.Prompt.Answer(false);
+    Click(&form, "B_DelCarte");
+    QCOMPARE(env.Prompt.LastText(), QString("Voulez-vous supprimer cette carte ?"));
+    QCOMPARE(ListCompte->Compte(0)->NbCarte(), 2);
+    env.Prompt.Answer(true);
+    Click(&form, "B_DelCarte");
+    QCOMPARE(TabTexts(&form, "TC_Carte"), QStringList({"Gold"}));
+    QCOMPARE(ListCompte->Compte(0)->Carte[0]->Nom, QString("Gold"));
+    QVERIFY(!Child<QCheckBox>(&form, "CB_Debit")->isChecked());
+    QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire", "Gold", "Gold DAB"}));
+
+    // Chequebooks: only their own name.
+    AddCheque(env, &form, "Chéquier 1");
+    QCOMPARE(env.Prompt.Requests.last().caption, QString("Nouveau chéquier"));
+    QCOMPARE(env.Prompt.Requests.last().text, QString("Entrez le nom du chéquier"));
+    QCOMPARE(env.Prompt.Requests.last().value.toString(), QString("Chéquier 1"));
+    Type(&form, "EditCheque", "1234");
+    AddCheque(env, &form, "CHÉQUIER 1");
+    QCOMPARE(env.Prompt.LastText(), QString("Ce chéquier existe déjà !"));
+    AddCheque(env, &form, "Poste");
+    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, 1234);
+    QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), QString("0"));
+    env.Prompt.Answer(QString("Chéquier 1"));
+    DblClickTab(&form, "TC_Cheque", 1);
+    QCOMPARE(env.Prompt.LastText(), QString("Impossible de renommer, ce nom de chéquier existe déjà !"));
+    env.Prompt.Answer(QString("Banque Postale"));
+    DblClickTab(&form, "TC_Cheque", 1);
+    QCOMPARE(env.Prompt.Requests.last().caption, QString("Renommer un chéquier"));
+    QCOMPARE(form.LocalTransaction,
+             QStringList({"Virement", "Commentaire", "Gold", "Gold DAB", "Chéquier 1", "Banque Postale"}));
+    env.Prompt.Answer(true);
+    Click(&form, "B_DelCheque");
+    QCOMPARE(env.Prompt.LastText(), QString("Voulez-vous supprimer ce chéquier ?"));
+    QCOMPARE(TabTexts(&form, "TC_Cheque"), QStringList({"Chéquier 1"}));
+    QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), QString("1234"));
+
+    Click(&form, "ButtonCancel");
+    QCOMPARE(LoadTransactionsFile(1), QStringList({"Virement", "Commentaire", "Gold", "Gold DAB", "Chéquier 1"}));
+    QCOMPARE(env.Prompt.Pending(), 0);
+}
+
+void TestFormBase::passwordProtectedTab()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    AddCompte(env, &form, "Secret");
+    QStringList seen;
+    SetPassWord(&form, "sésame", &seen);
+    QCOMPARE(seen, QStringList({QString(), QString()})); // no password yet
+    QVERIFY(ListCompte->Compte(1)->PassWord.startsWith("$argon2id$"));
+
+    ClickTab(&form, "TC_Compte", 0); // no password asked
+    QCOMPARE(form.GetIdCompte(), 1);
+
+    // Cancel: the shown account stays.
+    answerModal([&] { ClickTab(&form, "TC_Compte", 1); },
+                [&](QWidget* d) {
+                    QCOMPARE(d->windowTitle(), QString("Mot de passe pour le compte : Secret"));
+                    Click(d, "ButtonCancel");
+                });
+    QCOMPARE(form.GetIdCompte(), 1);
+    QCOMPARE(Tabs(&form, "TC_Compte")->currentIndex(), 0);
+
+    // The right password shows it.
+    answerModal([&] { ClickTab(&form, "TC_Compte", 1); },
+                [&](QWidget* d) {
+                    auto* e = Child<QLineEdit>(d, "Edit");
+                    e->setText("sésame");
+                    Click(d, "ButtonOK");
+                });
+    QCOMPARE(form.GetIdCompte(), 2);
+    QCOMPARE(Tabs(&form, "TC_Compte")->currentIndex(), 1);
+}
+
+void TestFormBase::passwordKeptOrRemoved()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    SetPassWord(&form, "abc");
+    const QString hash = ListCompte->Compte(0)->PassWord;
+    QVERIFY(CheckPassWord("abc", hash));
+
+    // The fields hold a placeholder: left as they are, the password stays.
+    QStringList seen;
+    SetPassWord(&form, QString(), &seen);
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(!seen.at(0).isEmpty());
+    QVERIFY(!seen.at(0).contains("abc"));
+    QCOMPARE(ListCompte->Compte(0)->PassWord, hash);
+
+    // Cancel leaves it too.
+    answerModal([&] { Click(&form, "ButtonPassWord"); }, [&](QWidget* d) { Click(d, "ButtonCancel"); });
+    QCOMPARE(ListCompte->Compte(0)->PassWord, hash);
+
+    // Two empty fields remove it: the sentinel once saved.
+    SetPassWord(&form, QString(""));
+    Click(&form, "ButtonCancel");
+    QCOMPARE(ListCompte->Compte(0)->PassWord, NoPassWord);
+}
+
+void TestFormBase::yearAndMonthLimits()
+{
+    TTestEnv env; // 15 March 2011
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    auto* annee = Child<QSpinBox>(&form, "EditAnnee");
+    auto* mois = Child<QSpinBox>(&form, "EditMois");
+    auto* anneeP = Child<QSpinBox>(&form, "EditAnneeP");
+    auto* moisP = Child<QSpinBox>(&form, "EditMoisP");
+    QCOMPARE(anneeP->maximum(), 2010);
+    QCOMPARE(moisP->maximum(), 2);
+
+    // Spin editors move with their arrows only.
+    QVERIFY(annee->findChild<QLineEdit*>()->isReadOnly());
+    QTest::keyClick(mois, Qt::Key_Down);
+    QCOMPARE(mois->value(), 2);
+    QCOMPARE(moisP->maximum(), 1);
+    QCOMPARE(moisP->value(), 1);
+    mois->setValue(1);
+    QCOMPARE(moisP->maximum(), 12);
+
+    mois->setValue(6);
+    QCOMPARE(moisP->maximum(), 5);
+    // An earlier archived year allows any month.
+    anneeP->setValue(2009);
+    QCOMPARE(moisP->maximum(), 12);
+    moisP->setValue(11);
+    // A lower current year lowers the archived year.
+    annee->setValue(2009);
+    QCOMPARE(anneeP->maximum(), 2008);
+    QCOMPARE(anneeP->value(), 2008);
+    QCOMPARE(moisP->maximum(), 5); // the year before again
+    QCOMPARE(moisP->value(), 5);
+    annee->setValue(2012);
+    QCOMPARE(anneeP->maximum(), 2011);
+
+    Click(&form, "ButtonCancel");
+    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(c->Annee, 2012);
+    QCOMPARE(c->Mois, 6);
+    QCOMPARE(c->AnneeP, 2008);
+    QCOMPARE(c->MoisP, 5);
+}
+
+void TestFormBase::currency()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    AddCompte(env, &form, "Courant");
+    TypeAmount(&form, "EditSolde", "100");
+    QCOMPARE(Euros(&form, "EditSolde"), 100.0);
+
+    auto* monnaie = Child<QComboBox>(&form, "CB_Monnaie");
+    monnaie->setCurrentIndex(1);
+    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("DM"));
+    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("1,95583"));
+
+    // Shown in the local currency, the euro amount stays.
+    Child<QCheckBox>(&form, "CB_Euro")->click();
+    auto* solde = Child<TEditBtnCurrency>(&form, "EditSolde");
+    QVERIFY(solde->LocalMoney());
+    QCOMPARE(solde->PrimaryValue(), 195.583);
+    QCOMPARE(solde->ButtonCaption(), QString("DM"));
+    monnaie->setCurrentIndex(9);
+    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("£"));
+    QVERIFY(qAbs(solde->SecondaryValue() - 100.0) < 1e-9);
+
+    // A typed rate applies on leaving; nothing or less is refused.
+    Type(&form, "EditReelChange", "2");
+    Child<QLineEdit>(&form, "edNomTitulaire")->setFocus();
+    QCOMPARE(solde->Ratio(), 2.0);
+    Type(&form, "EditReelChange", "0");
+    Child<QLineEdit>(&form, "edNomTitulaire")->setFocus();
+    QCOMPARE(solde->Ratio(), 2.0);
+
+    Click(&form, "ButtonCancel");
+    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(c->Monnaie, QString("Livre irlandaise (IEP)"));
+    QCOMPARE(c->Symbole, QString("£"));
+    QCOMPARE(c->Change, 2.0);
+    QVERIFY(!c->Euro);
+    QVERIFY(qAbs(c->Solde - 100.0) < 1e-9);
+}
+
+void TestFormBase::institutionsAndLogos()
+{
+    TTestEnv env;
+    const QString res = DirProgram + "Ressources/";
+    QVERIFY(QDir().mkpath(res));
+    MakeLogo(res + "Banque Alpha.png", Qt::darkBlue);
+    MakeLogo(res + "Euro.bmp", Qt::yellow);
+    MakeLogo(res + "Autre.png", Qt::darkGreen);
+    MakeLogo(DirAppli + "mien.png", Qt::red);
+    TListFixture fx;
+    for (const char* n : {"Un", "Deux", "Trois"}) {
+        const int i = ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, n);
+        ListCompte->Compte(i)->RIB.Nom = "Banque Alpha";
+    }
+    ListCompte->Compte(1)->RIB.Image = DirAppli + "mien.png";
+    ListCompte->Compte(2)->RIB.Nom = "Caisse Beta";
+    ListCompte->Compte(2)->RIB.Iban = "BE68";
+
+    TFormBase form;
+    form.show();
+    auto* banque = Child<QComboBox>(&form, "CB_Banque");
+    QStringList names;
+    for (int i = 0; i < banque->count(); ++i)
+        names << banque->itemText(i);
+    QCOMPARE(names, QStringList({"Autre", "Banque Alpha", "Caisse Beta"}));
+    QCOMPARE(form.ImageName,
+             QStringList({"~/Ressources/Autre.png", DirAppli + "mien.png", QString()}));
+    QVERIFY(Child<QComboBox>(&form, "CB_IBAN")->findText("BE68") >= 0);
+
+    form.SetLocalId(0);
+    auto* logo = Child<QLabel>(&form, "I_Banque");
+    QVERIFY(!logo->pixmap().isNull());
+    banque->setCurrentIndex(2);
+    QVERIFY(logo->pixmap().isNull()); // no logo
+    banque->setCurrentIndex(0);
+    QVERIFY(!logo->pixmap().isNull());
+
+    // A typed name joins the list without a logo; a chosen picture becomes
+    // its logo, relative to the program folder.
+    banque->setFocus();
+    banque->lineEdit()->selectAll();
+    typeText(banque->lineEdit(), "Nouvelle");
+    emit banque->lineEdit()->editingFinished();
+    QCOMPARE(banque->currentIndex(), 3);
+    QCOMPARE(form.ImageName.at(3), QString());
+    env.Prompt.Answer(res + "Autre.png");
+    QTest::mouseDClick(logo, Qt::LeftButton);
+    QCOMPARE(env.Prompt.Requests.last().kind, TPromptRequest::OpenFile);
+    QCOMPARE(env.Prompt.Requests.last().value.toString(), DirProgram + "Ressources");
+    QCOMPARE(form.ImageName.at(3), QString("~/Ressources/Autre.png"));
+    QVERIFY(!logo->pixmap().isNull());
+
+    Click(&form, "ButtonCancel");
+    QCOMPARE(ListCompte->Compte(0)->RIB.Nom, QString("Nouvelle"));
+    QCOMPARE(ListCompte->Compte(0)->RIB.Image, QString("~/Ressources/Autre.png"));
+}
+
+void TestFormBase::printRib()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    Type(&form, "EditNumBanque", "30002");
+    Type(&form, "EditNumAgence", "00550");
+    Type(&form, "EditNumCompte", "0000157845Z");
+    Type(&form, "EditNumCle", "02");
+    Type(&form, "edNomTitulaire", "Dupont Émile");
+    TRIB printed;
+    int calls = 0;
+    TFormBase::SetPrintRibHandler([&](const TRIB& rib, const QString& logo) {
+        printed = rib;
+        ++calls;
+        QCOMPARE(logo, QString());
+    });
+    Click(&form, "ButtonPrintRib");
+    TFormBase::SetPrintRibHandler({});
+    QCOMPARE(calls, 1);
+    QCOMPARE(printed.Titulaire, QString("Dupont Émile"));
+    QCOMPARE(FormatIbanRib(printed), QString("FR76 3000 2005 5000 0015 7845 Z02"));
+    // Taken from the editors: nothing saved yet.
+    QCOMPARE(ListCompte->Compte(0)->RIB.Banque, QString());
+}
+
+void TestFormBase::roundTrip()
+{
+    TTestEnv env;
+    TListFixture fx;
+    {
+        TFormBase form;
+        form.show();
+        AddCompte(env, &form, "Courant");
+        Child<QComboBox>(&form, "CB_Genre")->setCurrentIndex(2);
+        Type(&form, "edNomTitulaire", "Dupont Émile");
+        Type(&form, "edAdresseTitulaire", "3 rue des Lilas");
+        Type(&form, "edCPTitulaire", "75011");
+        Type(&form, "edVilleTitulaire", "Paris");
+        auto* banque = Child<QComboBox>(&form, "CB_Banque");
+        banque->setFocus();
+        typeText(banque->lineEdit(), "Banque Alpha");
+        Type(&form, "edTelBanque", "01 02 03 04 05");
+        Type(&form, "EditNumBanque", "30002");
+        Type(&form, "EditBic", "ALPHFRPP");
+        Type(&form, "EditInternet", "https://www.alpha.example");
+        Child<QCheckBox>(&form, "cbArchive")->click();
+        AddCarte(env, &form, "Visa");
+        Type(&form, "EditCarte", "4970");
+        TypeAmount(&form, "EditSoldeCM", "12,34");
+        TypeAmount(&form, "EditSoldeCMS", "56,78");
+        Child<QComboBox>(&form, "CB_Liquidation")->setCurrentIndex(1);
+        AddCheque(env, &form, "Chéquier 1");
+        Type(&form, "EditCheque", "4321");
+        TypeAmount(&form, "EditSoldeR", "1000");
+        TypeAmount(&form, "EditSolde", "1500,25");
+        TypeAmount(&form, "EditSoldeI", "1200");
+        TypeAmount(&form, "EditDebit", "300");
+        Child<QCheckBox>(&form, "CB_Pointe")->click();
+        Child<QCheckBox>(&form, "CB_ShowSolde")->click();
+        SetPassWord(&form, "clé");
+        AddCompte(env, &form, "Livret");
+        Click(&form, "ButtonCancel");
+        QCOMPARE(form.GetIdCompte(), 2);
+    }
+    ListCompte->SaveToFile(true, false);
+    fx.Reload();
+
+    QCOMPARE(ListCompte->NbCompte(), 2);
+    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(c->Nom(), QString("Courant"));
+    QCOMPARE(c->InternalNumber(), 1);
+    QVERIFY(CheckPassWord("clé", c->PassWord));
+    QCOMPARE(c->RIB.Genre, QString("M & Mme"));
+    QCOMPARE(c->RIB.Titulaire, QString("Dupont Émile"));
+    QCOMPARE(c->RIB.CPTitulaire, QString("75011"));
+    QCOMPARE(c->RIB.Nom, QString("Banque Alpha"));
+    QCOMPARE(c->RIB.TelBanque, QString("01 02 03 04 05"));
+    QCOMPARE(c->RIB.Banque, QString("30002"));
+    QCOMPARE(c->RIB.BIC, QString("ALPHFRPP"));
+    QCOMPARE(c->RIB.Iban, QString("FR76"));
+    QCOMPARE(c->RIB.Internet, QString("https://www.alpha.example"));
+    QVERIFY(c->IsArchive);
+    QCOMPARE(c->NbCarte(), 1);
+    const TCarte& carte = *c->Carte[0];
+    QCOMPARE(carte.Nom, QString("Visa"));
+    QCOMPARE(carte.Numero, QString("4970"));
+    QCOMPARE(carte.DebitMois, 12.34);
+    QCOMPARE(carte.DebitMoisPlus, 56.78);
+    QVERIFY(carte.DebitDiff);
+    QCOMPARE(carte.LiquidationM, 2);
+    QCOMPARE(carte.LiqMois, QDate(2011, 3, 31));
+    QCOMPARE(c->NbCheque(), 1);
+    QCOMPARE(c->Cheque[0]->Nom, QString("Chéquier 1"));
+    QCOMPARE(c->Cheque[0]->Numero, 4321);
+    QCOMPARE(c->SoldeR, 1000.0);
+    QCOMPARE(c->Solde, 1500.25);
+    QCOMPARE(c->SoldeI, 1200.0);
+    QCOMPARE(c->DebitAut, 300.0);
+    QVERIFY(!c->PointeCheck);
+    QVERIFY(!c->ShowSolde);
+    QCOMPARE(LoadTransactionsFile(1),
+             QStringList({"Virement", "Commentaire", "Visa", "Visa DAB", "Chéquier 1"}));
+    QCOMPARE(ListCompte->Compte(1)->Nom(), QString("Livret"));
+    QCOMPARE(ListCompte->Compte(1)->PassWord, NoPassWord);
+
+    // Opened again, the dialog shows it all (after the password).
+    TFormBase form;
+    form.show();
+    form.SetLocalId(0);
+    QCOMPARE(Child<QLineEdit>(&form, "edNomTitulaire")->text(), QString("Dupont Émile"));
+    QCOMPARE(Child<QComboBox>(&form, "CB_Banque")->currentText(), QString("Banque Alpha"));
+    QCOMPARE(TabTexts(&form, "TC_Carte"), QStringList({"Visa"}));
+    QCOMPARE(Euros(&form, "EditSoldeCMS"), 56.78);
+    QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), QString("4321"));
+    QCOMPARE(Euros(&form, "EditSolde"), 1500.25);
+    QVERIFY(Child<QCheckBox>(&form, "cbArchive")->isChecked());
+    QVERIFY(!Child<QSpinBox>(&form, "EditNonPointe")->isEnabled());
+}
+
+// With VESK_GRAB_DIR set, the three pages are saved as pictures.
+void TestFormBase::screenshots()
+{
+    const QString dir = qEnvironmentVariable("VESK_GRAB_DIR");
+    if (dir.isEmpty())
+        QSKIP("VESK_GRAB_DIR not set");
+    TTestEnv env;
+    const QString res = DirProgram + "Ressources/";
+    QVERIFY(QDir().mkpath(res));
+    MakeLogo(res + "Banque Alpha.png", Qt::darkBlue);
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    AddCompte(env, &form, "Livret");
+    AddCarte(env, &form, "C.B. 1");
+    AddCheque(env, &form, "Chéquier 1");
+    Child<QComboBox>(&form, "CB_Banque")->setCurrentIndex(0);
+    auto* pages = Child<QTabWidget>(&form, "PC_Detail");
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QVERIFY(form.grab().save(dir + QString("/frmBase%1.png").arg(i)));
+    }
+    Click(&form, "ButtonCancel");
+}
+
+QTEST_MAIN(TestFormBase)
+#include "tst_frmBase.moc"
