@@ -65,10 +65,8 @@ void TFormBase::FormCreate()
     // Page "Données Compte".
     connect(ui->ButtonPassWord, &QPushButton::clicked, this, &TFormBase::ButtonPassWordClick);
     connect(ui->cbArchive, &QCheckBox::toggled, this, [this](bool on) {
-        QFont f = ui->cbArchive->font();
-        f.setBold(on);
-        ui->cbArchive->setFont(f);
-        ui->cbArchive->setStyleSheet(on ? QStringLiteral("QCheckBox { color: red; }") : QString());
+        ui->cbArchive->setStyleSheet(on ? QStringLiteral("QCheckBox { color: red; font-weight: bold; }") : QString());
+        ui->cbArchive->updateGeometry();
     });
     connect(ui->CB_Banque, &QComboBox::currentIndexChanged, this, &TFormBase::CB_BanqueChange);
     connect(ui->CB_Banque->lineEdit(), &QLineEdit::editingFinished, this, &TFormBase::CB_BanqueExit);

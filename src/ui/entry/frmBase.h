@@ -12,6 +12,7 @@
 class QTabBar;
 class TCompte;
 class TEditBtnCurrency;
+class TMyClientDataSet;
 struct TRIB;
 namespace Ui {
 class TFormBase;
@@ -40,10 +41,14 @@ public:
     // The identity record as typed in the editors (saved or not).
     TRIB RibFromEditors() const;
 
-    // The printed identity sheet: the record as typed and the logo file
-    // (empty when none). Installed by the printing module.
-    using TPrintRib = std::function<void(const TRIB& rib, const QString& logoFile)>;
+    // "&Imprimer RIB" fills the identity table Ta_Rib, then hands it with
+    // the logo file (empty when none) to the report, installed by the
+    // printing module. The table is the store's once it is given here,
+    // otherwise one of the dialog's own.
+    using TPrintRib = std::function<void(TMyClientDataSet& taRib, const QString& logoFile)>;
     static void SetPrintRibHandler(TPrintRib handler);
+    static void SetRibTable(TMyClientDataSet* taRib);
+    TMyClientDataSet* RibTable();
 
     Ui::TFormBase* ui;
 
@@ -110,6 +115,7 @@ private:
     TColor FColorFond = clWhite;
     double FChange = 6.55957; // rate applied to the amount editors
     bool FLoading = false;    // editors being filled by the program
+    TMyClientDataSet* FTaRib = nullptr; // own identity table, when the store gives none
 };
 
 // Runs the dialog modally on the account at position `localId` of ListCompte

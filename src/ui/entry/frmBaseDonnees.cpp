@@ -11,6 +11,9 @@
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
+#include "store/MyClientDataSet.h"
+#include "store/unFillRib.h"
+#include "store/unSchemas.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -25,6 +28,12 @@ TFormBase::TPrintRib& PrintRibHandler()
     return handler;
 }
 
+TMyClientDataSet*& StoreRibTable()
+{
+    static TMyClientDataSet* table = nullptr;
+    return table;
+}
+
 // Held by the password fields when the account has a password: the stored
 // text is a hash, so the current password cannot be shown. Left as it is,
 // it keeps the password; nobody can type these characters.
@@ -33,6 +42,17 @@ const QString PassWordPlaceholder = QString(8, QChar(0xE000));
 } // namespace
 
 void TFormBase::SetPrintRibHandler(TPrintRib handler) { PrintRibHandler() = std::move(handler); }
+
+void TFormBase::SetRibTable(TMyClientDataSet* taRib) { StoreRibTable() = taRib; }
+
+TMyClientDataSet* TFormBase::RibTable()
+{
+    if (StoreRibTable())
+        return StoreRibTable();
+    if (!FTaRib)
+        FTaRib = CreateTaRib(this);
+    return FTaRib;
+}
 
 // --- Institution and logo ---
 
@@ -197,9 +217,11 @@ void TFormBase::ButtonPassWordClick()
 void TFormBase::ButtonPrintRibClick()
 {
     const TRIB rib = RibFromEditors();
+    TMyClientDataSet* taRib = RibTable();
+    FillRibTable(*taRib, rib);
     const QString logo = TildeFileIfExists(DirProgram, rib.Image);
     if (PrintRibHandler())
-        PrintRibHandler()(rib, logo);
+        PrintRibHandler()(*taRib, logo);
 }
 
 void TFormBase::ButtonHelpClick()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 class TestUnBase : public QObject {
@@ -214,6 +215,16 @@ void TestUnBase::searchLogos()
     QCOMPARE(logos[1].Nom, QString("crédit"));
     QCOMPARE(logos[1].Image, QString("~/Ressources/crédit.mutuel.bmp"));
     QCOMPARE(logos[2].Nom, QString("Zeta"));
+
+    // The logos shipped beside the program are pictures.
+    const QString shipped = QStringLiteral(VESK_SOURCE_DIR) + "/resources/";
+    const auto ours = SearchLogos(shipped);
+    QVERIFY(ours.size() >= 2);
+    for (const TLogo& l : ours) {
+        QString path = l.Image;
+        QVERIFY(path.startsWith("~/Ressources/"));
+        QVERIFY(!QImage(shipped + path.mid(2)).isNull());
+    }
 }
 
 void TestUnBase::transactionNames()

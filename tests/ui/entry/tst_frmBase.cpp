@@ -9,6 +9,7 @@
 #include "shell/unDefinition.h"
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
+#include "store/MyClientDataSet.h"
 #include "store/unTransactionsFile.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ private slots:
     void institutionsAndLogos();
     void printRib();
     void roundTrip();
+    void execute();
     void screenshots();
 };
 
@@ -640,18 +642,29 @@ void TestFormBase::printRib()
     Type(&form, "EditNumCompte", "0000157845Z");
     Type(&form, "EditNumCle", "02");
     Type(&form, "edNomTitulaire", "Dupont Émile");
-    TRIB printed;
+    Child<QComboBox>(&form, "CB_Genre")->setCurrentIndex(1);
+    Type(&form, "edCPTitulaire", "75011");
+    Type(&form, "edVilleTitulaire", "Paris");
+    Type(&form, "edTelBanque", "01 02 03 04 05");
+    Type(&form, "edNomTitulaire", QString(70, QChar('x')));
     int calls = 0;
-    TFormBase::SetPrintRibHandler([&](const TRIB& rib, const QString& logo) {
-        printed = rib;
+    TFormBase::SetPrintRibHandler([&](TMyClientDataSet& t, const QString& logo) {
         ++calls;
         QCOMPARE(logo, QString());
+        QCOMPARE(t.RecordCount(), 3);
+        for (t.First(); !t.Eof(); t.Next()) {
+            QCOMPARE(t.FieldByName("Date")->AsDate(), QDate(2011, 3, 15));
+            QCOMPARE(t.FieldByName("Titulaire")->AsString(), "Mme " + QString(56, QChar('x'))); // cut to 60
+            QCOMPARE(t.FieldByName("CPVilleTitulaire")->AsString(), QString("75011 Paris"));
+            QCOMPARE(t.FieldByName("Iban")->AsString(), QString("FR76 3000 2005 5000 0015 7845 Z02"));
+            QCOMPARE(t.FieldByName("Banque")->AsString(), QString("30002"));
+            QCOMPARE(t.FieldByName("TelBanque")->AsString(), QString("Tél. : 01 02 03 04 05"));
+        }
     });
     Click(&form, "ButtonPrintRib");
+    Click(&form, "ButtonPrintRib"); // emptied first: still three
     TFormBase::SetPrintRibHandler({});
-    QCOMPARE(calls, 1);
-    QCOMPARE(printed.Titulaire, QString("Dupont Émile"));
-    QCOMPARE(FormatIbanRib(printed), QString("FR76 3000 2005 5000 0015 7845 Z02"));
+    QCOMPARE(calls, 2);
     // Taken from the editors: nothing saved yet.
     QCOMPARE(ListCompte->Compte(0)->RIB.Banque, QString());
 }
@@ -750,6 +763,49 @@ void TestFormBase::roundTrip()
     QVERIFY(!Child<QSpinBox>(&form, "EditNonPointe")->isEnabled());
 }
 
+void TestFormBase::execute()
+{
+    TTestEnv env;
+    TListFixture fx;
+    ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, "Courant");
+    ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, "Livret");
+    ListCompte->Compte(1)->PassWord = EncodePassWord("x"); // the last opened: not asked again
+    int id = 0;
+    bool left = false;
+    answerModal([&] { left = ExecuteFormBase(nullptr, 1, id); },
+                [&](QWidget* d) {
+                    QCOMPARE(d->windowTitle(), QString("Mise à jour du fichier base"));
+                    QCOMPARE(Tabs(d, "TC_Compte")->currentIndex(), 1);
+                    Type(d, "edNomTitulaire", "Martin");
+                    Click(d, "ButtonCancel");
+                });
+    QVERIFY(left);
+    QCOMPARE(id, 2);
+    QCOMPARE(ListCompte->Compte(1)->RIB.Titulaire, QString("Martin"));
+
+    // Every account deleted: nothing left, no account shown.
+    answerModal([&] { left = ExecuteFormBase(nullptr, -1, id); },
+                [&](QWidget* d) {
+                    QVERIFY(Child<QTabWidget>(d, "PC_Detail")->isHidden());
+                    ClickTab(d, "TC_Compte", 0);
+                    for (int i = 0; i < 2; ++i) {
+                        env.Prompt.Answer(true);
+                        Click(d, "B_DelCompte");
+                        if (i == 0) {
+                            answerModal([&] { ClickTab(d, "TC_Compte", 0); },
+                                        [&](QWidget* p) {
+                                            Child<QLineEdit>(p, "Edit")->setText("x");
+                                            Click(p, "ButtonOK");
+                                        });
+                        }
+                    }
+                    Click(d, "ButtonCancel");
+                });
+    QVERIFY(!left);
+    QCOMPARE(id, -1);
+    QCOMPARE(ListCompte->NbCompte(), 0);
+}
+
 // With VESK_GRAB_DIR set, the three pages are saved as pictures.
 void TestFormBase::screenshots()
 {
@@ -757,9 +813,7 @@ void TestFormBase::screenshots()
     if (dir.isEmpty())
         QSKIP("VESK_GRAB_DIR not set");
     TTestEnv env;
-    const QString res = DirProgram + "Ressources/";
-    QVERIFY(QDir().mkpath(res));
-    MakeLogo(res + "Banque Alpha.png", Qt::darkBlue);
+    DirProgram = QStringLiteral(VESK_SOURCE_DIR) + "/resources/"; // the logos we ship
     TListFixture fx;
     TFormBase form;
     form.show();
@@ -768,9 +822,12 @@ void TestFormBase::screenshots()
     AddCarte(env, &form, "C.B. 1");
     AddCheque(env, &form, "Chéquier 1");
     Child<QComboBox>(&form, "CB_Banque")->setCurrentIndex(0);
+    Child<QCheckBox>(&form, "cbArchive")->click();
+    form.SetColorFond(clSkyBlue);
     auto* pages = Child<QTabWidget>(&form, "PC_Detail");
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
+        QCoreApplication::processEvents();
         QVERIFY(form.grab().save(dir + QString("/frmBase%1.png").arg(i)));
     }
     Click(&form, "ButtonCancel");
