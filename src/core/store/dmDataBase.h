@@ -13,6 +13,7 @@
 #include <functional>
 
 class TCompte;
+struct TRIB;
 class TListRefLib;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
@@ -62,6 +63,9 @@ public:
     // label) labels are renamed, else categories.
     void RenameField(const QStringList& aRenameList, const QStringList* aRenameRef = nullptr);
     void FillRIB(TCompte* aCompte);
+    // The same from an identity record (the accounts editor prints what is
+    // typed, saved or not).
+    void FillRIB(const TRIB& rib);
     // Opening-balance dialog; the window layer installs it.
     std::function<bool()> OnChangeInitialSolde;
     bool ChangeInitialSolde();

@@ -6,6 +6,7 @@
 #include "shell/IniFile.h"
 #include "shell/unGlobals.h"
 #include "unListLibelle.h"
+#include "unTransactionsFile.h"
 
 #include <algorithm>
 
@@ -50,15 +51,7 @@ void TdtmVesk::InitListRefLib(int nCompte, TListRefLib& list)
 
 void TdtmVesk::InitTransaction(int nCompte, QStringList& transaction)
 {
-    const TIniFile ini(RefLibFileName(nCompte));
-    transaction.clear();
-    const QString section = QStringLiteral("Transactions");
-    const int n = ReadCount(ini, section);
-    for (int i = 1; i <= n; ++i) {
-        const QString t = ini.ReadString(section, QStringLiteral("Trans%1").arg(i), QString());
-        if (!t.isEmpty())
-            transaction << t;
-    }
+    transaction = ReadTransactions(TIniFile(RefLibFileName(nCompte)));
 }
 
 void TdtmVesk::ClearList(TListRefLib& list) { list.Clear(); }

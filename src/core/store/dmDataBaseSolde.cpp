@@ -96,9 +96,12 @@ void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aR
 
 void TdtmVesk::FillRIB(TCompte* aCompte)
 {
-    if (!aCompte)
-        return;
-    const TRIB& rib = aCompte->RIB;
+    if (aCompte)
+        FillRIB(aCompte->RIB);
+}
+
+void TdtmVesk::FillRIB(const TRIB& rib)
+{
     const QString raw = rib.Iban + rib.Banque + rib.Agence + rib.Compte + rib.Cle;
     QString iban;
     for (int i = 0; i < raw.size(); ++i) {

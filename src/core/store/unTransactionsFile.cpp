@@ -1,25 +1,21 @@
 #include "unTransactionsFile.h"
 
+#include "dmDataBase.h"
 #include "shell/IniFile.h"
-#include "shell/unGlobals.h"
+
+#include <algorithm>
 
 namespace {
 const QString SectionTransactions = QStringLiteral("Transactions");
 const QString KeyTotal = QStringLiteral("Total");
 const QString KeyTrans = QStringLiteral("Trans");
+const int KMaxTransactions = 100000;
 } // namespace
-
-QString RefCodeFileName(int nCompte)
-{
-    if (nCompte == 0)
-        return DirProgram + QStringLiteral("Data/Compte0.ini");
-    return DirData + QStringLiteral("Compte") + QString::number(nCompte) + QStringLiteral(".ini");
-}
 
 QStringList ReadTransactions(const TIniFile& ini)
 {
     QStringList r;
-    const int n = ini.ReadInteger(SectionTransactions, KeyTotal, 0);
+    const int n = std::clamp(ini.ReadInteger(SectionTransactions, KeyTotal, 0), 0, KMaxTransactions);
     for (int i = 1; i <= n; ++i) {
         const QString t = ini.ReadString(SectionTransactions, KeyTrans + QString::number(i), QString());
         if (!t.isEmpty())
@@ -39,11 +35,11 @@ void WriteTransactions(TIniFile& ini, const QStringList& transactions)
         ini.DeleteKey(SectionTransactions, KeyTrans + QString::number(i));
 }
 
-QStringList LoadTransactionsFile(int nCompte) { return ReadTransactions(TIniFile(RefCodeFileName(nCompte))); }
+QStringList LoadTransactionsFile(int nCompte) { return ReadTransactions(TIniFile(TdtmVesk::RefLibFileName(nCompte))); }
 
 bool SaveTransactionsFile(int nCompte, const QStringList& transactions, QString* error)
 {
-    TIniFile ini(RefCodeFileName(nCompte));
+    TIniFile ini(TdtmVesk::RefLibFileName(nCompte));
     WriteTransactions(ini, transactions);
     return ini.UpdateFile(error);
 }

@@ -7,16 +7,13 @@
 
 class TIniFile;
 
-// DirData + "Compte" + N + ".ini" (N > 0); the model beside the program for 0.
-QString RefCodeFileName(int nCompte);
-
-// Kinds in file order; empty entries are skipped.
+// Kinds in file order; empty entries are skipped (a damaged count is capped).
 QStringList ReadTransactions(const TIniFile& ini);
 // Writes "Total" and "Trans1".."Transn", removes the numbered keys the
 // previous list had beyond n; every other section and key is left alone.
 void WriteTransactions(TIniFile& ini, const QStringList& transactions);
 
-// Whole-file forms for account N. Saving returns false with a French
+// Whole-file forms for account N (TdtmVesk::RefLibFileName). Saving returns false with a French
 // message in `error` when the file cannot be written.
 QStringList LoadTransactionsFile(int nCompte);
 bool SaveTransactionsFile(int nCompte, const QStringList& transactions, QString* error = nullptr);

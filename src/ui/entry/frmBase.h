@@ -12,7 +12,6 @@
 class QTabBar;
 class TCompte;
 class TEditBtnCurrency;
-class TMyClientDataSet;
 struct TRIB;
 namespace Ui {
 class TFormBase;
@@ -41,14 +40,11 @@ public:
     // The identity record as typed in the editors (saved or not).
     TRIB RibFromEditors() const;
 
-    // "&Imprimer RIB" fills the identity table Ta_Rib, then hands it with
-    // the logo file (empty when none) to the report, installed by the
-    // printing module. The table is the store's once it is given here,
-    // otherwise one of the dialog's own.
-    using TPrintRib = std::function<void(TMyClientDataSet& taRib, const QString& logoFile)>;
+    // "&Imprimer RIB" fills the store's identity table Ta_Rib, then shows
+    // the report "RIB" with the logo file (empty when none): the printing
+    // module installs that step (LoadImage + ShowReport).
+    using TPrintRib = std::function<void(const QString& logoFile)>;
     static void SetPrintRibHandler(TPrintRib handler);
-    static void SetRibTable(TMyClientDataSet* taRib);
-    TMyClientDataSet* RibTable();
 
     Ui::TFormBase* ui;
 
@@ -115,7 +111,6 @@ private:
     TColor FColorFond = clWhite;
     double FChange = 6.55957; // rate applied to the amount editors
     bool FLoading = false;    // editors being filled by the program
-    TMyClientDataSet* FTaRib = nullptr; // own identity table, when the store gives none
 };
 
 // Runs the dialog modally on the account at position `localId` of ListCompte

@@ -11,9 +11,7 @@
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
-#include "store/MyClientDataSet.h"
-#include "store/unFillRib.h"
-#include "store/unSchemas.h"
+#include "store/dmDataBase.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -28,12 +26,6 @@ TFormBase::TPrintRib& PrintRibHandler()
     return handler;
 }
 
-TMyClientDataSet*& StoreRibTable()
-{
-    static TMyClientDataSet* table = nullptr;
-    return table;
-}
-
 // Held by the password fields when the account has a password: the stored
 // text is a hash, so the current password cannot be shown. Left as it is,
 // it keeps the password; nobody can type these characters.
@@ -42,17 +34,6 @@ const QString PassWordPlaceholder = QString(8, QChar(0xE000));
 } // namespace
 
 void TFormBase::SetPrintRibHandler(TPrintRib handler) { PrintRibHandler() = std::move(handler); }
-
-void TFormBase::SetRibTable(TMyClientDataSet* taRib) { StoreRibTable() = taRib; }
-
-TMyClientDataSet* TFormBase::RibTable()
-{
-    if (StoreRibTable())
-        return StoreRibTable();
-    if (!FTaRib)
-        FTaRib = CreateTaRib(this);
-    return FTaRib;
-}
 
 // --- Institution and logo ---
 
@@ -217,11 +198,11 @@ void TFormBase::ButtonPassWordClick()
 void TFormBase::ButtonPrintRibClick()
 {
     const TRIB rib = RibFromEditors();
-    TMyClientDataSet* taRib = RibTable();
-    FillRibTable(*taRib, rib);
-    const QString logo = TildeFileIfExists(DirProgram, rib.Image);
+    if (!dtmVesk)
+        return;
+    dtmVesk->FillRIB(rib);
     if (PrintRibHandler())
-        PrintRibHandler()(*taRib, logo);
+        PrintRibHandler()(TildeFileIfExists(DirProgram, rib.Image));
 }
 
 void TFormBase::ButtonHelpClick()

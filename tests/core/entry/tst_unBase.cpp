@@ -4,6 +4,7 @@
 #include "shell/IniFile.h"
 #include "shell/unDefinitionCompte.h"
 #include "shell/unGlobals.h"
+#include "store/dmDataBase.h"
 #include "store/unTransactionsFile.h"
 
 #include <QDir>
@@ -252,7 +253,7 @@ void TestUnBase::transactionsFile()
     QCOMPARE(LoadTransactions(3), QStringList({"Virement", "Commentaire"}));
 
     // Other sections survive; a shorter list leaves no stale numbered key.
-    const QString path = RefCodeFileName(3);
+    const QString path = TdtmVesk::RefLibFileName(3);
     QCOMPARE(path, DirData + "Compte3.ini");
     {
         TIniFile ini(path);

@@ -9,7 +9,7 @@
 #include "shell/unDefinition.h"
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
-#include "store/MyClientDataSet.h"
+#include "store/dmDataBase.h"
 #include "store/unTransactionsFile.h"
 
 #include <QApplication>
@@ -647,10 +647,12 @@ void TestFormBase::printRib()
     Type(&form, "edVilleTitulaire", "Paris");
     Type(&form, "edTelBanque", "01 02 03 04 05");
     Type(&form, "edNomTitulaire", QString(70, QChar('x')));
+    TdtmVesk store;
     int calls = 0;
-    TFormBase::SetPrintRibHandler([&](TMyClientDataSet& t, const QString& logo) {
+    TFormBase::SetPrintRibHandler([&](const QString& logo) {
         ++calls;
         QCOMPARE(logo, QString());
+        TMyClientDataSet& t = *dtmVesk->Ta_Rib;
         QCOMPARE(t.RecordCount(), 3);
         for (t.First(); !t.Eof(); t.Next()) {
             QCOMPARE(t.FieldByName("Date")->AsDate(), QDate(2011, 3, 15));
