@@ -1,0 +1,133 @@
+// Compilations and totals on a 100,000-operation account (ten years).
+// Run: build/bench/bench_compil
+#include "BenchAccount.h"
+
+#include "store/dmDataBaseCompil.h"
+#include "store/unSchemas.h"
+
+#include <QObject>
+#include <benchmark/benchmark.h>
+
+namespace {
+const int KOps = 100000;
+
+struct TFixture {
+    QObject Owner;
+    TMyClientDataSet* Mois;
+    TMyClientDataSet* Compil;
+    TMyClientDataSet* Search;
+    TMyClientDataSet* Tableau;
+    std::unique_ptr<TDataBaseCompil> Compilation;
+    TFixture()
+    {
+        InitBench();
+        Mois = CreateTaMois(&Owner);
+        Compil = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Compil"), Mois);
+        Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
+        Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
+        MakeBenchAccount(*Mois, KOps);
+        Mois->SetIndexName(QStringLiteral("IXDate"));
+        Mois->First();
+        Compilation = std::make_unique<TDataBaseCompil>(*Mois, *Compil, *Search, *Tableau);
+    }
+};
+
+TFixture& Fix()
+{
+    static TFixture f;
+    return f;
+}
+
+// The statistics of one year: per-category rows and totals.
+void BM_MakeCompilRubriqueYear(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    QStringList rubrique;
+    for (auto _ : state) {
+        f.Compilation->MakeCompilRubrique(2010, 1, 12, false, rubrique);
+        benchmark::DoNotOptimize(f.Compil->RecordCount());
+    }
+    state.counters["rows"] = f.Compil->RecordCount();
+}
+BENCHMARK(BM_MakeCompilRubriqueYear)->Unit(benchmark::kMillisecond);
+
+// The entry frame's totals line: Ta_Mois filtered to one month.
+void BM_MakeCumulMonth(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    f.Mois->SetFilter(QStringLiteral("Date >= '01/03/2010' and Date < '01/04/2010'"));
+    f.Mois->SetFiltered(true);
+    double credit = 0, debit = 0;
+    for (auto _ : state) {
+        f.Compilation->MakeCumul(QStringLiteral("Mois"), credit, debit);
+        benchmark::DoNotOptimize(credit + debit);
+    }
+    state.counters["operations"] = f.Mois->RecordCount();
+    f.Mois->SetFiltered(false);
+    f.Mois->SetFilter(QString());
+}
+BENCHMARK(BM_MakeCumulMonth)->Unit(benchmark::kMillisecond);
+
+// Same, the month filter applied in the loop (what a month change costs).
+void BM_FilterMonthAndCumul(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    double credit = 0, debit = 0;
+    int m = 0;
+    for (auto _ : state) {
+        const QDate d1(2010, 1 + m % 12, 1);
+        ++m;
+        f.Mois->SetFilter(QStringLiteral("Date >= '%1' and Date < '%2'")
+                              .arg(d1.toString(QStringLiteral("dd/MM/yyyy")),
+                                   d1.addMonths(1).toString(QStringLiteral("dd/MM/yyyy"))));
+        f.Mois->SetFiltered(true);
+        f.Compilation->MakeCumul(QStringLiteral("Mois"), credit, debit);
+        benchmark::DoNotOptimize(credit + debit);
+    }
+    f.Mois->SetFiltered(false);
+    f.Mois->SetFilter(QString());
+}
+BENCHMARK(BM_FilterMonthAndCumul)->Unit(benchmark::kMillisecond);
+
+// Printing a year: the period copy, with and without conversion.
+void BM_MakeCompilYear(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    const bool euro = state.range(0) != 0;
+    for (auto _ : state) {
+        f.Compilation->MakeCompil(2010, 1, 12, euro, true);
+        benchmark::DoNotOptimize(f.Compil->RecordCount());
+    }
+    state.counters["rows"] = f.Compil->RecordCount();
+}
+BENCHMARK(BM_MakeCompilYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The statistics' month-by-category table of one year.
+void BM_MakeCompilTableauYear(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    QStringList rubrique;
+    f.Compilation->MakeCompilRubrique(2010, 1, 12, false, rubrique);
+    for (auto _ : state) {
+        TDoubleArray tab(13, std::vector<double>(size_t(rubrique.size() + 2), 0.0));
+        f.Compilation->MakeCompilTableau(2010, 1, 12, false, rubrique, tab);
+        benchmark::DoNotOptimize(tab.back().back());
+    }
+}
+BENCHMARK(BM_MakeCompilTableauYear)->Unit(benchmark::kMillisecond);
+
+// The search over the whole account, then its totals.
+void BM_SearchAllAndCumul(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    double credit = 0, debit = 0;
+    for (auto _ : state) {
+        f.Compilation->FillcdsCompil(QStringLiteral("IdData > 0"), *f.Search);
+        f.Compilation->MakeCumul(QStringLiteral("Search"), credit, debit);
+        benchmark::DoNotOptimize(credit + debit);
+    }
+}
+BENCHMARK(BM_SearchAllAndCumul)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+// Copies of the operations into the snapshot tables, period copies and
+// credit/debit totals.
+#include "dmDataBaseCompil.h"
+
+#include "shell/unException.h"
+#include "shell/unRoutine.h"
+#include "unDataSetGuard.h"
+
+const QString CToutesRubriques = QStringLiteral("Toutes les rubriques");
+
+namespace {
+// The date form filter expressions read back (the French short date).
+QString FilterDateText(const QDate& d) { return QuoteFilterValue(d.toString(QStringLiteral("dd/MM/yyyy"))); }
+
+const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
+} // namespace
+
+TDataBaseCompil::TDataBaseCompil(TMyClientDataSet& aMois, TMyClientDataSet& aCompil, TMyClientDataSet& aSearch,
+                                 TMyClientDataSet& aTableau)
+    : FMois(aMois), FCompil(aCompil), FSearch(aSearch), FTableau(aTableau)
+{
+}
+
+QString TDataBaseCompil::FilterPeriode(int annee, int mdeb, int mfin)
+{
+    const QDate d1(annee, mdeb, 1);
+    const QDate d2 = d1.addMonths(mfin - mdeb + 1);
+    if (!d1.isValid() || !d2.isValid() || mfin < mdeb)
+        throw EVeskError(QStringLiteral("Erreur: période incorrecte (%1, mois %2 à %3)").arg(annee).arg(mdeb).arg(mfin));
+    return QStringLiteral("Date >= %1 and Date < %2").arg(FilterDateText(d1), FilterDateText(d2));
+}
+
+QString TDataBaseCompil::FilterDates(const QDate& datedeb, const QDate& datefin)
+{
+    if (!datedeb.isValid() || !datefin.isValid())
+        throw EVeskError(QStringLiteral("Erreur: période incorrecte"));
+    return QStringLiteral("Date >= %1 and Date <= %2").arg(FilterDateText(datedeb), FilterDateText(datefin));
+}
+
+void TDataBaseCompil::FillcdsCompil(const QString& aFilter, TMyClientDataSet& aDataSet)
+{
+    // A snapshot is always a copy of the operations table.
+    if (aDataSet.Provider() != &FMois)
+        aDataSet.SetProvider(&FMois);
+    TDataSetStateGuard guard(FMois);
+    FMois.SetFilter(aFilter);
+    FMois.SetFiltered(true);
+    FMois.First();
+    aDataSet.Close();
+    aDataSet.Open();
+}
+
+void TDataBaseCompil::MakeCompil(int annee, int mdeb, int mfin, bool euro, bool comment)
+{
+    QString filter = FilterPeriode(annee, mdeb, mfin);
+    if (!comment)
+        filter += CSansCommentaire;
+    MakeCompilFilter(filter, euro);
+}
+
+void TDataBaseCompil::MakeCompil(const QDate& datedeb, const QDate& datefin, bool euro, bool comment)
+{
+    QString filter = FilterDates(datedeb, datefin);
+    if (!comment)
+        filter += CSansCommentaire;
+    MakeCompilFilter(filter, euro);
+}
+
+void TDataBaseCompil::MakeCompilFilter(const QString& aFilter, bool euro)
+{
+    TControlsGuard quiet(FCompil);
+    FillcdsCompil(aFilter, FCompil);
+    if (!euro) {
+        TField* montant = FCompil.FieldByName(QStringLiteral("Montant"));
+        TField* solde = FCompil.FieldByName(QStringLiteral("Solde"));
+        try {
+            FCompil.First();
+            while (!FCompil.Eof()) {
+                FCompil.Edit();
+                montant->SetAsFloat(montant->AsFloat() * TauxChange);
+                if (!solde->IsNull()) // a comment has no balance: it stays empty
+                    solde->SetAsFloat(solde->AsFloat() * TauxChange);
+                FCompil.Post();
+                FCompil.Next();
+            }
+        } catch (...) {
+            FCompil.Cancel();
+            throw;
+        }
+    }
+    FCompil.First();
+}
+
+void TDataBaseCompil::MakeCumul(const QString& aDataSet, double& Credit, double& Debit)
+{
+    Credit = 0;
+    Debit = 0;
+    TMyClientDataSet* table = nullptr;
+    if (aDataSet == QLatin1String("Mois"))
+        table = &FMois;
+    else if (aDataSet == QLatin1String("Compil"))
+        table = &FCompil;
+    else if (aDataSet == QLatin1String("Search"))
+        table = &FSearch;
+    else
+        throw EVeskError(QStringLiteral("Pas de dataset"));
+    MakeCumul(*table, Credit, Debit);
+}
+
+void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, double& Credit, double& Debit)
+{
+    Credit = 0;
+    Debit = 0;
+    if (!aDataSet.Active())
+        return;
+    // The visible records are read in place: the cursor never moves, so the
+    // current record (and a pending edit) stay as they are.
+    TControlsGuard quiet(aDataSet);
+    const int fPointe = aDataSet.FieldByName(QStringLiteral("Pointe"))->Index();
+    const int fMontant = aDataSet.FieldByName(QStringLiteral("Montant"))->Index();
+    const int fRd = aDataSet.FieldByName(QStringLiteral("RD"))->Index();
+    const int n = aDataSet.RecordCount();
+    for (int row = 0; row < n; ++row) {
+        const TDataRecord* r = aDataSet.RecordAt(row);
+        const QVariant& pointe = r->Values[size_t(fPointe)];
+        if (pointe.isValid() && pointe.toString() == QLatin1String("X"))
+            continue;
+        const QVariant& montant = r->Values[size_t(fMontant)];
+        const double m = montant.isValid() ? montant.toDouble() : 0.0;
+        if (r->Values[size_t(fRd)].toString() == QLatin1String("+"))
+            Credit += m;
+        else
+            Debit += m;
+    }
+}

@@ -1,0 +1,176 @@
+// Per-category compilation and month-by-category table (statistics).
+#include "dmDataBaseCompil.h"
+
+#include "shell/unException.h"
+#include "shell/unRoutine.h"
+#include "unDataSetGuard.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
+
+// Categories and labels are compared with letter case ignored.
+QString CaseKey(const QString& s) { return s.toCaseFolded(); }
+
+struct TLabelRow {
+    QString Rubrique;
+    QString Libelle;
+    double Montant = 0;
+    QString RD;
+    int Categorie = -1; // into the category table
+};
+
+struct TCategorie {
+    QString Nom; // spelling first met
+    double Total = 0;
+    QString RD; // of the category's last label row
+};
+} // namespace
+
+void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique)
+{
+    rubrique.clear();
+    TControlsGuard quiet(FCompil);
+    FillcdsCompil(FilterPeriode(annee, mdeb, mfin) + CSansCommentaire, FCompil);
+    FCompil.SetFiltered(false);
+    FCompil.SetFilter(QString());
+
+    // Group the operations by category and label, in the order first met.
+    // Totals are kept here rather than by filtering Ta_Compil per category:
+    // a filter compares exactly, and would miss a label row whose category
+    // differs from the listed one only by letter case.
+    const int fRub = FCompil.FieldByName(QStringLiteral("Rubrique"))->Index();
+    const int fLib = FCompil.FieldByName(QStringLiteral("Libellé"))->Index();
+    const int fMontant = FCompil.FieldByName(QStringLiteral("Montant"))->Index();
+    const int fRd = FCompil.FieldByName(QStringLiteral("RD"))->Index();
+    std::vector<TLabelRow> rows;
+    std::vector<TCategorie> categories;
+    QHash<QString, int> rowByKey;
+    QHash<QString, int> categorieByKey;
+    const int n = FCompil.RecordCount();
+    for (int i = 0; i < n; ++i) {
+        const TDataRecord* r = FCompil.RecordAt(i);
+        const QString rub = r->Values[size_t(fRub)].toString();
+        const QString lib = r->Values[size_t(fLib)].toString();
+        const QVariant& v = r->Values[size_t(fMontant)];
+        const double montant = v.isValid() ? v.toDouble() : 0.0;
+        const QString catKey = CaseKey(rub);
+        const QString key = catKey + QChar(0x1F) + CaseKey(lib);
+        auto found = rowByKey.constFind(key);
+        if (found != rowByKey.constEnd()) {
+            rows[size_t(*found)].Montant += montant; // whatever its direction
+            continue;
+        }
+        int cat = categorieByKey.value(catKey, -1);
+        if (cat < 0) {
+            cat = int(categories.size());
+            categories.push_back({rub, 0.0, {}});
+            categorieByKey.insert(catKey, cat);
+        }
+        rowByKey.insert(key, int(rows.size()));
+        rows.push_back({rub, lib, montant, r->Values[size_t(fRd)].toString(), cat});
+    }
+
+    for (TLabelRow& row : rows) {
+        if (euro)
+            row.Montant *= TauxChange;
+        TCategorie& c = categories[size_t(row.Categorie)];
+        c.Total += row.Montant;
+        c.RD = row.RD;
+    }
+    std::vector<int> order(categories.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareFieldValues(categories[size_t(a)].Nom, categories[size_t(b)].Nom, TFieldType::ftString, true) < 0;
+    });
+
+    TField* rub = FCompil.FieldByName(QStringLiteral("Rubrique"));
+    TField* lib = FCompil.FieldByName(QStringLiteral("Libellé"));
+    TField* montant = FCompil.FieldByName(QStringLiteral("Montant"));
+    TField* rd = FCompil.FieldByName(QStringLiteral("RD"));
+    auto append = [&](const QString& r, const QString& l, double m, const QString& d) {
+        FCompil.Append();
+        rub->SetAsString(r);
+        lib->SetAsString(l);
+        montant->SetAsFloat(m);
+        rd->SetAsString(d);
+        FCompil.Post();
+    };
+    try {
+        FCompil.EmptyDataSet();
+        for (const TLabelRow& row : rows)
+            append(row.Rubrique, row.Libelle, row.Montant, row.RD);
+        for (int i : order) {
+            const TCategorie& c = categories[size_t(i)];
+            append(CToutesRubriques, c.Nom, c.Total, c.RD);
+        }
+    } catch (...) {
+        FCompil.Cancel();
+        throw;
+    }
+    FCompil.First();
+
+    rubrique.append(CToutesRubriques);
+    for (int i : order)
+        rubrique.append(categories[size_t(i)].Nom);
+}
+
+void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique,
+                                        TDoubleArray& tab)
+{
+    (void)euro; // the caller converts when it displays
+    const size_t rowCount = tab.size();
+    const size_t colCount = rowCount ? tab[0].size() : 0;
+    if (rowCount < 1 || colCount < 3
+        || std::any_of(tab.begin(), tab.end(), [colCount](const std::vector<double>& r) { return r.size() != colCount; }))
+        throw EVeskError(QStringLiteral("Erreur: tableau de compilation mal dimensionné"));
+    const size_t cDebit = colCount - 3, cCredit = colCount - 2, cSolde = colCount - 1;
+    const size_t months = rowCount - 1;
+
+    TControlsGuard quiet(FTableau);
+    FillcdsCompil(FilterPeriode(annee, mdeb, mfin) + CSansCommentaire, FTableau);
+
+    // Position of each category in the caller's list (the first one when a
+    // name appears twice, as a list lookup gives).
+    QHash<QString, int> position;
+    for (int p = 0; p < rubrique.size(); ++p)
+        if (!position.contains(CaseKey(rubrique[p])))
+            position.insert(CaseKey(rubrique[p]), p);
+
+    const int fDate = FTableau.FieldByName(QStringLiteral("Date"))->Index();
+    const int fRub = FTableau.FieldByName(QStringLiteral("Rubrique"))->Index();
+    const int fMontant = FTableau.FieldByName(QStringLiteral("Montant"))->Index();
+    const int fRd = FTableau.FieldByName(QStringLiteral("RD"))->Index();
+    const int n = FTableau.RecordCount();
+    for (int k = 0; k < n; ++k) {
+        const TDataRecord* r = FTableau.RecordAt(k);
+        const QDate date = r->Values[size_t(fDate)].toDate();
+        const long i = long(date.year() - annee) * 12 + date.month() - mdeb;
+        if (!date.isValid() || i < 0 || size_t(i) >= months)
+            continue;
+        const int p = position.value(CaseKey(r->Values[size_t(fRub)].toString()), -1);
+        // Position 0 is "Toutes les rubriques"; a list longer than the table
+        // is wide must not spill into the total columns.
+        if (p <= 0 || size_t(p - 1) >= cDebit)
+            continue;
+        const QVariant& v = r->Values[size_t(fMontant)];
+        const double montant = v.isValid() ? v.toDouble() : 0.0;
+        std::vector<double>& line = tab[size_t(i)];
+        line[size_t(p - 1)] += montant;
+        if (r->Values[size_t(fRd)].toString() == QLatin1String("-"))
+            line[cDebit] += montant;
+        else
+            line[cCredit] += montant;
+    }
+    for (size_t i = 0; i < months; ++i)
+        tab[i][cSolde] = tab[i][cCredit] - tab[i][cDebit];
+    for (size_t j = 0; j < colCount; ++j) {
+        double sum = 0;
+        for (size_t i = 0; i < months; ++i)
+            sum += tab[i][j];
+        tab[months][j] = sum;
+    }
+}

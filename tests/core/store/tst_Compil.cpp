@@ -1,0 +1,393 @@
+#include "VeskTest.h"
+
+#include "shell/unException.h"
+#include "shell/unRoutine.h"
+#include "store/dmDataBaseCompil.h"
+#include "store/unSchemas.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+// The store's tables for one account, built by the schema factories.
+struct TTables {
+    QObject Owner;
+    TMyClientDataSet* Mois = CreateTaMois(&Owner);
+    TMyClientDataSet* Compil = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Compil"), Mois);
+    TMyClientDataSet* Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
+    TMyClientDataSet* Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
+    TDataBaseCompil Compilation{*Mois, *Compil, *Search, *Tableau};
+
+    TTables() { Mois->CreateDataSet(); }
+
+    int Add(const QDate& date, const QString& pointe, const QString& rub, const QString& lib, double montant,
+            const QString& rd, double solde = 0)
+    {
+        TMyClientDataSet& t = *Mois;
+        t.Append();
+        t.FieldByName(QStringLiteral("Date"))->SetAsDate(date);
+        t.FieldByName(QStringLiteral("Pointe"))->SetAsString(pointe);
+        t.FieldByName(QStringLiteral("Rubrique"))->SetAsString(rub);
+        t.FieldByName(QStringLiteral("Libellé"))->SetAsString(lib);
+        t.FieldByName(QStringLiteral("Montant"))->SetAsFloat(montant);
+        t.FieldByName(QStringLiteral("RD"))->SetAsString(rd);
+        if (pointe != QLatin1String("X"))
+            t.FieldByName(QStringLiteral("Solde"))->SetAsFloat(solde);
+        t.Post();
+        return t.FieldByName(QStringLiteral("IdData"))->AsInteger();
+    }
+};
+
+QList<int> Ids(TMyClientDataSet& t)
+{
+    QList<int> l;
+    for (int i = 0; i < t.RecordCount(); ++i)
+        l << t.ValueAt(i, t.FieldIndex(QStringLiteral("IdData"))).toInt();
+    return l;
+}
+
+// "Rubrique|Libellé|Montant|RD" per visible row, the amount as displayed.
+QStringList Rows(TMyClientDataSet& t)
+{
+    QStringList l;
+    t.First();
+    while (!t.Eof()) {
+        l << QStringList{t.FieldByName(QStringLiteral("Rubrique"))->AsString(),
+                         t.FieldByName(QStringLiteral("Libellé"))->AsString(),
+                         t.FieldByName(QStringLiteral("Montant"))->DisplayText(),
+                         t.FieldByName(QStringLiteral("RD"))->AsString()}
+                 .join(QLatin1Char('|'));
+        t.Next();
+    }
+    return l;
+}
+
+QDate D(int y, int m, int d) { return QDate(y, m, d); }
+} // namespace
+
+class TestCompil : public QObject {
+    Q_OBJECT
+private slots:
+    void makeCompilPeriod_data();
+    void makeCompilPeriod();
+    void makeCompilConverts();
+    void fillcdsCompilRestoresMois();
+    void makeCompilRubrique_data();
+    void makeCompilRubrique();
+    void makeCompilTableau();
+    void makeCompilTableauBadSize();
+    void makeCumul_data();
+    void makeCumul();
+};
+
+void TestCompil::makeCompilPeriod_data()
+{
+    QTest::addColumn<bool>("byMonths");
+    QTest::addColumn<QDate>("from"); // by months: year and first month
+    QTest::addColumn<QDate>("to");   // by months: last month
+    QTest::addColumn<bool>("comment");
+    QTest::addColumn<QList<int>>("ids");
+    // Operations 1..8: 31/12/2009, 01/01/2010, 15/06/2010 (X), 31/12/2010,
+    // 01/01/2011, 01/03/2011, 31/03/2011 (X), 01/04/2011.
+    QTest::newRow("year 2010, comments") << true << D(2010, 1, 1) << D(2010, 12, 1) << true << QList<int>{2, 3, 4};
+    QTest::newRow("year 2010, no comment") << true << D(2010, 1, 1) << D(2010, 12, 1) << false << QList<int>{2, 4};
+    QTest::newRow("march 2011 by months") << true << D(2011, 3, 1) << D(2011, 3, 1) << true << QList<int>{6, 7};
+    QTest::newRow("1 to 31 march, comments") << false << D(2011, 3, 1) << D(2011, 3, 31) << true << QList<int>{6, 7};
+    QTest::newRow("1 to 31 march, no comment") << false << D(2011, 3, 1) << D(2011, 3, 31) << false << QList<int>{6};
+    QTest::newRow("one day") << false << D(2011, 1, 1) << D(2011, 1, 1) << true << QList<int>{5};
+}
+
+void TestCompil::makeCompilPeriod()
+{
+    QFETCH(bool, byMonths);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, comment);
+    QFETCH(QList<int>, ids);
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2009, 12, 31), "C", "A", "a", 1, "-");
+    t.Add(D(2010, 1, 1), "C", "A", "a", 2, "-");
+    t.Add(D(2010, 6, 15), "X", "A", "a", 3, "-");
+    t.Add(D(2010, 12, 31), "C", "A", "a", 4, "-");
+    t.Add(D(2011, 1, 1), "C", "A", "a", 5, "-");
+    t.Add(D(2011, 3, 1), "C", "A", "a", 6, "-");
+    t.Add(D(2011, 3, 31), "X", "A", "a", 7, "-");
+    t.Add(D(2011, 4, 1), "C", "A", "a", 8, "-");
+    if (byMonths)
+        t.Compilation.MakeCompil(from.year(), from.month(), to.month(), true, comment);
+    else
+        t.Compilation.MakeCompil(from, to, true, comment);
+    QCOMPARE(Ids(*t.Compil), ids);
+    QCOMPARE(t.Compil->RecNo(), ids.isEmpty() ? 0 : 1);
+    QCOMPARE(t.Mois->RecordCount(), 8);
+}
+
+void TestCompil::makeCompilConverts()
+{
+    TTestEnv env;
+    SetTauxChange(6.55957);
+    TTables t;
+    t.Add(D(2011, 3, 2), "C", "A", "a", 10.0, "-", -10.0);
+    t.Add(D(2011, 3, 3), "X", "A", "note", 5.0, "-");
+
+    t.Compilation.MakeCompil(2011, 3, 3, false, true);
+    QCOMPARE(t.Compil->RecordCount(), 2);
+    t.Compil->First();
+    QCOMPARE(t.Compil->FieldByName(QStringLiteral("Montant"))->DisplayText(), QStringLiteral("65,60"));
+    QCOMPARE(t.Compil->FieldByName(QStringLiteral("Débit"))->DisplayText(), QStringLiteral("65,60"));
+    QCOMPARE(t.Compil->FieldByName(QStringLiteral("Solde"))->DisplayText(), QStringLiteral("-65,60"));
+    t.Compil->Next();
+    QVERIFY(t.Compil->FieldByName(QStringLiteral("Solde"))->IsNull()); // a comment's empty balance stays empty
+    t.Mois->First();
+    QCOMPARE(t.Mois->FieldByName(QStringLiteral("Montant"))->AsFloat(), 10.0);
+    QCOMPARE(t.Mois->FieldByName(QStringLiteral("Solde"))->AsFloat(), -10.0);
+
+    // euro true keeps the stored amounts
+    t.Compilation.MakeCompil(2011, 3, 3, true, true);
+    t.Compil->First();
+    QCOMPARE(t.Compil->FieldByName(QStringLiteral("Montant"))->AsFloat(), 10.0);
+}
+
+void TestCompil::fillcdsCompilRestoresMois()
+{
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 2, 1), "C", "A", "a", 1, "-");
+    const int current = t.Add(D(2011, 3, 5), "C", "A", "b", 2, "-");
+    t.Add(D(2011, 3, 9), "C", "A", "c", 3, "-");
+    const QString monthFilter = QStringLiteral("Date >= '01/03/2011' and Date < '01/04/2011'");
+    t.Mois->SetFilter(monthFilter);
+    t.Mois->SetFiltered(true);
+    QVERIFY(t.Mois->Locate(QStringLiteral("IdData"), current));
+    QSignalSpy changed(t.Mois, &TMyClientDataSet::Changed);
+
+    auto check = [&] {
+        QCOMPARE(t.Mois->Filter(), monthFilter);
+        QVERIFY(t.Mois->Filtered());
+        QCOMPARE(t.Mois->IndexName(), QStringLiteral("IXDate"));
+        QCOMPARE(t.Mois->RecordCount(), 2);
+        QCOMPARE(t.Mois->FieldByName(QStringLiteral("IdData"))->AsInteger(), current);
+        QVERIFY(!t.Mois->ControlsDisabled());
+    };
+
+    // The forecast's way of getting an empty Ta_Compil with the full schema.
+    t.Compilation.FillcdsCompil(QStringLiteral("IdData<0"), *t.Compil);
+    QVERIFY(t.Compil->Active());
+    QCOMPARE(t.Compil->RecordCount(), 0);
+    QCOMPARE(t.Compil->FieldCount(), 16);
+    check();
+    QCOMPARE(changed.count(), 1); // one refresh at the end of the walk, none per step
+
+    t.Compilation.FillcdsCompil(QStringLiteral("Rubrique = 'A'"), *t.Search);
+    QCOMPARE(t.Search->RecordCount(), 3);
+    check();
+
+    // A filter the table cannot evaluate: the error reaches the caller and
+    // Ta_Mois is as it was.
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t.Compilation.FillcdsCompil(QStringLiteral("Inconnu = 1"), *t.Compil));
+    check();
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t.Compilation.FillcdsCompil(QStringLiteral("Date >= '"), *t.Compil));
+    check();
+}
+
+void TestCompil::makeCompilRubrique_data()
+{
+    QTest::addColumn<bool>("euro");
+    QTest::addColumn<QStringList>("ops"); // "Pointe|Rubrique|Libellé|Montant|RD", all in March 2011
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("rubrique");
+
+    QTest::newRow("labels grouped, one total per category")
+        << false << QStringList{"C|A|a|8|-", "C|A|a|12|-", "C|A|b|20|-"}
+        << QStringList{"A|a|20,00|-", "A|b|20,00|-", "Toutes les rubriques|A|40,00|-"}
+        << QStringList{"Toutes les rubriques", "A"};
+    QTest::newRow("category with a quote")
+        << false << QStringList{"C|Frais d'agence|Tenue|3|-", "P|Frais d'agence|Tenue|4|-", "C|Frais d'agence|Carte|40|-"}
+        << QStringList{"Frais d'agence|Tenue|7,00|-", "Frais d'agence|Carte|40,00|-",
+                       "Toutes les rubriques|Frais d'agence|47,00|-"}
+        << QStringList{"Toutes les rubriques", "Frais d'agence"};
+    QTest::newRow("categories sorted, comments left out")
+        << false << QStringList{"C|Santé|Pharmacie|5|-", "C|Auto|Essence|50|-", "X|Auto|Essence|1000|-",
+                                "C|Épargne|Livret|100|+", "C|Banque|Frais|2|-"}
+        << QStringList{"Santé|Pharmacie|5,00|-", "Auto|Essence|50,00|-", "Épargne|Livret|100,00|+",
+                       "Banque|Frais|2,00|-", "Toutes les rubriques|Auto|50,00|-",
+                       "Toutes les rubriques|Banque|2,00|-", "Toutes les rubriques|Épargne|100,00|+",
+                       "Toutes les rubriques|Santé|5,00|-"}
+        << QStringList{"Toutes les rubriques", "Auto", "Banque", "Épargne", "Santé"};
+    // A label row whose category differs only by letter case still counts in
+    // its category's total.
+    QTest::newRow("letter case ignored")
+        << false << QStringList{"C|Alim|Pain|2|-", "C|alim|PAIN|3|-", "C|ALIM|Lait|1|-"}
+        << QStringList{"Alim|Pain|5,00|-", "ALIM|Lait|1,00|-", "Toutes les rubriques|Alim|6,00|-"}
+        << QStringList{"Toutes les rubriques", "Alim"};
+    QTest::newRow("converted") << true << QStringList{"C|A|a|10|-", "C|A|b|20|-"}
+                               << QStringList{"A|a|65,60|-", "A|b|131,19|-", "Toutes les rubriques|A|196,79|-"}
+                               << QStringList{"Toutes les rubriques", "A"};
+    QTest::newRow("total takes the direction of the last label")
+        << false << QStringList{"C|Divers|Remboursement|30|+", "C|Divers|Achat|10|-"}
+        << QStringList{"Divers|Remboursement|30,00|+", "Divers|Achat|10,00|-", "Toutes les rubriques|Divers|40,00|-"}
+        << QStringList{"Toutes les rubriques", "Divers"};
+    QTest::newRow("empty period") << false << QStringList{} << QStringList{}
+                                  << QStringList{"Toutes les rubriques"};
+}
+
+void TestCompil::makeCompilRubrique()
+{
+    QFETCH(bool, euro);
+    QFETCH(QStringList, ops);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, rubrique);
+    TTestEnv env;
+    SetTauxChange(6.55957);
+    TTables t;
+    t.Add(D(2011, 2, 28), "C", "A", "a", 1000, "-"); // outside the period
+    t.Add(D(2011, 4, 1), "C", "A", "a", 1000, "-");
+    int day = 1;
+    for (const QString& op : ops) {
+        const QStringList f = op.split(QLatin1Char('|'));
+        t.Add(D(2011, 3, day++), f[0], f[1], f[2], f[3].toDouble(), f[4]);
+    }
+    QStringList list{"old content"};
+    t.Compilation.MakeCompilRubrique(2011, 3, 3, euro, list);
+    QCOMPARE(list, rubrique);
+    QVERIFY(!t.Compil->Filtered());
+    QVERIFY(!t.Compil->ControlsDisabled());
+    QCOMPARE(Rows(*t.Compil), rows);
+    // Label rows carry no date, letter or balance.
+    t.Compil->First();
+    while (!t.Compil->Eof()) {
+        QVERIFY(t.Compil->FieldByName(QStringLiteral("Date"))->IsNull());
+        QVERIFY(t.Compil->FieldByName(QStringLiteral("Pointe"))->AsString().isEmpty());
+        QVERIFY(t.Compil->FieldByName(QStringLiteral("Solde"))->IsNull());
+        t.Compil->Next();
+    }
+    // The statistics' grand total: every amount counted twice.
+    double credit, debit;
+    t.Compilation.MakeCumul(QStringLiteral("Compil"), credit, debit);
+    double c2 = 0, d2 = 0;
+    for (const QString& r : rows) {
+        const QStringList f = r.split(QLatin1Char('|'));
+        (f[3] == QLatin1String("+") ? c2 : d2) += QLocale().toDouble(f[2]);
+    }
+    // (the expected sums add displayed, rounded amounts)
+    QVERIFY2(qAbs(credit - c2) < 0.02, qPrintable(QString::number(credit)));
+    QVERIFY2(qAbs(debit - d2) < 0.02, qPrintable(QString::number(debit)));
+}
+
+void TestCompil::makeCompilTableau()
+{
+    TTestEnv env;
+    SetTauxChange(6.55957);
+    TTables t;
+    const QStringList rubrique{"Toutes les rubriques", "A", "B"};
+    t.Add(D(2011, 2, 10), "C", "B", "b", 50.0, "-");
+    // Not counted: outside the period, a comment, an unlisted category, the
+    // list's head used as a category.
+    t.Add(D(2010, 12, 31), "C", "A", "a", 7, "-");
+    t.Add(D(2011, 4, 1), "C", "A", "a", 7, "-");
+    t.Add(D(2011, 1, 5), "X", "A", "a", 7, "-");
+    t.Add(D(2011, 1, 6), "C", "Z", "z", 7, "-");
+    t.Add(D(2011, 1, 7), "C", "Toutes les rubriques", "z", 7, "-");
+    const int months = 3, cols = int(rubrique.size()) - 1 + 3;
+    TDoubleArray tab(months + 1, std::vector<double>(size_t(cols), 0.0));
+    t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, tab);
+    const TDoubleArray expected{{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}};
+    QCOMPARE(tab, expected);
+
+    // Credits, several categories, letter case of the category ignored; no
+    // conversion whatever `euro` says.
+    t.Add(D(2011, 3, 1), "C", "a", "salaire", 100.0, "+");
+    t.Add(D(2011, 3, 2), "U", "B", "b", 20.0, "-");
+    TDoubleArray tab2(months + 1, std::vector<double>(size_t(cols), 0.0));
+    t.Compilation.MakeCompilTableau(2011, 1, 3, false, rubrique, tab2);
+    const TDoubleArray expected2{{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {100, 20, 20, 100, 80}, {100, 70, 70, 100, 30}};
+    QCOMPARE(tab2, expected2);
+    QVERIFY(!t.Tableau->ControlsDisabled());
+}
+
+void TestCompil::makeCompilTableauBadSize()
+{
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 2, 10), "C", "B", "b", 50.0, "-");
+    t.Add(D(2011, 2, 11), "C", "A", "a", 10.0, "-");
+    // A list longer than the table is wide: a category without a column is
+    // left out like an unlisted one, never written into the total columns.
+    const QStringList rubrique{"Toutes les rubriques", "A", "B"};
+    TDoubleArray narrow(2, std::vector<double>(4, 0.0)); // room for one category
+    t.Compilation.MakeCompilTableau(2011, 2, 2, true, rubrique, narrow);
+    QCOMPARE(narrow, (TDoubleArray{{10, 10, 0, -10}, {10, 10, 0, -10}}));
+
+    TDoubleArray empty;
+    QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, empty));
+    TDoubleArray ragged{{0, 0, 0, 0, 0}, {0, 0}};
+    QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 1, true, rubrique, ragged));
+}
+
+void TestCompil::makeCumul_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter"); // on the table named
+    QTest::addColumn<double>("credit");
+    QTest::addColumn<double>("debit");
+    QTest::addColumn<bool>("error");
+    // March 2011: +100 (P), -30 (C), -20 (X), -5 (no letter), +7 (U);
+    // April: -40 (C).
+    const QString march = QStringLiteral("Date >= '01/03/2011' and Date < '01/04/2011'");
+    QTest::newRow("Mois filtered to March") << "Mois" << march << 107.0 << 35.0 << false;
+    QTest::newRow("Mois unfiltered") << "Mois" << QString() << 107.0 << 75.0 << false;
+    QTest::newRow("Search") << "Search" << QStringLiteral("RD = '-'") << 0.0 << 75.0 << false;
+    QTest::newRow("Compil") << "Compil" << QStringLiteral("Montant > 6") << 107.0 << 70.0 << false;
+    QTest::newRow("Tableau") << "Tableau" << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("lower case") << "mois" << QString() << 0.0 << 0.0 << true;
+    QTest::newRow("empty name") << "" << QString() << 0.0 << 0.0 << true;
+}
+
+void TestCompil::makeCumul()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(double, credit);
+    QFETCH(double, debit);
+    QFETCH(bool, error);
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 3, 1), "P", "Salaire", "Paie", 100, "+");
+    const int current = t.Add(D(2011, 3, 2), "C", "Auto", "Essence", 30, "-");
+    t.Add(D(2011, 3, 3), "X", "Auto", "Note", 20, "-");
+    t.Add(D(2011, 3, 4), "", "Divers", "Sans lettre", 5, "-");
+    t.Add(D(2011, 3, 5), "U", "Divers", "Remboursement", 7, "+");
+    t.Add(D(2011, 4, 1), "C", "Auto", "Péage", 40, "-");
+    t.Compilation.FillcdsCompil(QStringLiteral("IdData > 0"), *t.Compil);
+    t.Compilation.FillcdsCompil(QStringLiteral("IdData > 0"), *t.Search);
+    TMyClientDataSet* table = name == QLatin1String("Search") ? t.Search
+                              : name == QLatin1String("Compil") ? t.Compil
+                                                                : t.Mois;
+    if (!filter.isEmpty()) {
+        table->SetFilter(filter);
+        table->SetFiltered(true);
+    }
+    QVERIFY(t.Mois->Locate(QStringLiteral("IdData"), current) || name != QLatin1String("Mois"));
+    const int recNo = table->RecNo();
+
+    double c = -1, d = -1;
+    if (error) {
+        try {
+            t.Compilation.MakeCumul(name, c, d);
+            QFAIL("no error");
+        } catch (const EVeskError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Pas de dataset"));
+        }
+    } else {
+        t.Compilation.MakeCumul(name, c, d);
+    }
+    QCOMPARE(c, credit);
+    QCOMPARE(d, debit);
+    QCOMPARE(table->RecNo(), recNo);
+    QVERIFY(!table->ControlsDisabled());
+}
+
+QTEST_GUILESS_MAIN(TestCompil)
+#include "tst_Compil.moc"
