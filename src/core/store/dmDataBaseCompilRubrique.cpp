@@ -33,44 +33,74 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
 {
     rubrique.clear();
     TControlsGuard quiet(FCompil);
-    FillcdsCompil(FilterPeriode(annee, mdeb, mfin) + CSansCommentaire, FCompil);
-    FCompil.SetFiltered(false);
-    FCompil.SetFilter(QString());
+    const QString filter = FilterPeriode(annee, mdeb, mfin) + CSansCommentaire;
 
-    // Group the operations by category and label, in the order first met.
-    // Totals are kept here rather than by filtering Ta_Compil per category:
-    // a filter compares exactly, and would miss a label row whose category
-    // differs from the listed one only by letter case.
-    const int fRub = FCompil.FieldByName(QStringLiteral("Rubrique"))->Index();
-    const int fLib = FCompil.FieldByName(QStringLiteral("Libellé"))->Index();
-    const int fMontant = FCompil.FieldByName(QStringLiteral("Montant"))->Index();
-    const int fRd = FCompil.FieldByName(QStringLiteral("RD"))->Index();
+    // The operations are read where they are, under the period's filter,
+    // instead of being copied into Ta_Compil and then into a scratch table
+    // only to be emptied again: on a large account the copies cost more
+    // than the whole compilation. They are taken in chronological order,
+    // the order the copy would have had.
+    std::vector<const TDataRecord*> ops;
+    int fDate, fId, fRub, fLib, fMontant, fRd;
+    {
+        TDataSetStateGuard guard(FMois);
+        FMois.SetFilter(filter);
+        FMois.SetFiltered(true);
+        fDate = FMois.FieldByName(QStringLiteral("Date"))->Index();
+        fId = FMois.FieldByName(QStringLiteral("IdData"))->Index();
+        fRub = FMois.FieldByName(QStringLiteral("Rubrique"))->Index();
+        fLib = FMois.FieldByName(QStringLiteral("Libellé"))->Index();
+        fMontant = FMois.FieldByName(QStringLiteral("Montant"))->Index();
+        fRd = FMois.FieldByName(QStringLiteral("RD"))->Index();
+        const int n = FMois.RecordCount();
+        ops.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            ops.push_back(FMois.RecordAt(i));
+    }
+    auto chrono = [fDate, fId](const TDataRecord* a, const TDataRecord* b) {
+        const qint64 da = a->Values[size_t(fDate)].toDate().toJulianDay();
+        const qint64 db = b->Values[size_t(fDate)].toDate().toJulianDay();
+        if (da != db)
+            return da < db;
+        return a->Values[size_t(fId)].toInt() < b->Values[size_t(fId)].toInt();
+    };
+    if (!std::is_sorted(ops.begin(), ops.end(), chrono)) // another order shown in the grid
+        std::stable_sort(ops.begin(), ops.end(), chrono);
+
+    // Group by category and label (letter case ignored), in the order first
+    // met. Category totals are made here too rather than by filtering the
+    // rows per category: a filter compares exactly and would miss a label
+    // row whose category differs from the listed one only by letter case.
     std::vector<TLabelRow> rows;
     std::vector<TCategorie> categories;
+    QHash<std::pair<QString, QString>, int> rowByName; // as written: no case folding needed
     QHash<QString, int> rowByKey;
     QHash<QString, int> categorieByKey;
-    const int n = FCompil.RecordCount();
-    for (int i = 0; i < n; ++i) {
-        const TDataRecord* r = FCompil.RecordAt(i);
+    for (const TDataRecord* r : ops) {
         const QString rub = r->Values[size_t(fRub)].toString();
         const QString lib = r->Values[size_t(fLib)].toString();
         const QVariant& v = r->Values[size_t(fMontant)];
         const double montant = v.isValid() ? v.toDouble() : 0.0;
-        const QString catKey = CaseKey(rub);
-        const QString key = catKey + QChar(0x1F) + CaseKey(lib);
-        auto found = rowByKey.constFind(key);
-        if (found != rowByKey.constEnd()) {
-            rows[size_t(*found)].Montant += montant; // whatever its direction
-            continue;
+        const std::pair<QString, QString> name{rub, lib};
+        int row = rowByName.value(name, -1);
+        if (row < 0) {
+            const QString catKey = CaseKey(rub);
+            const QString key = catKey + QChar(0x1F) + CaseKey(lib);
+            row = rowByKey.value(key, -1);
+            if (row < 0) {
+                int cat = categorieByKey.value(catKey, -1);
+                if (cat < 0) {
+                    cat = int(categories.size());
+                    categories.push_back({rub, 0.0, {}});
+                    categorieByKey.insert(catKey, cat);
+                }
+                row = int(rows.size());
+                rows.push_back({rub, lib, 0.0, r->Values[size_t(fRd)].toString(), cat});
+                rowByKey.insert(key, row);
+            }
+            rowByName.insert(name, row);
         }
-        int cat = categorieByKey.value(catKey, -1);
-        if (cat < 0) {
-            cat = int(categories.size());
-            categories.push_back({rub, 0.0, {}});
-            categorieByKey.insert(catKey, cat);
-        }
-        rowByKey.insert(key, int(rows.size()));
-        rows.push_back({rub, lib, montant, r->Values[size_t(fRd)].toString(), cat});
+        rows[size_t(row)].Montant += montant; // whatever its direction
     }
 
     for (TLabelRow& row : rows) {
@@ -87,6 +117,11 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
         return CompareFieldValues(categories[size_t(a)].Nom, categories[size_t(b)].Nom, TFieldType::ftString, true) < 0;
     });
 
+    // Ta_Compil: the operations' schema, emptied, no filter.
+    FCompil.SetFiltered(false);
+    FCompil.SetFilter(QString());
+    FCompil.Close();
+    FCompil.CreateDataSet();
     TField* rub = FCompil.FieldByName(QStringLiteral("Rubrique"));
     TField* lib = FCompil.FieldByName(QStringLiteral("Libellé"));
     TField* montant = FCompil.FieldByName(QStringLiteral("Montant"));
@@ -100,7 +135,6 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
         FCompil.Post();
     };
     try {
-        FCompil.EmptyDataSet();
         for (const TLabelRow& row : rows)
             append(row.Rubrique, row.Libelle, row.Montant, row.RD);
         for (int i : order) {

@@ -5,8 +5,10 @@ TDataSetStateGuard::TDataSetStateGuard(TMyClientDataSet& table)
       FIndexName(table.IndexName())
 {
     FTable.DisableControls();
-    if (FActive)
+    if (FActive) {
         FBookmark = FTable.GetBookmark();
+        FRecNo = FTable.RecNo();
+    }
 }
 
 TDataSetStateGuard::~TDataSetStateGuard()
@@ -31,8 +33,16 @@ TDataSetStateGuard::~TDataSetStateGuard()
                 FTable.SetIndexName(FIndexName);
         });
         attempt([this] {
-            if (FActive && FTable.BookmarkValid(FBookmark))
-                FTable.GotoBookmark(FBookmark);
+            if (!FActive || !FBookmark)
+                return;
+            // Same filter and index again: the record is most often back at
+            // its old position, which spares a search by bookmark.
+            const TDataRecord* atOldPlace = FTable.RecordAt(FRecNo - 1);
+            if (atOldPlace && atOldPlace->Seq == FBookmark)
+                FTable.SetRecNo(FRecNo);
+            else
+                FTable.GotoBookmark(FBookmark); // throws when the record is gone
+
         });
     } else {
         attempt([this] {

@@ -33,4 +33,5 @@ private:
     bool FFiltered;
     QString FIndexName;
     TBookmark FBookmark = 0;
+    int FRecNo = 0;
 };

@@ -75,6 +75,7 @@ private slots:
     void fillcdsCompilRestoresMois();
     void makeCompilRubrique_data();
     void makeCompilRubrique();
+    void makeCompilRubriqueKeepsMois();
     void makeCompilTableau();
     void makeCompilTableauBadSize();
     void makeCumul_data();
@@ -274,6 +275,36 @@ void TestCompil::makeCompilRubrique()
     // (the expected sums add displayed, rounded amounts)
     QVERIFY2(qAbs(credit - c2) < 0.02, qPrintable(QString::number(credit)));
     QVERIFY2(qAbs(debit - d2) < 0.02, qPrintable(QString::number(debit)));
+}
+
+// The grid may show Ta_Mois in another order and filtered to a month: the
+// compilation still follows the chronological order, and Ta_Mois is left
+// as it was shown.
+void TestCompil::makeCompilRubriqueKeepsMois()
+{
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 3, 1), "C", "Divers", "Remboursement", 30, "+");
+    t.Add(D(2011, 3, 2), "C", "Divers", "Achat", 10, "-");
+    const int current = t.Add(D(2011, 4, 2), "C", "Divers", "Achat", 5, "-");
+    t.Add(D(2011, 4, 3), "C", "Divers", "Achat", 1, "-");
+    const QString april = QStringLiteral("Date >= '01/04/2011' and Date < '01/05/2011'");
+    t.Mois->SetIndexName(QStringLiteral("IXMontant"));
+    t.Mois->SetFilter(april);
+    t.Mois->SetFiltered(true);
+    QVERIFY(t.Mois->Locate(QStringLiteral("IdData"), current));
+    QCOMPARE(t.Mois->RecNo(), 2);
+
+    QStringList list;
+    t.Compilation.MakeCompilRubrique(2011, 3, 3, false, list);
+    QCOMPARE(Rows(*t.Compil), (QStringList{"Divers|Remboursement|30,00|+", "Divers|Achat|10,00|-",
+                                           "Toutes les rubriques|Divers|40,00|-"}));
+    QCOMPARE(t.Mois->IndexName(), QStringLiteral("IXMontant"));
+    QCOMPARE(t.Mois->Filter(), april);
+    QVERIFY(t.Mois->Filtered());
+    QCOMPARE(t.Mois->RecNo(), 2);
+    QCOMPARE(t.Mois->FieldByName(QStringLiteral("IdData"))->AsInteger(), current);
+    QVERIFY(!t.Mois->ControlsDisabled());
 }
 
 void TestCompil::makeCompilTableau()
