@@ -10,6 +10,7 @@
 
 namespace {
 const int KOps = 100000;
+const QString KGridMonth = QStringLiteral("Date >= '01/12/2010' and Date < '01/01/2011'");
 
 struct TFixture {
     QObject Owner;
@@ -26,8 +27,11 @@ struct TFixture {
         Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
         Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
         MakeBenchAccount(*Mois, KOps);
+        // As the entry frame shows it: one month, a record in its middle.
         Mois->SetIndexName(QStringLiteral("IXDate"));
-        Mois->First();
+        Mois->SetFilter(KGridMonth);
+        Mois->SetFiltered(true);
+        Mois->SetRecNo(Mois->RecordCount() / 2);
         Compilation = std::make_unique<TDataBaseCompil>(*Mois, *Compil, *Search, *Tableau);
     }
 };
@@ -55,16 +59,12 @@ BENCHMARK(BM_MakeCompilRubriqueYear)->Unit(benchmark::kMillisecond);
 void BM_MakeCumulMonth(benchmark::State& state)
 {
     TFixture& f = Fix();
-    f.Mois->SetFilter(QStringLiteral("Date >= '01/03/2010' and Date < '01/04/2010'"));
-    f.Mois->SetFiltered(true);
     double credit = 0, debit = 0;
     for (auto _ : state) {
         f.Compilation->MakeCumul(QStringLiteral("Mois"), credit, debit);
         benchmark::DoNotOptimize(credit + debit);
     }
     state.counters["operations"] = f.Mois->RecordCount();
-    f.Mois->SetFiltered(false);
-    f.Mois->SetFilter(QString());
 }
 BENCHMARK(BM_MakeCumulMonth)->Unit(benchmark::kMillisecond);
 
@@ -84,8 +84,7 @@ void BM_FilterMonthAndCumul(benchmark::State& state)
         f.Compilation->MakeCumul(QStringLiteral("Mois"), credit, debit);
         benchmark::DoNotOptimize(credit + debit);
     }
-    f.Mois->SetFiltered(false);
-    f.Mois->SetFilter(QString());
+    f.Mois->SetFilter(KGridMonth);
 }
 BENCHMARK(BM_FilterMonthAndCumul)->Unit(benchmark::kMillisecond);
 

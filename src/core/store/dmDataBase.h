@@ -5,6 +5,7 @@
 // identity sheet and the reference codes. One instance, dtmVesk, lives from
 // start to end; it holds the data of one account at a time.
 #include "MyClientDataSet.h"
+#include "dmDataBaseCompil.h"
 
 #include <QDate>
 #include <QObject>
@@ -76,7 +77,19 @@ public:
     void InitTransaction(int nCompte, QStringList& transaction);
     void ClearList(TListRefLib& list);
 
+    // --- Compilations and totals (dmDataBaseCompilMembers.cpp, see
+    // TDataBaseCompil for what each does). ---
+    void FillcdsCompil(const QString& aFilter, TMyClientDataSet* aDataSet);
+    void MakeCompil(int annee, int mdeb, int mfin, bool euro, bool comment);
+    void MakeCompil(const QDate& datedeb, const QDate& datefin, bool euro, bool comment);
+    void MakeCompilFilter(const QString& aFilter, bool euro);
+    void MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique);
+    void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TDoubleArray& tab);
+    // "Mois", "Compil" or "Search"; any other name raises "Pas de dataset".
+    void MakeCumul(const QString& aDataSet, double& Credit, double& Debit);
+
 private:
+    TDataBaseCompil Compil() const;
     void ResetMoisSchema();
     void ResetEcheanceSchema();
 };

@@ -4,7 +4,7 @@
 
 #include "shell/unException.h"
 #include "shell/unRoutine.h"
-#include "unDataSetGuard.h"
+#include "unTableGuard.h"
 
 const QString CToutesRubriques = QStringLiteral("Toutes les rubriques");
 
@@ -42,7 +42,7 @@ void TDataBaseCompil::FillcdsCompil(const QString& aFilter, TMyClientDataSet& aD
     // A snapshot is always a copy of the operations table.
     if (aDataSet.Provider() != &FMois)
         aDataSet.SetProvider(&FMois);
-    TDataSetStateGuard guard(FMois);
+    TTableStateGuard guard(&FMois);
     FMois.SetFilter(aFilter);
     FMois.SetFiltered(true);
     FMois.First();
@@ -68,7 +68,8 @@ void TDataBaseCompil::MakeCompil(const QDate& datedeb, const QDate& datefin, boo
 
 void TDataBaseCompil::MakeCompilFilter(const QString& aFilter, bool euro)
 {
-    TControlsGuard quiet(FCompil);
+    TTableStateGuard quiet(&FCompil);
+    quiet.KeepState(); // only view refresh is suspended
     FillcdsCompil(aFilter, FCompil);
     if (!euro) {
         TField* montant = FCompil.FieldByName(QStringLiteral("Montant"));
@@ -113,9 +114,9 @@ void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, double& Credit, doub
     Debit = 0;
     if (!aDataSet.Active())
         return;
-    // The visible records are read in place: the cursor never moves, so the
-    // current record (and a pending edit) stay as they are.
-    TControlsGuard quiet(aDataSet);
+    // The visible records are read in place: the cursor never moves.
+    TTableStateGuard quiet(&aDataSet);
+    quiet.KeepState(); // only view refresh is suspended
     const int fPointe = aDataSet.FieldByName(QStringLiteral("Pointe"))->Index();
     const int fMontant = aDataSet.FieldByName(QStringLiteral("Montant"))->Index();
     const int fRd = aDataSet.FieldByName(QStringLiteral("RD"))->Index();

@@ -3,7 +3,7 @@
 
 #include "shell/unException.h"
 #include "shell/unRoutine.h"
-#include "unDataSetGuard.h"
+#include "unTableGuard.h"
 
 #include <QHash>
 #include <algorithm>
@@ -32,7 +32,8 @@ struct TCategorie {
 void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique)
 {
     rubrique.clear();
-    TControlsGuard quiet(FCompil);
+    TTableStateGuard quiet(&FCompil);
+    quiet.KeepState(); // only view refresh is suspended
     const QString filter = FilterPeriode(annee, mdeb, mfin) + CSansCommentaire;
 
     // The operations are read where they are, under the period's filter,
@@ -43,7 +44,7 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
     std::vector<const TDataRecord*> ops;
     int fDate, fId, fRub, fLib, fMontant, fRd;
     {
-        TDataSetStateGuard guard(FMois);
+        TTableStateGuard guard(&FMois);
         FMois.SetFilter(filter);
         FMois.SetFiltered(true);
         fDate = FMois.FieldByName(QStringLiteral("Date"))->Index();
@@ -164,7 +165,8 @@ void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro
     const size_t cDebit = colCount - 3, cCredit = colCount - 2, cSolde = colCount - 1;
     const size_t months = rowCount - 1;
 
-    TControlsGuard quiet(FTableau);
+    TTableStateGuard quiet(&FTableau);
+    quiet.KeepState(); // only view refresh is suspended
     FillcdsCompil(FilterPeriode(annee, mdeb, mfin) + CSansCommentaire, FTableau);
 
     // Position of each category in the caller's list (the first one when a

@@ -2,6 +2,7 @@
 
 #include "shell/unException.h"
 #include "shell/unRoutine.h"
+#include "store/dmDataBase.h"
 #include "store/dmDataBaseCompil.h"
 #include "store/unSchemas.h"
 
@@ -80,6 +81,7 @@ private slots:
     void makeCompilTableauBadSize();
     void makeCumul_data();
     void makeCumul();
+    void storeMembers();
 };
 
 void TestCompil::makeCompilPeriod_data()
@@ -418,6 +420,60 @@ void TestCompil::makeCumul()
     QCOMPARE(d, debit);
     QCOMPARE(table->RecNo(), recNo);
     QVERIFY(!table->ControlsDisabled());
+}
+
+// The store's own operations work on its tables.
+void TestCompil::storeMembers()
+{
+    TTestEnv env;
+    SetTauxChange(6.55957);
+    TdtmVesk dtm;
+    dtm.Ta_Mois->CreateDataSet();
+    dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2011, 1, 1), 500.0);
+    TMyClientDataSet& m = *dtm.Ta_Mois;
+    auto add = [&m](const QDate& d, const QString& pointe, const QString& rub, const QString& lib, double montant,
+                    const QString& rd) {
+        m.Append();
+        m.FieldByName(QStringLiteral("Date"))->SetAsDate(d);
+        m.FieldByName(QStringLiteral("Pointe"))->SetAsString(pointe);
+        m.FieldByName(QStringLiteral("Rubrique"))->SetAsString(rub);
+        m.FieldByName(QStringLiteral("Libellé"))->SetAsString(lib);
+        m.FieldByName(QStringLiteral("Montant"))->SetAsFloat(montant);
+        m.FieldByName(QStringLiteral("RD"))->SetAsString(rd);
+        m.Post();
+    };
+    add(D(2011, 3, 1), "C", "Frais d'agence", "Tenue", 3, "-");
+    add(D(2011, 3, 2), "C", "Frais d'agence", "Tenue", 4, "-");
+    add(D(2011, 3, 3), "X", "Frais d'agence", "Note", 50, "-");
+    add(D(2011, 3, 4), "P", "Salaire", "Paie", 1000, "+");
+    QVERIFY(dtm.FilterMois(TdtmVesk::MonthFilter(2011, 3), false));
+
+    double credit, debit;
+    dtm.MakeCumul(QStringLiteral("Mois"), credit, debit);
+    QCOMPARE(credit, 1000.0);
+    QCOMPARE(debit, 7.0);
+    QVERIFY_THROWS_EXCEPTION(EVeskError, dtm.MakeCumul(QStringLiteral("Echeance"), credit, debit));
+
+    QStringList rubrique;
+    dtm.MakeCompilRubrique(2011, 3, 3, false, rubrique);
+    QCOMPARE(rubrique, (QStringList{"Toutes les rubriques", "Frais d'agence", "Salaire"}));
+    QCOMPARE(Rows(*dtm.Ta_Compil), (QStringList{"Frais d'agence|Tenue|7,00|-", "Salaire|Paie|1 000,00|+",
+                                                "Toutes les rubriques|Frais d'agence|7,00|-",
+                                                "Toutes les rubriques|Salaire|1 000,00|+"}));
+    TDoubleArray tab(4, std::vector<double>(size_t(rubrique.size() + 2), 0.0));
+    dtm.MakeCompilTableau(2011, 1, 3, false, rubrique, tab);
+    QCOMPARE(tab.back(), (std::vector<double>{7, 1000, 7, 1000, 993})); // "Solde" (opening balance) is not listed
+
+    dtm.MakeCompil(2011, 3, 3, false, false);
+    QCOMPARE(dtm.Ta_Compil->RecordCount(), 3);
+    dtm.MakeCompil(D(2011, 1, 1), D(2011, 3, 31), true, true);
+    QCOMPARE(dtm.Ta_Compil->RecordCount(), 5);
+    dtm.FillcdsCompil(QStringLiteral("Rubrique = ") + QuoteFilterValue(QStringLiteral("Frais d'agence")), dtm.Ta_Search);
+    QCOMPARE(dtm.Ta_Search->RecordCount(), 3);
+    dtm.MakeCumul(QStringLiteral("Search"), credit, debit);
+    QCOMPARE(debit, 7.0);
+    QCOMPARE(dtm.Ta_Mois->Filter(), TdtmVesk::MonthFilter(2011, 3));
+    QCOMPARE(dtm.Ta_Mois->RecordCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCompil)
