@@ -90,6 +90,8 @@ public:
 
 private:
     TDataBaseCompil Compil() const;
+    // Row of the operation aId in the present view of Ta_Mois, -1 when absent.
+    int LocateMoisId(int aId);
     void ResetMoisSchema();
     void ResetEcheanceSchema();
 };

@@ -6,6 +6,35 @@
 #include "shell/unRoutine.h"
 #include "unTableGuard.h"
 
+#include <vector>
+
+namespace {
+// The value a record holds in `field`, read without moving the cursor.
+inline const QVariant& ValueOf(const TDataRecord* r, int field) { return r->Values[size_t(field)]; }
+
+// A one-letter text field holding `letter`, compared without copying.
+inline bool HoldsLetter(const QVariant& v, QLatin1Char letter)
+{
+    if (v.metaType().id() != QMetaType::QString)
+        return v.isValid() && v.toString() == QString(letter);
+    const QString& s = *static_cast<const QString*>(v.constData());
+    return s.size() == 1 && s.at(0) == letter;
+}
+
+inline bool IsComment(const TDataRecord* r, int pointe) { return HoldsLetter(ValueOf(r, pointe), QLatin1Char('X')); }
+
+inline double SignedOf(const TDataRecord* r, int rd, int montant)
+{
+    const double m = ValueOf(r, montant).toDouble();
+    return HoldsLetter(ValueOf(r, rd), QLatin1Char('+')) ? m : -m;
+}
+} // namespace
+
+int TdtmVesk::LocateMoisId(int aId)
+{
+    return FindRowById(Ta_Mois, Ta_Mois->FieldIndex(QStringLiteral("IdData")), aId);
+}
+
 void TdtmVesk::UpdateSolde(int aIndex)
 {
     if (!Ta_Mois->Active())
@@ -14,46 +43,53 @@ void TdtmVesk::UpdateSolde(int aIndex)
     Ta_Mois->SetFiltered(false);
     QString oldIndex;
     const bool desc = ControlDateIndex(oldIndex);
-    if (!Ta_Mois->Locate(QStringLiteral("IdData"), aIndex))
+    const int found = LocateMoisId(aIndex);
+    if (found < 0)
         return; // the guard puts everything back
     guard.SetCurrentId(aIndex);
 
-    TField* pointe = Ta_Mois->FieldByName(QStringLiteral("Pointe"));
-    TField* rd = Ta_Mois->FieldByName(QStringLiteral("RD"));
-    TField* montant = Ta_Mois->FieldByName(QStringLiteral("Montant"));
-    TField* solde = Ta_Mois->FieldByName(QStringLiteral("Solde"));
+    const int pointe = Ta_Mois->FieldIndex(QStringLiteral("Pointe"));
+    const int rd = Ta_Mois->FieldIndex(QStringLiteral("RD"));
+    const int montant = Ta_Mois->FieldIndex(QStringLiteral("Montant"));
+    const int soldeIx = Ta_Mois->FieldIndex(QStringLiteral("Solde"));
+    TField* solde = Ta_Mois->Fields(soldeIx);
     const int n = Ta_Mois->RecordCount();
-    // Chronological rank c <-> position in the view, whichever way IXDate runs.
-    auto pos = [n, desc](int c) { return desc ? n - 1 - c : c; };
-    auto go = [&](int c) { Ta_Mois->SetRecNo(pos(c) + 1); };
-    auto isComment = [&] { return pointe->AsString() == QLatin1String("X"); };
-    auto write = [&](double value) {
+    // Chronological rank c <-> row of the view, whichever way IXDate runs.
+    auto row = [n, desc](int c) { return desc ? n - 1 - c : c; };
+    auto at = [&](int c) { return Ta_Mois->RecordAt(row(c)); };
+    // Only a balance that differs is written: a walk over balances already
+    // right changes nothing and leaves the table unchanged.
+    auto write = [&](int c, double value) {
+        const QVariant& old = ValueOf(at(c), soldeIx);
+        if (old.isValid() && old.toDouble() == value)
+            return;
+        Ta_Mois->SetRecNo(row(c) + 1);
         Ta_Mois->Edit();
         solde->SetAsFloat(value);
         Ta_Mois->Post();
     };
 
-    const int located = pos(Ta_Mois->RecNo() - 1);
+    const int located = row(found);
     double r = 0;
     int from;
     if (located == 0) {
-        r = SignedMontant(rd->AsString(), montant->AsFloat());
-        write(r);
+        r = SignedOf(at(0), rd, montant);
+        write(0, r);
         from = 1;
     } else {
         int base = located - 1;
-        go(base);
-        while (base > 0 && isComment())
-            go(--base);
-        r = solde->IsNull() ? 0 : solde->AsFloat();
+        while (base > 0 && IsComment(at(base), pointe))
+            --base;
+        const QVariant& v = ValueOf(at(base), soldeIx);
+        r = v.isValid() ? v.toDouble() : 0;
         from = base + 1;
     }
     for (int c = from; c < n; ++c) {
-        go(c);
-        if (isComment())
+        const TDataRecord* rec = at(c);
+        if (IsComment(rec, pointe))
             continue;
-        r += SignedMontant(rd->AsString(), montant->AsFloat());
-        write(r);
+        r += SignedOf(rec, rd, montant);
+        write(c, r);
     }
 }
 
@@ -62,33 +98,37 @@ void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aR
     if (!Ta_Mois->Active())
         return;
     TTableStateGuard guard(Ta_Mois);
-    TField* rubrique = Ta_Mois->FieldByName(QStringLiteral("Rubrique"));
-    TField* libelle = Ta_Mois->FieldByName(QStringLiteral("Libellé"));
+    // One pass over the whole table per line, in the date order: a rename
+    // never moves an operation in that order, so the rows found stay valid
+    // while they are changed.
+    Ta_Mois->SetFiltered(false);
+    QString oldIndex;
+    ControlDateIndex(oldIndex);
+    const int rubriqueIx = Ta_Mois->FieldIndex(QStringLiteral("Rubrique"));
+    const int libelleIx = Ta_Mois->FieldIndex(QStringLiteral("Libellé"));
+    TField* target = Ta_Mois->Fields(aRenameRef ? libelleIx : rubriqueIx);
+    auto text = [](const TDataRecord* r, int field) { return r->Values[size_t(field)].toString(); };
     for (int i = 0; i < aRenameList.size(); ++i) {
         const QString& line = aRenameList[i];
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
         const QString oldName = line.left(eq);
-        const QString newName = line.mid(eq + 1);
-        TField* target = aRenameRef ? libelle : rubrique;
-        if (newName.left(target->Size()) == oldName)
+        const QString newName = target->Size() > 0 ? line.mid(eq + 1).left(target->Size()) : line.mid(eq + 1);
+        if (newName == oldName)
             continue;
-        QString filter;
-        if (aRenameRef) {
-            const QString category = i < aRenameRef->size() ? aRenameRef->at(i) : QString();
-            filter = QStringLiteral("(Rubrique = %1) and ([Libellé] = %2)").arg(QuoteFilterValue(category), QuoteFilterValue(oldName));
-        } else {
-            filter = QStringLiteral("Rubrique = %1").arg(QuoteFilterValue(oldName));
+        const QString category = aRenameRef && i < aRenameRef->size() ? aRenameRef->at(i) : QString();
+        std::vector<int> rows;
+        for (int row = 0, n = Ta_Mois->RecordCount(); row < n; ++row) {
+            const TDataRecord* r = Ta_Mois->RecordAt(row);
+            if (aRenameRef ? text(r, rubriqueIx) == category && text(r, libelleIx) == oldName
+                           : text(r, rubriqueIx) == oldName)
+                rows.push_back(row);
         }
-        Ta_Mois->SetFilter(filter);
-        Ta_Mois->SetFiltered(true);
-        // Each changed operation leaves the filtered view; the bound keeps a
-        // value the field cannot hold from looping.
-        for (int left = Ta_Mois->RecordCount(); left > 0 && !Ta_Mois->IsEmpty(); --left) {
-            Ta_Mois->First();
+        for (int row : rows) {
+            Ta_Mois->SetRecNo(row + 1);
             Ta_Mois->Edit();
-            target->SetAsString(newName.left(target->Size()));
+            target->SetAsString(newName);
             Ta_Mois->Post();
         }
     }

@@ -40,12 +40,28 @@ void DefineEcheanceFields(TMyClientDataSet& t, bool withNombre)
     t.AddFieldDef(QStringLiteral("Comment"), FT::ftMemo);
 }
 
+namespace {
+// Field lookup by name is a case-insensitive scan; the calculated fields run
+// twice per change, so the position found last time is tried first.
+TField* HintedField(TMyClientDataSet& t, int& hint, const QString& name)
+{
+    if (hint >= 0 && hint < t.FieldCount() && t.Fields(hint)->FieldName() == name)
+        return t.Fields(hint);
+    TField* f = t.FindField(name);
+    hint = f ? f->Index() : -1;
+    return f;
+}
+} // namespace
+
 void TableCalcFields(TMyClientDataSet& t)
 {
-    TField* montant = t.FindField(QStringLiteral("Montant"));
-    TField* rd = t.FindField(QStringLiteral("RD"));
-    TField* credit = t.FindField(QStringLiteral("Crédit"));
-    TField* debit = t.FindField(QStringLiteral("Débit"));
+    static int hMontant = -1, hRd = -1, hCredit = -1, hDebit = -1;
+    static const QString kMontant = QStringLiteral("Montant"), kRd = QStringLiteral("RD"),
+                         kCredit = QStringLiteral("Crédit"), kDebit = QStringLiteral("Débit");
+    TField* montant = HintedField(t, hMontant, kMontant);
+    TField* rd = HintedField(t, hRd, kRd);
+    TField* credit = HintedField(t, hCredit, kCredit);
+    TField* debit = HintedField(t, hDebit, kDebit);
     if (!montant || !rd || !credit || !debit)
         return;
     if (rd->AsString() == QLatin1String("+"))

@@ -1,5 +1,24 @@
 #include "unTableGuard.h"
 
+int FindRowById(const TMyClientDataSet* table, int field, const QVariant& id, int hint)
+{
+    if (field < 0 || !id.isValid())
+        return -1;
+    auto is = [&](int row) {
+        const TDataRecord* r = table->RecordAt(row);
+        return r && r->Values[size_t(field)] == id;
+    };
+    if (hint >= 0 && is(hint))
+        return hint;
+    for (int lo = 0, hi = table->RecordCount() - 1; lo <= hi; ++lo, --hi) {
+        if (is(hi))
+            return hi;
+        if (is(lo))
+            return lo;
+    }
+    return -1;
+}
+
 TTableStateGuard::TTableStateGuard(TMyClientDataSet* table, const QString& idField)
     : FTable(table), FIdField(idField.isEmpty() ? table->GetAutoIncField() : idField)
 {
@@ -13,6 +32,7 @@ TTableStateGuard::TTableStateGuard(TMyClientDataSet* table, const QString& idFie
         FTable->CheckBrowseMode();
         if (!FIdField.isEmpty() && !FTable->IsEmpty())
             FId = FTable->FieldByName(FIdField)->Value();
+        FRow = FTable->RecNo() - 1;
     }
 }
 
@@ -33,8 +53,11 @@ TTableStateGuard::~TTableStateGuard()
                     FTable->SetIndexName(FIndexName);
                 }
             }
-            if (FId.isValid() && !FIdField.isEmpty())
-                FTable->Locate(FIdField, FId);
+            if (FId.isValid() && !FIdField.isEmpty()) {
+                const int row = FindRowById(FTable, FTable->FieldIndex(FIdField), FId, FRow);
+                if (row >= 0)
+                    FTable->SetRecNo(row + 1);
+            }
         }
     } catch (...) {
         // Restoring is best effort: the walk's own error, if any, is the one that matters.

@@ -5,6 +5,11 @@
 // current record (found again by its identifier).
 #include "MyClientDataSet.h"
 
+// Row (0-based) of the visible record whose `field` holds `id`, -1 when
+// none: the row `hint` first, then from both ends of the order at once (the
+// records looked for are most often recent ones or the first).
+int FindRowById(const TMyClientDataSet* table, int field, const QVariant& id, int hint = -1);
+
 class TTableStateGuard {
 public:
     // `idField`: the identifier that finds the current record again
@@ -32,6 +37,7 @@ private:
     QString FIndexName;
     QString FIndexFieldNames;
     QVariant FId;
+    int FRow = -1; // row of the remembered record, tried first
     bool FActive = false;
     bool FKeep = false;
     bool FKeepIndex = false;
