@@ -301,6 +301,30 @@ private slots:
         QCOMPARE(SoldeOf(Mois(), a).toDouble(), -20.0);
     }
 
+    // Balances already right are not rewritten: a saved table stays unchanged
+    // and is not written again.
+    void runningBalanceWritesOnlyChanges()
+    {
+        OpenNew(100);
+        const int a = AddOp(Mois(), {QDate(2011, 3, 2), "C", "-", 10});
+        const int b = AddOp(Mois(), {QDate(2011, 3, 3), "C", "-", 20});
+        FStore->UpdateSolde(1);
+        FStore->SaveDataCompte(FCompte.get(), false);
+        QVERIFY(!Mois()->DataChanged());
+        FStore->UpdateSolde(1);
+        FStore->UpdateSolde(b);
+        QVERIFY(!Mois()->DataChanged());
+        QCOMPARE(SoldeOf(Mois(), b).toDouble(), 70.0);
+
+        Mois()->Locate(QStringLiteral("IdData"), a);
+        Mois()->Edit();
+        Mois()->FieldByName(QStringLiteral("Montant"))->SetAsFloat(15);
+        Mois()->Post();
+        FStore->UpdateSolde(a);
+        QCOMPARE(SoldeOf(Mois(), a).toDouble(), 85.0);
+        QCOMPARE(SoldeOf(Mois(), b).toDouble(), 65.0);
+    }
+
     void moisExists_data()
     {
         QTest::addColumn<int>("annee");
@@ -382,6 +406,7 @@ private slots:
         const int d = AddOp(Mois(), {QDate(2011, 3, 5), "C", "-", 1, ete, QStringLiteral("O'Neil")});
         Mois()->SetFilter(QStringLiteral("Montant = 1"));
         Mois()->SetFiltered(true);
+        Mois()->SetIndexName(QStringLiteral("IXRubrique")); // the grid sorted by category
         Mois()->Locate(QStringLiteral("IdData"), b);
 
         const QStringList refs{QStringLiteral("Auto")};
@@ -391,12 +416,16 @@ private slots:
         FStore->RenameField({ete + QStringLiteral("=Vacances"), QStringLiteral("Inconnue=Rien")});
 
         QCOMPARE(Mois()->Filter(), QStringLiteral("Montant = 1"));
+        QCOMPARE(Mois()->IndexName(), QStringLiteral("IXRubrique"));
         QCOMPARE(CurrentId(Mois()), b);
+        // Lines apply in their order: a name renamed twice ends with the last.
+        FStore->RenameField({QStringLiteral("Auto=Voiture"), QStringLiteral("Voiture=Véhicule")});
         auto value = [&](int id, const char* field) {
             Mois()->Locate(QStringLiteral("IdData"), id);
             return Mois()->FieldByName(QString::fromUtf8(field))->AsString();
         };
         QCOMPARE(value(a, "Libellé"), QStringLiteral("Carburant"));
+        QCOMPARE(value(a, "Rubrique"), QStringLiteral("Véhicule"));
         QCOMPARE(value(b, "Libellé"), QStringLiteral("Essence"));
         QCOMPARE(value(c, "Rubrique"), QStringLiteral("Vacances"));
         QCOMPARE(value(d, "Rubrique"), QStringLiteral("Vacances"));
