@@ -16,6 +16,8 @@
 class TCompte;
 struct TRIB;
 class TListRefLib;
+class TListVirement;
+class TListNomCompte;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
 
@@ -87,6 +89,26 @@ public:
     void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TDoubleArray& tab);
     // "Mois", "Compil" or "Search"; any other name raises "Pas de dataset".
     void MakeCumul(const QString& aDataSet, double& Credit, double& Debit);
+
+    // --- Scheduled operations and letter changes (dmDataBaseEcheance.cpp). ---
+    // Carries out every schedule falling due in month mm of year aa; true
+    // when at least one was carried out.
+    bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm);
+    // In month mm of year aa, operations lettered op get op2 ("U" only once
+    // their date has come, moving SoldeI); true when any changed.
+    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2);
+    // Lists next month's scheduled operations in Ta_Compil and totals them.
+    void ComputeNextEcheance(int& aMois, double& credit, double& debit);
+
+    // --- Transfers between accounts (dmDataBaseVirement.cpp). ---
+    // Writes the current operation of Ta_Mois to the mailbox of every
+    // receiving account whose transfer it matches.
+    void TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage);
+    // Takes the account's mailbox over into Ta_Mois and deletes it; true
+    // when at least one line was taken over.
+    bool MiseAJourVirement(TCompte* aCompte);
+    // DirData + "VirCompte" + N + ".dat"
+    static QString VirementFileName(int aIdCompte);
 
 private:
     TDataBaseCompil Compil() const;

@@ -1,0 +1,224 @@
+// Scheduled operations carried into the months, letter changes as time
+// passes, and the forecast of next month.
+#include "dmDataBase.h"
+
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "unTableGuard.h"
+
+namespace {
+const QString KCommentaire = QStringLiteral("Commentaire");
+const QString KIXDate = QStringLiteral("IXDate");
+
+// Does a schedule first due on `date`, every `periode` months (0: once),
+// fall due in month mm of year aa? Counted from the first due month, never
+// from a moved date.
+bool FallsDue(const QDate& date, int periode, int aa, int mm)
+{
+    if (!date.isValid())
+        return false;
+    const int diff = EcartMois(mm, aa, date.month(), date.year());
+    if (periode <= 0)
+        return diff == 0 && periode == 0;
+    return diff >= 0 && diff % periode == 0;
+}
+
+// Walks follow the date order whatever order a view chose: only "Nombre"
+// and "Pointe" change during a walk, so positions stay put.
+void SelectDateOrder(TMyClientDataSet* t)
+{
+    for (const TIndexDef& d : t->IndexDefs())
+        if (d.Name.compare(KIXDate, Qt::CaseInsensitive) == 0) {
+            t->SetIndexName(d.Name);
+            return;
+        }
+}
+} // namespace
+
+bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
+{
+    if (!aCompte)
+        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
+    const QDate d1(aa, mm, 1);
+    if (!d1.isValid() || !Ta_Echeance->Active())
+        return false;
+
+    // The new operations must be visible to become current (the transfer test reads them).
+    TTableStateGuard moisGuard(Ta_Mois);
+    Ta_Mois->SetFiltered(false);
+    TTableStateGuard echGuard(Ta_Echeance);
+    Ta_Echeance->SetFiltered(false);
+    SelectDateOrder(Ta_Echeance);
+
+    TField* eDate = Ta_Echeance->FieldByName(QStringLiteral("Date"));
+    TField* ePeriode = Ta_Echeance->FieldByName(QStringLiteral("Periode"));
+    TField* eNombre = Ta_Echeance->FindField(QStringLiteral("Nombre"));
+    TField* eRubrique = Ta_Echeance->FieldByName(QStringLiteral("Rubrique"));
+    TField* eLibelle = Ta_Echeance->FieldByName(QStringLiteral("Libellé"));
+    TField* eTransaction = Ta_Echeance->FieldByName(QStringLiteral("Transaction"));
+    TField* eMontant = Ta_Echeance->FieldByName(QStringLiteral("Montant"));
+    TField* eRD = Ta_Echeance->FieldByName(QStringLiteral("RD"));
+    TField* eComment = Ta_Echeance->FieldByName(QStringLiteral("Comment"));
+
+    const QDate today = Today();
+    const TListNomCompte noNames;
+    const TListNomCompte& names = ListCompte ? ListCompte->ListNomCompte() : noNames;
+    bool carried = false;
+    bool changed = false;
+    int pos = 1;
+    while (pos <= Ta_Echeance->RecordCount()) {
+        Ta_Echeance->SetRecNo(pos);
+        const QDate date = eDate->AsDate();
+        const int periode = ePeriode->AsInteger();
+        const bool due = FallsDue(date, periode, aa, mm);
+        // A one-off goes once carried out, or once its month has passed unseen.
+        bool remove = periode == 0 && (due || (date.isValid() && date < d1));
+
+        if (due) {
+            const QDate opDate = EncodeDateSafe(aa, mm, date.day());
+            const QString transaction = eTransaction->AsString();
+            const QString pointe = transaction == KCommentaire ? QStringLiteral("X")
+                                   : opDate > today            ? QStringLiteral("U")
+                                                               : QStringLiteral("C");
+            const QString rd = eRD->AsString();
+            const double montant = eMontant->AsFloat();
+            Ta_Mois->Append();
+            Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
+            Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(opDate);
+            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(pointe);
+            Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetValue(eRubrique->Value());
+            Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetValue(eLibelle->Value());
+            Ta_Mois->FieldByName(QStringLiteral("Transaction"))->SetValue(eTransaction->Value());
+            Ta_Mois->FieldByName(QStringLiteral("Montant"))->SetValue(eMontant->Value());
+            Ta_Mois->FieldByName(QStringLiteral("RD"))->SetValue(eRD->Value());
+            Ta_Mois->FieldByName(QStringLiteral("Comment"))->SetValue(eComment->Value());
+            Ta_Mois->Post();
+            const int idData = Ta_Mois->FieldByName(QStringLiteral("IdData"))->AsInteger();
+            carried = true;
+
+            if (pointe != QLatin1String("X")) {
+                const double s = SignedMontant(rd, montant);
+                aCompte->Solde += s;
+                if (pointe == QLatin1String("C"))
+                    aCompte->SoldeI += s;
+                TestVirement(aCompte->ListVirement(), names, false);
+                UpdateSolde(idData);
+            }
+
+            if (eNombre && !eNombre->IsNull() && eNombre->AsInteger() != 0) {
+                const int left = eNombre->AsInteger() - 1;
+                Ta_Echeance->Edit();
+                eNombre->SetAsInteger(left);
+                Ta_Echeance->Post();
+                changed = true;
+                if (left == 0)
+                    remove = true;
+            }
+        }
+
+        if (remove) {
+            Ta_Echeance->Delete();
+            changed = true;
+        } else {
+            ++pos;
+        }
+    }
+    if (changed)
+        SaveDataEcheance();
+    return carried;
+}
+
+bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2)
+{
+    if (!aCompte)
+        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
+    if (!QDate(aa, mm, 1).isValid() || !Ta_Mois->Active())
+        return false;
+    TTableStateGuard guard(Ta_Mois);
+    Ta_Mois->SetFilter(MonthFilter(aa, mm));
+    Ta_Mois->SetFiltered(true);
+    SelectDateOrder(Ta_Mois);
+
+    TField* pointe = Ta_Mois->FieldByName(QStringLiteral("Pointe"));
+    TField* date = Ta_Mois->FieldByName(QStringLiteral("Date"));
+    TField* rd = Ta_Mois->FieldByName(QStringLiteral("RD"));
+    TField* montant = Ta_Mois->FieldByName(QStringLiteral("Montant"));
+    const bool upcoming = op == QLatin1String("U");
+    const QDate today = Today();
+    bool changed = false;
+    for (int pos = 1; pos <= Ta_Mois->RecordCount(); ++pos) {
+        Ta_Mois->SetRecNo(pos);
+        if (pointe->AsString() != op)
+            continue;
+        // An operation in the future keeps waiting for its day.
+        if (upcoming && !(date->AsDate() <= today))
+            continue;
+        Ta_Mois->Edit();
+        pointe->SetAsString(op2);
+        Ta_Mois->Post();
+        if (upcoming)
+            aCompte->SoldeI += SignedMontant(rd->AsString(), montant->AsFloat());
+        changed = true;
+    }
+    return changed;
+}
+
+void TdtmVesk::ComputeNextEcheance(int& aMois, double& credit, double& debit)
+{
+    credit = 0;
+    debit = 0;
+    int nm = Today().month();
+    const int ny = Today().year() + MoisSuivant(nm);
+    aMois = nm;
+
+    // An empty Ta_Compil with the whole operation schema.
+    Ta_Compil->Close();
+    if (Ta_Mois->Active()) {
+        TTableStateGuard moisGuard(Ta_Mois);
+        Ta_Mois->SetFilter(QStringLiteral("IdData<0"));
+        Ta_Mois->SetFiltered(true);
+        Ta_Compil->Open();
+    } else {
+        Ta_Compil->CreateDataSet();
+    }
+    Ta_Compil->SetFilter(QString());
+    Ta_Compil->SetFiltered(false);
+    Ta_Compil->EmptyDataSet();
+    if (!Ta_Echeance->Active())
+        return;
+
+    Ta_Compil->DisableControls();
+    try {
+        TTableStateGuard guard(Ta_Echeance);
+        Ta_Echeance->SetFiltered(false);
+        TField* eDate = Ta_Echeance->FieldByName(QStringLiteral("Date"));
+        TField* ePeriode = Ta_Echeance->FieldByName(QStringLiteral("Periode"));
+        TField* eTransaction = Ta_Echeance->FieldByName(QStringLiteral("Transaction"));
+        TField* eMontant = Ta_Echeance->FieldByName(QStringLiteral("Montant"));
+        TField* eRD = Ta_Echeance->FieldByName(QStringLiteral("RD"));
+        for (Ta_Echeance->First(); !Ta_Echeance->Eof(); Ta_Echeance->Next()) {
+            const QDate date = eDate->AsDate();
+            if (!FallsDue(date, ePeriode->AsInteger(), ny, nm))
+                continue;
+            Ta_Compil->Append();
+            Ta_Compil->FieldByName(QStringLiteral("Date"))->SetAsDate(EncodeDateSafe(ny, nm, date.day()));
+            for (const char* f : {"Rubrique", "Libellé", "Transaction", "Montant", "RD"}) {
+                const QString name = QString::fromUtf8(f);
+                Ta_Compil->FieldByName(name)->SetValue(Ta_Echeance->FieldByName(name)->Value());
+            }
+            Ta_Compil->Post();
+            if (eTransaction->AsString() != KCommentaire) {
+                if (eRD->AsString() == QLatin1String("-"))
+                    debit += eMontant->AsFloat();
+                else
+                    credit += eMontant->AsFloat();
+            }
+        }
+    } catch (...) {
+        Ta_Compil->EnableControls();
+        throw;
+    }
+    Ta_Compil->First();
+    Ta_Compil->EnableControls();
+}

@@ -1,0 +1,172 @@
+// Transfers between accounts: the sending side appends a line to the
+// receiving account's mailbox, the receiving side turns every line into a
+// credit the next time it is loaded.
+//
+// Mailbox line: category, #17, label, #17, date (short date format), #17,
+// amount (locale decimal mark, no grouping), CR LF.
+#include "dmDataBase.h"
+
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "shell/unText.h"
+#include "unTableGuard.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+const QChar KSep(17);
+
+QString ShortDateFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
+
+// Shortest text giving the amount back, with the locale's decimal mark.
+QString AmountText(double value)
+{
+    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    s.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return s;
+}
+
+// A date with an optional time, as the short date format writes it.
+QDate ReadDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QString fmt = ShortDateFormat();
+    for (const QString& f : {fmt, fmt + QStringLiteral(" HH:mm:ss"), fmt + QStringLiteral(" HH:mm"),
+                             QStringLiteral("dd/MM/yyyy"), QStringLiteral("dd/MM/yyyy HH:mm:ss")}) {
+        const QDateTime dt = QLocale().toDateTime(t, f);
+        if (dt.isValid())
+            return dt.date();
+        const QDate d = QLocale().toDate(t, f);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// An amount written with either decimal mark; anything else is no amount.
+bool ReadAmount(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?[0-9][0-9\\s\\x{202F}\\x{00A0}]*([.,][0-9]*)?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    value = StrToFloatSafe(text);
+    return true;
+}
+} // namespace
+
+QString TdtmVesk::VirementFileName(int aIdCompte) { return DirData + QStringLiteral("VirCompte%1.dat").arg(aIdCompte); }
+
+void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage)
+{
+    if (aVirement.NbVirement() == 0 || !Ta_Mois->Active() || Ta_Mois->IsEmpty())
+        return;
+    const QString rubrique = Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->AsString();
+    const QString libelle = Ta_Mois->FieldByName(QStringLiteral("Libellé"))->AsString();
+    const QDate date = Ta_Mois->FieldByName(QStringLiteral("Date"))->AsDate();
+    const double montant = Ta_Mois->FieldByName(QStringLiteral("Montant"))->AsFloat();
+    for (int i = 0; i < aVirement.NbVirement(); ++i) {
+        const TVirement* v = aVirement.Virement(i);
+        if (rubrique != v->RubriqueD || libelle != v->LibelleD)
+            continue;
+        const QString line = v->RubriqueA + KSep + v->LibelleA + KSep + QLocale().toString(date, ShortDateFormat()) + KSep
+                             + AmountText(montant) + QStringLiteral("\r\n");
+        QFile f(VirementFileName(v->CompteA));
+        const QByteArray bytes = line.toUtf8();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
+            // The operation is recorded; the user must know its counterpart is not.
+            Prompt().Error(QStringLiteral("Le virement vers le compte \"%1\" n'a pu être écrit : %2")
+                               .arg(aListCompte.NomOfId(v->CompteA), f.errorString()));
+            continue;
+        }
+        f.close();
+        if (ListCompte) {
+            const int index = ListCompte->GetIndex(v->CompteA);
+            if (index >= 0)
+                ListCompte->Compte(index)->VirChecked = false;
+        }
+        if (aShowMessage)
+            Prompt().Information(QStringLiteral("Virement sur compte \"") + aListCompte.NomOfId(v->CompteA)
+                                 + QStringLiteral("\" pris en compte"));
+    }
+}
+
+bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
+{
+    if (!aCompte)
+        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
+    const QString fileName = VirementFileName(aCompte->InternalNumber());
+    QFile file(fileName);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+
+    bool taken = false;
+    bool failed = false;
+    for (QByteArray raw : lines) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.trimmed().isEmpty())
+            continue;
+        try {
+            // Each line alone: older installations wrote their code page, newer ones UTF-8.
+            const QString line = DecodeText(raw);
+            const QStringList parts = line.split(KSep);
+            if (parts.size() < 4)
+                throw EVeskError(QStringLiteral("Ligne de virement illisible"));
+            const QString amountText = QStringList(parts.mid(3)).join(KSep);
+            const QDate date = ReadDate(parts.at(2));
+            if (!date.isValid())
+                throw EVeskError(QStringLiteral("Date de virement illisible"));
+            double amount = 0;
+            if (!ReadAmount(amountText, amount))
+                throw EVeskError(QStringLiteral("Montant de virement illisible"));
+
+            TTableStateGuard guard(Ta_Mois);
+            Ta_Mois->SetFiltered(false);
+            const bool counted = Now() >= QDateTime(date, QTime(0, 0));
+            Ta_Mois->Append();
+            Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
+            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(counted ? QStringLiteral("C") : QStringLiteral("U"));
+            Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
+            Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetAsString(parts.at(0));
+            Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetAsString(parts.at(1));
+            Ta_Mois->FieldByName(QStringLiteral("Transaction"))->SetAsString(QStringLiteral("Virement"));
+            Ta_Mois->FieldByName(QStringLiteral("Montant"))->SetAsFloat(amount);
+            Ta_Mois->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("+"));
+            Ta_Mois->FieldByName(QStringLiteral("Comment"))
+                ->SetAsString(aCompte->Local ? QStringLiteral("Soit ") + FormatMontant(false, true, aCompte->Symbole, amount)
+                                             : QString());
+            Ta_Mois->Post();
+            taken = true;
+            const int idData = Ta_Mois->FieldByName(QStringLiteral("IdData"))->AsInteger();
+            aCompte->Solde += amount;
+            if (counted)
+                aCompte->SoldeI += amount;
+            aCompte->VirChecked = true;
+            UpdateSolde(idData);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+
+    // Taken over once only: a mailbox that stayed would credit its lines again.
+    if (!QFile::remove(fileName)) {
+        QFile truncate(fileName);
+        if (!truncate.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Prompt().Error(QStringLiteral("Impossible de supprimer le fichier des virements %1 : %2")
+                               .arg(fileName, truncate.errorString()));
+    }
+    if (failed)
+        Prompt().Warning(QStringLiteral("Attention, un ou plusieurs virements n'ont pu être écrit.\n"
+                                        "Vérifiez vos données sur ce compte"));
+    return taken;
+}
