@@ -1,0 +1,165 @@
+#include "unUpdateCompte.h"
+
+#include "TPrompt.h"
+#include "store/dmDataBase.h"
+#include "store/unListLibelle.h"
+#include "unBackup.h"
+#include "unDefinition.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+
+namespace {
+const QString KLoadFailed = QStringLiteral(
+    "Impossible d'ouvrir les données du compte \"%1\".\nSi vous avez fait une restauration, s'est que "
+    "malheureusement les données étaient corrompues. Il ne vous reste qu'à supprimer ce compte.");
+
+// A card that went through more periods than this is damaged, not late.
+const int KMaxSettlements = 1200;
+
+TCompte* CompteAt(int aIndex)
+{
+    if (!ListCompte || aIndex < 0 || aIndex >= ListCompte->NbCompte())
+        return nullptr;
+    return ListCompte->Compte(aIndex);
+}
+
+// Day `day` of the month after `date`'s (31 and short months: the month's
+// last day). Taking the day from the card keeps a date that once fell on
+// a short month's end from drifting earlier month after month.
+QDate NextMonthDay(const QDate& date, int day)
+{
+    if (day < 1 || day > 31)
+        return date.addMonths(1);
+    const QDate next = date.addMonths(1);
+    return EncodeDateSafe(next.year(), next.month(), day);
+}
+
+void StepBack(int& annee, int& mois) { annee += MoisPrecedent(mois); }
+void StepForward(int& annee, int& mois) { annee += MoisSuivant(mois); }
+
+void SettleOnce(TCompte* aCompte, TCarte* carte)
+{
+    const QString M = QStringLiteral("M"), C = QStringLiteral("C"), D = QStringLiteral("D");
+    int annee = carte->LiqMois.year();
+    int mois = carte->LiqMois.month();
+    // Spending of the month before the settlement month (two before when the
+    // card settles before it switches) is what this settlement pays.
+    if (carte->Liquidation < carte->Bascule)
+        StepBack(annee, mois);
+    StepBack(annee, mois);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C);
+    StepForward(annee, mois);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M);
+    StepForward(annee, mois);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M);
+
+    aCompte->SoldeI -= carte->DebitMois;
+    carte->DebitMois = carte->DebitMoisPlus;
+    carte->DebitMoisPlus = 0;
+    carte->LiqMois = carte->LiqMoisPlus;
+    carte->LiqMoisPlus = NextMonthDay(carte->LiqMois, carte->Liquidation);
+    carte->BasMois = NextMonthDay(carte->BasMois, carte->Bascule);
+}
+
+class TDefaultHost : public TUpdateCompteHost {};
+} // namespace
+
+bool TUpdateCompteHost::LoadCompte(int aIndex, bool aCheckDate) { return LoadCompteData(aIndex, aCheckDate); }
+
+void TUpdateCompteHost::AutoBackup(TCompte* aCompte) { BackupCompte(aCompte, false); }
+
+bool LoadCompteData(int aIndex, bool aCheckDate)
+{
+    TCompte* compte = CompteAt(aIndex);
+    if (!compte || compte->IsArchive || !dtmVesk)
+        return false;
+    SetTauxChange(compte->Change);
+    const int n = compte->InternalNumber();
+    dtmVesk->InitListRefLib(n, ListRefLib);
+    dtmVesk->InitTransaction(n, ListTransaction);
+    bool loaded = dtmVesk->LoadDataEcheance(n) && dtmVesk->LoadDataCompte(compte, aCheckDate);
+    if (loaded) {
+        try {
+            if (dtmVesk->MiseAJourVirement(compte))
+                dtmVesk->SaveDataCompte(compte, false);
+        } catch (const std::exception& e) {
+            // The account is loaded; only saving what came in failed.
+            Prompt().Error(QString::fromUtf8(e.what()));
+        }
+    }
+    if (!loaded) {
+        Prompt().Error(KLoadFailed.arg(compte->Nom()));
+        return false;
+    }
+    return true;
+}
+
+void LiquidationCartes(TCompte* aCompte)
+{
+    if (!aCompte || !dtmVesk)
+        return;
+    for (const auto& c : aCompte->Carte) {
+        TCarte* carte = c.get();
+        if (!carte->DebitDiff)
+            continue;
+        for (int i = 0; i < KMaxSettlements; ++i) {
+            if (!carte->LiqMois.isValid() || !(Now() > QDateTime(carte->LiqMois, QTime(0, 0))))
+                break;
+            const QDate before = carte->LiqMois;
+            SettleOnce(aCompte, carte);
+            // A next settlement that does not move on would settle for ever.
+            if (!carte->LiqMois.isValid() || carte->LiqMois <= before)
+                break;
+        }
+    }
+}
+
+bool UpdateCompte(int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
+{
+    TDefaultHost defaultHost;
+    if (!host)
+        host = &defaultHost;
+    TCompte* compte = CompteAt(aIndex);
+    if (!compte || !dtmVesk || !host->LoadCompte(aIndex, false))
+        return false;
+
+    // An account that never recorded its month starts from the given one.
+    if (compte->Mois < 1 || compte->Mois > 12 || compte->Annee < 1) {
+        compte->Annee = aAnnee;
+        compte->Mois = aMois;
+    }
+    const QString U = QStringLiteral("U"), C = QStringLiteral("C");
+    const int startAnnee = compte->Annee, startMois = compte->Mois;
+    bool ok = true;
+    try {
+        LiquidationCartes(compte);
+        dtmVesk->MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+        while (EcartMois(aMois, aAnnee, compte->Mois, compte->Annee) > 0) {
+            StepForward(compte->Annee, compte->Mois);
+            dtmVesk->MiseAJourEcheance(compte, compte->Annee, compte->Mois);
+            dtmVesk->MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+        }
+        dtmVesk->MiseAJourVirement(compte);
+    } catch (const std::exception& e) {
+        // What was carried out stays and is saved with the month reached.
+        ok = false;
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    try {
+        dtmVesk->SaveDataCompte(compte, true);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    // The month's backup also when a later step failed: the months are there.
+    if (EcartMois(compte->Mois, compte->Annee, startMois, startAnnee) > 0) {
+        try {
+            host->AutoBackup(compte);
+        } catch (const EVeskError& e) {
+            Prompt().Error(e.Message());
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,215 @@
+// Transfers between two accounts, end to end: the sending account writes
+// the mailbox, the receiving one takes it over when it is loaded.
+// The clock stands at 15 March 2011, 10:00.
+#include "VeskTest.h"
+
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "store/dmDataBase.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QChar S(17);
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestVirement : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestEnv> FEnv;
+    std::unique_ptr<TListCompte> FList;
+    std::unique_ptr<TdtmVesk> FStore;
+    TCompte* Courant() const { return FList->Compte(0); }
+    TCompte* Livret() const { return FList->Compte(1); }
+    TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
+    QString Mailbox() const { return DirData + "VirCompte4.dat"; }
+
+    void Load(TCompte* c)
+    {
+        QVERIFY(FStore->LoadDataEcheance(c->InternalNumber()));
+        QVERIFY(FStore->LoadDataCompte(c, true));
+    }
+    // Records an operation in the open account and tests it against the transfers.
+    void Record(const QDate& date, double montant, const QString& rd, bool show = false)
+    {
+        Mois()->Append();
+        Mois()->FieldByName("IdCompte")->SetAsInteger(1);
+        Mois()->FieldByName("Date")->SetAsDate(date);
+        Mois()->FieldByName("Pointe")->SetAsString("C");
+        Mois()->FieldByName("Rubrique")->SetAsString(QStringLiteral("Épargne"));
+        Mois()->FieldByName(QStringLiteral("Libellé"))->SetAsString("Livret A");
+        Mois()->FieldByName("Montant")->SetAsFloat(montant);
+        Mois()->FieldByName("RD")->SetAsString(rd);
+        Mois()->Post();
+        FStore->TestVirement(Courant()->ListVirement(), FList->ListNomCompte(), show);
+    }
+    // Everything the receiving account holds besides its opening balance, in chronological order.
+    QStringList Received()
+    {
+        QStringList r;
+        Mois()->First();
+        for (Mois()->Next(); !Mois()->Eof(); Mois()->Next())
+            r << QStringLiteral("%1 %2 %3%4 %5 %6/%7 [%8] =%9")
+                     .arg(Mois()->FieldByName("Date")->AsDate().toString("dd/MM/yyyy"), Mois()->FieldByName("Pointe")->AsString(),
+                          Mois()->FieldByName("RD")->AsString(), QString::number(Mois()->FieldByName("Montant")->AsFloat()),
+                          Mois()->FieldByName("Transaction")->AsString(), Mois()->FieldByName("Rubrique")->AsString(),
+                          Mois()->FieldByName(QStringLiteral("Libellé"))->AsString(), Mois()->FieldByName("Comment")->AsString(),
+                          QString::number(Mois()->FieldByName("Solde")->AsFloat()));
+        return r;
+    }
+
+private slots:
+    void init()
+    {
+        FEnv = std::make_unique<TTestEnv>();
+        FList = std::make_unique<TListCompte>();
+        ListCompte = FList.get();
+        FList->Add(1, "Courant");
+        FList->Add(4, "Livret");
+        Livret()->Solde = Livret()->SoldeI = 500;
+        TListVirement& vir = Courant()->ListVirement();
+        TVirement* v = vir.Virement(vir.Add());
+        v->RubriqueD = QStringLiteral("Épargne");
+        v->LibelleD = "Livret A";
+        v->CompteA = 4;
+        v->RubriqueA = "Famille";
+        v->LibelleA = QStringLiteral("Virement reçu");
+        FStore = std::make_unique<TdtmVesk>();
+    }
+    void cleanup()
+    {
+        FStore.reset();
+        ListCompte = nullptr;
+        FList.reset();
+        FEnv.reset();
+    }
+
+    void endToEnd()
+    {
+        Load(Courant());
+        Record(QDate(2011, 3, 12), 150.00, "-", true);
+        QCOMPARE(FEnv->Prompt.Texts(), QStringList{QStringLiteral("Virement sur compte \"Livret\" pris en compte")});
+        QCOMPARE(ReadAll(Mailbox()), (QStringLiteral("Famille") + S + QStringLiteral("Virement reçu") + S
+                                      + QStringLiteral("12/03/2011") + S + QStringLiteral("150\r\n")).toUtf8());
+        QVERIFY(!Livret()->VirChecked);
+        QVERIFY(Courant()->VirChecked);
+        FStore->SaveDataCompte(Courant(), true);
+
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Received(), QStringList{"12/03/2011 C +150 Virement Famille/Virement reçu [Soit 983,94 F] =650"});
+        QCOMPARE(Livret()->Solde, 650.0);
+        QCOMPARE(Livret()->SoldeI, 650.0);
+        QVERIFY(Livret()->VirChecked);
+        QVERIFY(!QFile::exists(Mailbox()));
+        // Taken over once only.
+        QVERIFY(!FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Mois()->RecordCount(), 2);
+    }
+
+    void futureDateArrivesUpcoming()
+    {
+        Load(Courant());
+        Record(QDate(2011, 3, 20), 80, "-");
+        QVERIFY(FEnv->Prompt.Requests.isEmpty()); // the engine's own calls say nothing
+        FStore->SaveDataCompte(Courant(), true);
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Received(), QStringList{"20/03/2011 U +80 Virement Famille/Virement reçu [Soit 524,77 F] =580"});
+        QCOMPARE(Livret()->Solde, 580.0);
+        QCOMPARE(Livret()->SoldeI, 500.0);
+    }
+
+    // Two operations before the receiving account is opened: two lines, two
+    // credits in the order written; a credit sends a credit too.
+    void twoOperationsTwoLines()
+    {
+        Load(Courant());
+        Record(QDate(2011, 3, 14), 20.5, "+");
+        Record(QDate(2011, 3, 14), 150, "-");
+        QCOMPARE(ReadAll(Mailbox()).split('\n').size(), 3);
+        QVERIFY(ReadAll(Mailbox()).contains(QStringLiteral("14/03/2011%1%2\r\n").arg(S).arg("20,5").toUtf8()));
+        FStore->SaveDataCompte(Courant(), true);
+        Livret()->Local = false;
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Received(), (QStringList{"14/03/2011 C +20.5 Virement Famille/Virement reçu [] =520.5",
+                                          "14/03/2011 C +150 Virement Famille/Virement reçu [] =670.5"}));
+    }
+
+    void corruptLine_data()
+    {
+        QTest::addColumn<QByteArray>("middle");
+        QTest::newRow("no separators") << QByteArray("Famille Virement 13/03/2011 10");
+        QTest::newRow("date unreadable") << QByteArray("Famille\x11Virement\x11" "13 mars\x11" "10");
+        QTest::newRow("amount unreadable") << QByteArray("Famille\x11Virement\x11" "13/03/2011\x11" "dix");
+        QTest::newRow("field missing") << QByteArray("Famille\x11Virement\x11" "13/03/2011");
+    }
+
+    void corruptLine()
+    {
+        QFETCH(QByteArray, middle);
+        // First line in the older 8-bit code page, the last one with a point as decimal mark.
+        WriteAll(Mailbox(), QByteArray("\xC9pargne\x11R\xE9gulier\x11" "10/03/2011\x11" "12,25\r\n") + middle
+                                + QByteArray("\r\nFamille\x11Prime\x11" "11/03/2011\x11" "7.5\r\n"));
+        Livret()->VirChecked = false;
+        Livret()->Local = false;
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Received(), (QStringList{QStringLiteral("10/03/2011 C +12.25 Virement Épargne/Régulier [] =512.25"),
+                                          "11/03/2011 C +7.5 Virement Famille/Prime [] =519.75"}));
+        QCOMPARE(FEnv->Prompt.Texts(), QStringList{"Attention, un ou plusieurs virements n'ont pu être écrit.\n"
+                                                   "Vérifiez vos données sur ce compte"});
+        QVERIFY(!QFile::exists(Mailbox()));
+        QVERIFY(Livret()->VirChecked);
+        QCOMPARE(Livret()->Solde, 519.75);
+    }
+
+    void noMailbox()
+    {
+        Load(Livret());
+        QVERIFY(!FStore->MiseAJourVirement(Livret()));
+        QVERIFY(FEnv->Prompt.Requests.isEmpty());
+        QCOMPARE(Mois()->RecordCount(), 1);
+    }
+
+    // Only the matching transfer writes; an unknown receiving account still gets its mailbox.
+    void matchingOnly()
+    {
+        TListVirement& vir = Courant()->ListVirement();
+        TVirement* other = vir.Virement(vir.Add());
+        other->RubriqueD = QStringLiteral("Épargne");
+        other->LibelleD = "Livret A";
+        other->CompteA = 9;
+        other->RubriqueA = "X";
+        other->LibelleA = "Y";
+        TVirement* none = vir.Virement(vir.Add());
+        none->RubriqueD = QStringLiteral("Épargne");
+        none->LibelleD = "Livret B";
+        none->CompteA = 4;
+        Load(Courant());
+        Record(QDate(2011, 3, 1), 10, "-", true);
+        QCOMPARE(FEnv->Prompt.Texts(), (QStringList{QStringLiteral("Virement sur compte \"Livret\" pris en compte"),
+                                                    QStringLiteral("Virement sur compte \"\" pris en compte")}));
+        QCOMPARE(ReadAll(Mailbox()).count('\n'), 1);
+        QVERIFY(QFile::exists(DirData + "VirCompte9.dat"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVirement)
+#include "tst_Virement.moc"
