@@ -173,13 +173,10 @@ void TdtmVesk::ComputeNextEcheance(int& aMois, double& credit, double& debit)
     aMois = nm;
 
     // An empty Ta_Compil with the whole operation schema.
-    Ta_Compil->Close();
     if (Ta_Mois->Active()) {
-        TTableStateGuard moisGuard(Ta_Mois);
-        Ta_Mois->SetFilter(QStringLiteral("IdData<0"));
-        Ta_Mois->SetFiltered(true);
-        Ta_Compil->Open();
+        FillcdsCompil(QStringLiteral("IdData<0"), Ta_Compil);
     } else {
+        Ta_Compil->Close();
         Ta_Compil->CreateDataSet();
     }
     Ta_Compil->SetFilter(QString());
