@@ -1,22 +1,53 @@
 #include "frmVesk.h"
 
 #include "UnPas2.h"
+#include "fraCompte.h"
 #include "shell/TPrompt.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
 #include "shell/unDefinition.h"
 #include "shell/unException.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
 #include "shell/unStartUp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
+#include <QSettings>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 
 TFormVesk* FormVesk = nullptr;
+
+namespace {
+const QString Titre = QStringLiteral("Suivi de compte");
+
+// The client area: lays the welcome panel and the account panel out at
+// each resize.
+class TClientWidget : public QWidget {
+public:
+    std::function<void()> OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (OnResize)
+            OnResize();
+    }
+};
+}
 
 TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
     : QMainWindow(parent)
@@ -30,11 +61,14 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
 
 TFormVesk::~TFormVesk()
 {
+    qApp->removeEventFilter(this);
     if (FormVesk == this)
         FormVesk = nullptr;
     // Accounts own their summary frames: free them before our children go.
     delete ListCompte;
     ListCompte = nullptr;
+    CurrentCompte = nullptr;
+    TCompte::SetFrameFactory(nullptr);
 }
 
 bool TFormVesk::Terminated() const { return UnPas2->Terminated(); }
@@ -44,22 +78,100 @@ void TFormVesk::PostCloseSaisie(QObject* mainWindow, int frame)
     QCoreApplication::postEvent(mainWindow, new TCloseSaisieEvent(frame));
 }
 
+QIcon TFormVesk::ApplicationIcon()
+{
+    static QIcon icon;
+    if (icon.isNull())
+        for (const QString& path : {DirProgram + QStringLiteral("Ressources/vesk.png"),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/Ressources/vesk.png")})
+            if (QFileInfo::exists(path)) {
+                icon.addFile(path);
+                break;
+            }
+    if (icon.isNull()) // resources missing beside the program
+        return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    return icon;
+}
+
 void TFormVesk::CreateContents()
 {
     setObjectName(QStringLiteral("FormVesk"));
-    setWindowTitle(QStringLiteral("Suivi de compte"));
-    MI_Fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    MI_Fichier->setObjectName(QStringLiteral("MI_Fichier"));
-    MI_Quitter = MI_Fichier->addAction(QStringLiteral("&Quitter"));
-    MI_Quitter->setObjectName(QStringLiteral("MI_Quitter"));
-    MI_Quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(MI_Quitter, &QAction::triggered, this, &QWidget::close);
+    setWindowTitle(Titre);
+    setWindowIcon(ApplicationIcon());
+
+    auto* client = new TClientWidget;
+    client->setObjectName(QStringLiteral("ClientWidget"));
+    client->OnResize = [this] { LayoutPanels(); };
+    ClientArea = new QScrollArea(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ClientArea->setWidgetResizable(true);
+    ClientArea->setFrameShape(QFrame::NoFrame);
+    ClientArea->setWidget(client);
+    setCentralWidget(ClientArea);
+
+    pCompte = new QWidget(client);
+    pCompte->setObjectName(QStringLiteral("pCompte"));
+    pCompte->setFixedWidth(TFrameCompte::FrameWidth);
+    pCompte->hide();
+
+    CreateWelcome();
+    CreateMenus();
+    CreateTrayIcon();
+    CreateTimers();
 
     // Client area 670 x 461 below the menu, centred on the screen.
     resize(670, 461 + menuBar()->sizeHint().height());
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
+    // Every tool-tip of the program is headed "Vesk".
+    qApp->installEventFilter(this);
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormVesk::CommitData);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFormVesk::FormClose);
+}
+
+void TFormVesk::CreateWelcome()
+{
+    pWelcome = new QFrame(ClientArea->widget());
+    pWelcome->setObjectName(QStringLiteral("pWelcome"));
+    pWelcome->setFixedSize(361, 145);
+    static_cast<QFrame*>(pWelcome)->setFrameShape(QFrame::StyledPanel);
+
+    imVesk = new QLabel(pWelcome);
+    imVesk->setObjectName(QStringLiteral("imVesk"));
+    imVesk->setGeometry(12, 12, 64, 64);
+
+    lWelcome = new QLabel(QStringLiteral("Bienvenue dans Vesk !"), pWelcome);
+    lWelcome->setObjectName(QStringLiteral("lWelcome"));
+    QFont f = lWelcome->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lWelcome->setFont(f);
+    lWelcome->setGeometry(90, 14, 260, 30);
+
+    mWelcome = new QTextEdit(pWelcome);
+    mWelcome->setObjectName(QStringLiteral("mWelcome"));
+    mWelcome->setReadOnly(true);
+    mWelcome->setFrameShape(QFrame::NoFrame);
+    mWelcome->viewport()->setAutoFillBackground(false);
+    mWelcome->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mWelcome->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mWelcome->setPlainText(QStringLiteral("Vous n'avez pas de compte pour le moment.\n"
+                                          "Souhaitez-vous en créer un maintenant ?"));
+    mWelcome->setGeometry(88, 50, 266, 44);
+    mWelcome->installEventFilter(this);
+
+    B_New = new QPushButton(QStringLiteral("&Créer"), pWelcome);
+    B_New->setObjectName(QStringLiteral("B_New"));
+    B_New->setGeometry(143, 104, 75, 28);
+    B_New->setDefault(true);
+    connect(B_New, &QPushButton::clicked, this, &TFormVesk::MI_EditBaseClick);
+    pWelcome->hide();
+}
+
+void TFormVesk::CreateTimers()
+{
     auto makeTimer = [this](const char* name, int interval) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
@@ -69,17 +181,31 @@ void TFormVesk::CreateContents()
     TimerAutoOpen = makeTimer("TimerAutoOpen", 500);
     TimerCheckVersion = makeTimer("TimerCheckVersion", 10000);
     TimerDate = makeTimer("TimerDate", 10000);
-    connect(TimerAutoOpen, &QTimer::timeout, this, [this] { TimerAutoOpen->stop(); });
+    connect(TimerAutoOpen, &QTimer::timeout, this, [this] {
+        TimerAutoOpen->stop();
+        OpenCompte(FLastOpenId);
+    });
+    // The silent version check comes with the update service.
     connect(TimerCheckVersion, &QTimer::timeout, this, [this] { TimerCheckVersion->stop(); });
     connect(TimerDate, &QTimer::timeout, this, &TFormVesk::TimerDateTimer);
+}
 
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormVesk::CommitData);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFormVesk::FormClose);
+void TFormVesk::LayoutPanels()
+{
+    QWidget* client = ClientArea->widget();
+    const int w = ClientArea->viewport()->width();
+    const int h = ClientArea->viewport()->height();
+    pCompte->move(qMax(0, (w - pCompte->width()) / 2), 0);
+    pWelcome->move(qMax(0, (w - pWelcome->width()) / 2), qMax(0, (h - pWelcome->height()) / 2));
+    // Many accounts: the summary scrolls.
+    client->setMinimumSize(pCompte->isVisible() ? pCompte->width() : 0,
+                           pCompte->isVisible() ? pCompte->height() : 0);
 }
 
 void TFormVesk::FormCreate()
 {
     QCoreApplication::processEvents();
+    imVesk->setPixmap(ApplicationIcon().pixmap(64, 64));
     if (Terminated())
         return;
     WindowSaisie = false;
@@ -90,12 +216,25 @@ void TFormVesk::FormCreate()
         Prompt().Error(error, QStringLiteral("Vesk"));
         return;
     }
+    InstallFrameFactory();
     if (!LoadListCompte()) {
         FCreationFailed = true;
         return;
     }
+    // The migration of older data checks the settings' version here.
     DecodeToday();
+    ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
     First = true;
+}
+
+void TFormVesk::InstallFrameFactory()
+{
+    TCompte::SetFrameFactory([this](TCompte* compte) -> std::unique_ptr<TCompteFrame> {
+        auto frame = std::make_unique<TFrameCompte>(compte, pCompte);
+        frame->OnOpenCompte = [this](int id) { OpenCompte(id); };
+        frame->OnPrintRib = [this](TCompte* c) { PrintRIB(c); };
+        return frame;
+    });
 }
 
 void TFormVesk::DecodeToday()
@@ -109,6 +248,7 @@ void TFormVesk::DecodeToday()
 bool TFormVesk::LoadListCompte()
 {
     FLastOpenId = -1;
+    CurrentCompte = nullptr;
     delete ListCompte;
     ListCompte = new TListCompte;
     try {
@@ -139,21 +279,25 @@ void TFormVesk::FormPaintFirstTime()
 {
     if (!First)
         return;
+    if (ListCompte->Vesk().FMinimize) {
+        if (FTrayShown)
+            hide();
+        else
+            showMinimized();
+    }
     First = false;
     EnableMenuCompte(false);
-    FTitleCaption = QStringLiteral("Suivi de compte");
+    FTitleCaption = Titre;
+    for (int i = 0; i < ListCompte->NbCompte(); ++i)
+        UpdateCompte(i, AnneeEnCours, MoisEnCours);
+    RefreshFramesCompte(true, true);
+    if (!ListCompte->Vesk().FAutoOpen)
+        FLastOpenId = -1;
+    if (FLastOpenId != -1 && ListCompte->Vesk().FAutoOpen)
+        TimerAutoOpen->start();
+    if (ListCompte->Vesk().FCheckVersion)
+        TimerCheckVersion->start();
     TimerDate->start();
-}
-
-void TFormVesk::EnableMenuCompte(bool) {}
-
-void TFormVesk::CloseSaisie(bool, bool) { WindowSaisie = false; }
-
-void TFormVesk::TimerDateTimer()
-{
-    if (Today().day() == JourEnCours)
-        return;
-    DecodeToday();
 }
 
 void TFormVesk::FormClose()
@@ -161,19 +305,25 @@ void TFormVesk::FormClose()
     if (FClosed || Terminated() || FCreationFailed)
         return;
     FClosed = true;
+    TimerDate->stop();
+    TimerAutoOpen->stop();
     CloseSaisie(true, false);
     SaveListCompte();
+    if (TrayIcon)
+        TrayIcon->hide();
 }
 
 void TFormVesk::CloseSaisieMessage(int frame)
 {
     if (frame == TCloseSaisieEvent::FrameEcheancier) {
         CloseSaisie(false, true);
+        ShowSaisie(LastAnnee, LastMois);
         return;
     }
     CloseSaisie(true, true);
     WindowSaisie = false;
     EnableMenuCompte(false);
+    MI_OpenCompte->setEnabled(true);
 }
 
 void TFormVesk::CommitData(QSessionManager& manager)
@@ -187,6 +337,53 @@ void TFormVesk::CommitData(QSessionManager& manager)
     SaveListCompte();
 }
 
+// --- Display.ini ---
+
+QString TFormVesk::DisplayFileName() { return DirAppli + QStringLiteral("Display.ini"); }
+
+int TFormVesk::ReadDisplayInt(const QString& key, int defaultValue)
+{
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
+    return s.value(QStringLiteral("FormVesk/") + key, defaultValue).toInt();
+}
+
+void TFormVesk::WriteDisplayInt(const QString& key, int value)
+{
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("FormVesk/") + key, value);
+}
+
+void TFormVesk::RestorePlacement()
+{
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("FormVesk"));
+    if (!s.contains(QStringLiteral("Width")))
+        return;
+    QRect r(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt(),
+            s.value(QStringLiteral("Width")).toInt(), s.value(QStringLiteral("Height")).toInt());
+    if (r.width() < 200 || r.height() < 150)
+        return;
+    // A placement from another screen layout must not hide the window.
+    if (QScreen* screen = QGuiApplication::screenAt(r.center()); !screen)
+        r.moveTopLeft(pos());
+    setGeometry(r);
+}
+
+void TFormVesk::SavePlacement()
+{
+    if (isMinimized() || isMaximized() || !isVisible())
+        return;
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("FormVesk"));
+    const QRect r = geometry();
+    s.setValue(QStringLiteral("Left"), r.left());
+    s.setValue(QStringLiteral("Top"), r.top());
+    s.setValue(QStringLiteral("Width"), r.width());
+    s.setValue(QStringLiteral("Height"), r.height());
+}
+
+// --- Events ---
+
 bool TFormVesk::event(QEvent* e)
 {
     if (e->type() == TCloseSaisieEvent::EventType) {
@@ -199,6 +396,27 @@ bool TFormVesk::event(QEvent* e)
         QMetaObject::invokeMethod(this, &TFormVesk::FormPaintFirstTime, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
+}
+
+bool TFormVesk::eventFilter(QObject* watched, QEvent* e)
+{
+    // Entering the welcome text moves on to its button.
+    if (watched == mWelcome && e->type() == QEvent::FocusIn) {
+        B_New->setFocus();
+        return false;
+    }
+    if (e->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const QString tip = w->toolTip();
+        if (!tip.isEmpty() && !Qt::mightBeRichText(tip)) {
+            const auto* he = static_cast<QHelpEvent*>(e);
+            QToolTip::showText(he->globalPos(),
+                               QStringLiteral("<b>Vesk</b><br>") + tip.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
+                               w);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormVesk::closeEvent(QCloseEvent* e)

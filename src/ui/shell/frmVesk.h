@@ -1,14 +1,26 @@
 #pragma once
-// The program's main window: start-up work at creation, the one-time work of
-// the first paint, the close sequence, and the request a docked frame posts
-// to be removed.
+// The program's main window: the welcome panel or the summary of every
+// account, account opening, the catch-up of accounts at start and at each
+// change of day, the menu bar, the notification-area icon, and the
+// placement kept in Display.ini.
+#include "shell/unBackup.h"
+
 #include <QEvent>
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QScrollArea;
 class QSessionManager;
+class QSettings;
+class QSystemTrayIcon;
+class QTextEdit;
 class QTimer;
+class TCompte;
+class TFrameCompte;
 class TUnPas2;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
@@ -25,7 +37,7 @@ public:
     const int Frame;
 };
 
-class TFormVesk : public QMainWindow {
+class TFormVesk : public QMainWindow, public TRestoreHost {
     Q_OBJECT
 public:
     // `instanceName` names the single-instance server (empty: the default).
@@ -40,42 +52,163 @@ public:
     // Asks the main window to remove the docked frame (0 entry, 1 schedule).
     static void PostCloseSaisie(QObject* mainWindow, int frame);
 
+    // --- Accounts (TRestoreHost) ---
+    // Loads an account into the operations store; false for an archived
+    // account or unreadable tables (with a message for the latter).
+    bool LoadCompte(int aIndex, bool aCheckDate) override;
+    // Brings the account up to the given month (the current date's).
+    void UpdateCompte(int aIndex, int aAnnee, int aMois);
+    void RefreshFramesCompte(bool aShow, bool aDock) override;
+    void HideFramesCompte() override;
+    // aId is a list index.
+    void OpenCompte(int aId);
+    void SelectCompte(int aIdCompte, int aAnnee, int aMois) override;
+    void EnableMenuCompte(bool aValue) override;
+    void ShowSaisie(int aAnnee, int aMois);
+    void CloseSaisie(bool aClose, bool aRefresh) override;
+    void SaveSaisie() override;
+    void PrintRIB(TCompte* aCompte);
+    // The change-of-day processing (run by TimerDate, and by hand after
+    // commands that stop the timer).
+    void TimerDateTimer();
+
+    // --- Display.ini (window placement, panel widths, grid layouts) ---
+    static QString DisplayFileName(); // DirAppli + "Display.ini"
+    void RestorePlacement();
+    void SavePlacement();
+    static int ReadDisplayInt(const QString& key, int defaultValue);
+    static void WriteDisplayInt(const QString& key, int value);
+
+    // --- Menu commands ---
+    void MI_OpenCompteClick();
+    void MI_ReadMonthClick();
+    void MI_PointageClick();
+    void MI_ExportClick();
+    void MI_ImprimerClick();
+    void MI_ImprimerRIBClick();
+    void MI_CloseClick();
+    void MI_CodeRefClick();
+    void MI_EcheancierClick();
+    void MI_VirementClick();
+    void MI_AddCompteClick();
+    void MI_EditSoldeClick();
+    void MI_EditBaseClick();
+    void MI_StatistiqueClick();
+    void MI_CalculatriceClick();
+    void MI_CreditClick();
+    void MI_ConnexionClick();
+    void MI_BackupClick();
+    void MI_RestoreClick();
+    void MI_ConfigurationClick();
+    void MI_AideVeskClick();
+    void MI_UpdateClick();
+    void MI_AProposClick();
+
+    // First calculator of the desktop found on the PATH (empty when none).
+    static QString FindCalculatrice();
+    // The French help document beside the program.
+    static QString HelpFileName(); // DirProgram + "Aide/Vesk.html"
+    // The application icon (window, tray, welcome panel, summary frames).
+    static QIcon ApplicationIcon();
+
+    // --- Notification-area icon ---
+    // Shows or hides it (setting TrayIcon, at start and after the configuration).
+    void ShowTrayIcon(bool aShow);
+    bool TrayIconShown() const { return FTrayShown; }
+    // A click on the icon: restores a hidden or minimized window, minimizes a shown one.
+    void TrayIconClick();
+
+    // Design-time contents.
     TUnPas2* UnPas2 = nullptr;
-    QMenu* MI_Fichier = nullptr;
-    QAction* MI_Quitter = nullptr;
+    QScrollArea* ClientArea = nullptr;
+    QWidget* pCompte = nullptr;
+    QWidget* pWelcome = nullptr;
+    QLabel* lWelcome = nullptr;
+    QLabel* imVesk = nullptr;
+    QTextEdit* mWelcome = nullptr;
+    QPushButton* B_New = nullptr;
     QTimer* TimerAutoOpen = nullptr;
     QTimer* TimerCheckVersion = nullptr;
     QTimer* TimerDate = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* PopupMenuTray = nullptr;
+
+    QMenu* MI_Fichier = nullptr;
+    QMenu* MI_Comptes = nullptr;
+    QMenu* MI_Outils = nullptr;
+    QMenu* MI_Aide = nullptr;
+    QAction* MI_OpenCompte = nullptr;
+    QAction* MI_ReadMonth = nullptr;
+    QAction* MI_Pointage = nullptr;
+    QAction* MI_Export = nullptr;
+    QAction* MI_Imprimer = nullptr;
+    QAction* MI_ImprimerRIB = nullptr;
+    QAction* MI_Close = nullptr;
+    QAction* MI_CodeRef = nullptr;
+    QAction* MI_Echeancier = nullptr;
+    QAction* MI_Virement = nullptr;
+    QAction* MI_AddCompte = nullptr;
+    QAction* MI_EditSolde = nullptr;
+    QAction* MI_EditBase = nullptr;
+    QAction* MI_Statistique = nullptr;
+    QAction* MI_Calculatrice = nullptr;
+    QAction* MI_Credit = nullptr;
+    QAction* MI_Connexion = nullptr;
+    QAction* MI_Backup = nullptr;
+    QAction* MI_Restore = nullptr;
+    QAction* MI_Configuration = nullptr;
+    QAction* MI_AideVesk = nullptr;
+    QAction* MI_Update = nullptr;
+    QAction* MI_APropos = nullptr;
+    QAction* MIP_Connexion = nullptr;
+    QAction* MIP_Close = nullptr;
 
     int LastMois = 0;
     int LastAnnee = 0;
     bool WindowSaisie = false;
     int FLastOpenId = -1;
     QString FTitleCaption;
+    QString FSkipRestoreFile;
     bool First = false;
+
+    // The entry view is shown (until the entry frame exists, the open
+    // account stays current in the summary view) and its month.
+    bool SaisieDocked() const { return FSaisieDocked; }
+    int SaisieAnnee() const { return FSaisieAnnee; }
+    int SaisieMois() const { return FSaisieMois; }
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
     void CreateContents();
+    void CreateWelcome();
+    void CreateMenus();
+    void CreateTrayIcon();
+    void CreateTimers();
     void FormCreate();
     void FormPaintFirstTime();
     void FormClose();
     void CloseSaisieMessage(int frame);
     void CommitData(QSessionManager& manager);
+    void LayoutPanels();
 
     bool LoadListCompte();
     void SaveListCompte();
     void DecodeToday();
-    void CloseSaisie(bool close, bool refresh);
-    void EnableMenuCompte(bool enable);
-    void TimerDateTimer();
+    void InstallFrameFactory();
+    TFrameCompte* FrameOf(int index) const;
 
 private:
     bool FCreationFailed = false;
     bool FClosed = false;
     bool FFirstPaintQueued = false;
+    bool FTrayShown = false;
+    bool FSaisieDocked = false;
+    int FSaisieAnnee = 0;
+    int FSaisieMois = 0;
 };
 
 // The one main window of the process (null before its creation and after).

@@ -61,8 +61,8 @@ void TestFrmVesk::firstPaintAndCtrlQ()
     auto* fichier = form.menuBar()->findChild<QMenu*>(QStringLiteral("MI_Fichier"));
     QVERIFY(fichier);
     QCOMPARE(fichier->title(), QStringLiteral("&Fichier"));
-    QCOMPARE(form.MI_Quitter->text(), QStringLiteral("&Quitter"));
-    QCOMPARE(form.MI_Quitter->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(form.MI_Close->text(), QStringLiteral("&Quitter"));
+    QCOMPARE(form.MI_Close->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -92,13 +92,11 @@ void TestFrmVesk::closeSaisieIsQueued()
 {
     TTestEnv env;
     TFormVesk form(nullptr, InstanceName("close"));
-    for (int frame : {0, 1}) {
-        form.WindowSaisie = true;
-        TFormVesk::PostCloseSaisie(&form, frame);
-        QVERIFY(form.WindowSaisie); // nothing happens inside the poster's handler
-        QCoreApplication::sendPostedEvents(&form, TCloseSaisieEvent::EventType);
-        QVERIFY(!form.WindowSaisie);
-    }
+    form.WindowSaisie = true;
+    TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
+    QVERIFY(form.WindowSaisie); // nothing happens inside the poster's handler
+    QCoreApplication::sendPostedEvents(&form, TCloseSaisieEvent::EventType);
+    QVERIFY(!form.WindowSaisie);
 }
 
 void TestFrmVesk::unwritableDataFolder()

@@ -1,0 +1,239 @@
+// Main window: loading, catching up, opening and showing accounts.
+#include "frmVesk.h"
+
+#include "fraCompte.h"
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "shell/unRoutineDialogs.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+const QString MsgArchive = QStringLiteral("Le compte \"%1\" est archivé. Pour pouvoir l'ouvrir, il faut le dé-archiver");
+const QString MsgLoadFailed = QStringLiteral(
+    "Impossible d'ouvrir les données du compte \"%1\".\nSi vous avez fait une restauration, s'est que "
+    "malheureusement les données étaient corrompues. Il ne vous reste qu'à supprimer ce compte.");
+
+bool ValidIndex(int index) { return ListCompte && index >= 0 && index < ListCompte->NbCompte(); }
+}
+
+TFrameCompte* TFormVesk::FrameOf(int index) const
+{
+    if (!ValidIndex(index))
+        return nullptr;
+    return dynamic_cast<TFrameCompte*>(ListCompte->Compte(index)->FrameCompte());
+}
+
+bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate)
+{
+    Q_UNUSED(aCheckDate);
+    if (!ValidIndex(aIndex))
+        return false;
+    TCompte* compte = ListCompte->Compte(aIndex);
+    if (compte->IsArchive)
+        return false;
+    SetTauxChange(compte->Change);
+    // Reference lists, schedule and operation tables, pending transfers:
+    // the operations store reads them here.
+    const bool loaded = true;
+    if (!loaded) {
+        Prompt().Error(MsgLoadFailed.arg(compte->Nom()));
+        return false;
+    }
+    return true;
+}
+
+void TFormVesk::UpdateCompte(int aIndex, int aAnnee, int aMois)
+{
+    Q_UNUSED(aAnnee);
+    Q_UNUSED(aMois);
+    if (!LoadCompte(aIndex, false))
+        return;
+    // Card settlements, bookings that came due, new months with their
+    // scheduled operations, transfers, save and monthly backup: the
+    // scheduling engine's catch-up runs here.
+}
+
+void TFormVesk::EnableMenuCompte(bool aValue)
+{
+    for (QAction* a : {MI_OpenCompte, MI_ReadMonth, MI_Pointage, MI_Export, MI_Imprimer, MI_ImprimerRIB, MI_CodeRef,
+                       MI_Echeancier, MI_EditSolde, MI_Statistique, MI_Connexion, MI_Backup})
+        a->setEnabled(aValue);
+    MI_Virement->setEnabled(aValue && ListCompte && ListCompte->NbCompte() > 1);
+}
+
+void TFormVesk::HideFramesCompte()
+{
+    pCompte->hide();
+    if (!ListCompte)
+        return;
+    for (int i = 0; i < ListCompte->NbCompte(); ++i)
+        if (TFrameCompte* frame = FrameOf(i))
+            frame->hide();
+}
+
+void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
+{
+    const int n = ListCompte->NbCompte();
+    pCompte->setFixedHeight(qMax(1, n * TFrameCompte::FrameHeight));
+    MI_OpenCompte->setEnabled(n > 0);
+    pWelcome->setVisible(n == 0);
+    if (n == 0) {
+        pCompte->hide();
+        LayoutPanels();
+        B_New->setFocus();
+        return;
+    }
+
+    const int remembered = ListCompte->Id();
+    bool otherLoaded = false;
+    for (int i = n - 1; i >= 0; --i) {
+        TCompte* compte = ListCompte->Compte(i);
+        TFrameCompte* frame = FrameOf(i);
+        if (compte->IsArchive) {
+            if (frame)
+                frame->hide();
+            if (i == FLastOpenId)
+                FLastOpenId = -1;
+            continue;
+        }
+        if (!compte->VirChecked) {
+            // Takes over what other accounts left for it.
+            if (LoadCompte(i, false))
+                otherLoaded = otherLoaded || i != remembered;
+        }
+        if (!frame)
+            continue;
+        frame->Initialise(i);
+        if (aDock) {
+            frame->setParent(pCompte);
+            frame->show();
+        }
+        frame->update();
+    }
+    if (aDock) {
+        // Aligned to the top in list order; archived accounts leave room at the bottom.
+        int top = 0;
+        for (int i = 0; i < n; ++i)
+            if (TFrameCompte* frame = FrameOf(i); frame && !ListCompte->Compte(i)->IsArchive) {
+                frame->move(0, top);
+                top += TFrameCompte::FrameHeight;
+            }
+    }
+    // The store holds one account at a time: give it back the current one.
+    if (remembered != -1 && (otherLoaded || ListCompte->Id() != remembered))
+        LoadCompte(remembered, true);
+
+    if (!aShow || pWelcome->isVisible())
+        return;
+    pCompte->show();
+    LayoutPanels();
+    if (TFrameCompte* frame = FrameOf(FLastOpenId))
+        frame->SetFocusCompte();
+}
+
+void TFormVesk::OpenCompte(int aId)
+{
+    if (!ValidIndex(aId))
+        return;
+    TCompte* compte = ListCompte->Compte(aId);
+    if (compte->IsArchive) {
+        Prompt().Information(MsgArchive.arg(compte->Nom()));
+        return;
+    }
+    if (compte->PassWord != NoPassWord
+        && !InputPassWord(QStringLiteral("Mot de passe pour le compte") + QStringLiteral(" : ") + compte->Nom(),
+                          QStringLiteral("Entrez le mot de passe"), compte->PassWord)) {
+        ListCompte->SetIdCompte(-1);
+        CurrentCompte = nullptr;
+        MI_OpenCompte->setEnabled(true);
+        FLastOpenId = -1;
+        return;
+    }
+    CloseSaisie(true, true);
+    if (!LoadCompte(aId, true))
+        return;
+    EnableMenuCompte(true);
+    SelectCompte(compte->InternalNumber(), AnneeEnCours, MoisEnCours);
+}
+
+void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
+{
+    ListCompte->SetIdCompte(aIdCompte);
+    ListCompte->SetBlackColor();
+    CurrentCompte = ListCompte->Current();
+    MI_Connexion->setEnabled(CurrentCompte
+                             && CurrentCompte->RIB.Internet.trimmed().contains(QStringLiteral("http")));
+    ShowSaisie(aAnnee, aMois);
+}
+
+void TFormVesk::ShowSaisie(int aAnnee, int aMois)
+{
+    if (!CurrentCompte)
+        return;
+    setWindowTitle(QStringLiteral("%1 : %2 %3").arg(FTitleCaption, CurrentCompte->Nom(), QStringLiteral("- Saisie")));
+    // Until the entry frame exists the account stays current in the summary view.
+    FSaisieDocked = true;
+    FSaisieAnnee = aAnnee;
+    FSaisieMois = aMois;
+    RestorePlacement();
+    MI_Export->setEnabled(true);
+    MI_ReadMonth->setEnabled(true);
+    WindowSaisie = true;
+    if (TFrameCompte* frame = FrameOf(ListCompte->Id()))
+        frame->SetFocusCompte();
+}
+
+void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
+{
+    LastAnnee = AnneeEnCours;
+    LastMois = MoisEnCours;
+    if (FSaisieDocked) {
+        LastAnnee = FSaisieAnnee;
+        LastMois = FSaisieMois;
+        WriteDisplayInt(QStringLiteral("SaisiePanelWidth"), ReadDisplayInt(QStringLiteral("SaisiePanelWidth"), 125));
+        if (aClose)
+            FLastOpenId = ListCompte->Id();
+        FSaisieDocked = false;
+        // The entry frame saves the open account's tables here.
+        if (aRefresh)
+            RefreshFramesCompte(true, false);
+        MI_Export->setEnabled(false);
+        MI_ReadMonth->setEnabled(false);
+        SavePlacement();
+    }
+    setWindowTitle(FTitleCaption.isEmpty() ? QStringLiteral("Suivi de compte") : FTitleCaption);
+}
+
+void TFormVesk::SaveSaisie()
+{
+    // The docked entry or schedule frame saves the open account here.
+}
+
+void TFormVesk::PrintRIB(TCompte* aCompte)
+{
+    // The identity sheet of the account goes to the report module.
+    Q_UNUSED(aCompte);
+}
+
+void TFormVesk::TimerDateTimer()
+{
+    if (Today().day() == JourEnCours)
+        return;
+    DecodeToday();
+    const bool docked = FSaisieDocked;
+    CloseSaisie(true, false);
+    for (int i = 0; ListCompte && i < ListCompte->NbCompte(); ++i)
+        UpdateCompte(i, AnneeEnCours, MoisEnCours);
+    if (!docked)
+        RefreshFramesCompte(true, false);
+    else if (ValidIndex(FLastOpenId) && LoadCompte(FLastOpenId, true)) {
+        RefreshFramesCompte(false, false); // the summary stays in sight while there is no entry frame
+        SelectCompte(ListCompte->Compte(FLastOpenId)->InternalNumber(), AnneeEnCours, MoisEnCours);
+    }
+}

@@ -1,0 +1,263 @@
+// Main window: the menu bar and the commands handled by the window itself.
+#include "frmVesk.h"
+
+#include "fraCompte.h"
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "shell/unException.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+#include "shell/unRoutineDialogs.h"
+#include "update/frmInfo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& title)
+{
+    QMenu* m = bar->addMenu(title);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+}
+
+void TFormVesk::CreateMenus()
+{
+    auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                      void (TFormVesk::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenuBar* bar = menuBar();
+    MI_Fichier = AddMenu(bar, "MI_Fichier", QStringLiteral("&Fichier"));
+    MI_OpenCompte = add(MI_Fichier, "MI_OpenCompte", QStringLiteral("Ouvrir un &Compte"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                        &TFormVesk::MI_OpenCompteClick);
+    MI_ReadMonth = add(MI_Fichier, "MI_ReadMonth", QStringLiteral("Lire un &Mois"), QKeySequence(Qt::CTRL | Qt::Key_M),
+                       &TFormVesk::MI_ReadMonthClick);
+    MI_Pointage = add(MI_Fichier, "MI_Pointage", QStringLiteral("&Pointage des Relevés"),
+                      QKeySequence(Qt::CTRL | Qt::Key_P), &TFormVesk::MI_PointageClick);
+    MI_Export = add(MI_Fichier, "MI_Export", QStringLiteral("&Exporter ..."), {}, &TFormVesk::MI_ExportClick);
+    MI_Fichier->addSeparator();
+    MI_Imprimer = add(MI_Fichier, "MI_Imprimer", QStringLiteral("&Imprimer"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                      &TFormVesk::MI_ImprimerClick);
+    MI_ImprimerRIB = add(MI_Fichier, "MI_ImprimerRIB", QStringLiteral("Imprimer &RIB"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                         &TFormVesk::MI_ImprimerRIBClick);
+    MI_Fichier->addSeparator();
+    MI_Close = add(MI_Fichier, "MI_Close", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                   &TFormVesk::MI_CloseClick);
+
+    MI_Comptes = AddMenu(bar, "MI_Comptes", QStringLiteral("&Comptes"));
+    MI_CodeRef = add(MI_Comptes, "MI_CodeRef", QStringLiteral("C&odes références"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                     &TFormVesk::MI_CodeRefClick);
+    MI_Echeancier = add(MI_Comptes, "MI_Echeancier", QStringLiteral("&Echéancier"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                        &TFormVesk::MI_EcheancierClick);
+    MI_Virement = add(MI_Comptes, "MI_Virement", QStringLiteral("&Virement inter-compte"),
+                      QKeySequence(Qt::CTRL | Qt::Key_V), &TFormVesk::MI_VirementClick);
+    MI_AddCompte = add(MI_Comptes, "MI_AddCompte", QStringLiteral("A&ddition de compte"),
+                       QKeySequence(Qt::CTRL | Qt::Key_D), &TFormVesk::MI_AddCompteClick);
+    MI_Comptes->addSeparator();
+    MI_EditSolde = add(MI_Comptes, "MI_EditSolde", QStringLiteral("Corriger le &solde initial"), {},
+                       &TFormVesk::MI_EditSoldeClick);
+    MI_Comptes->addSeparator();
+    MI_EditBase = add(MI_Comptes, "MI_EditBase", QStringLiteral("&Mise à jour du fichier base"), {},
+                      &TFormVesk::MI_EditBaseClick);
+
+    MI_Outils = AddMenu(bar, "MI_Outils", QStringLiteral("&Outils"));
+    MI_Statistique = add(MI_Outils, "MI_Statistique", QStringLiteral("S&tatistique"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                         &TFormVesk::MI_StatistiqueClick);
+    MI_Calculatrice = add(MI_Outils, "MI_Calculatrice", QStringLiteral("C&alculatrice"), {},
+                          &TFormVesk::MI_CalculatriceClick);
+    MI_Credit = add(MI_Outils, "MI_Credit", QStringLiteral("Coût d'un créd&it"), {}, &TFormVesk::MI_CreditClick);
+    MI_Connexion = add(MI_Outils, "MI_Connexion", QStringLiteral("Connexion &Internet"), QKeySequence(Qt::Key_F10),
+                       &TFormVesk::MI_ConnexionClick);
+    MI_Outils->addSeparator();
+    MI_Backup = add(MI_Outils, "MI_Backup", QStringLiteral("&Sauvegarde"), {}, &TFormVesk::MI_BackupClick);
+    MI_Restore = add(MI_Outils, "MI_Restore", QStringLiteral("&Restauration"), {}, &TFormVesk::MI_RestoreClick);
+    MI_Outils->addSeparator();
+    MI_Configuration = add(MI_Outils, "MI_Configuration", QStringLiteral("Confi&guration"), {},
+                           &TFormVesk::MI_ConfigurationClick);
+
+    MI_Aide = AddMenu(bar, "MI_Aide", QStringLiteral("&Aide"));
+    MI_AideVesk = add(MI_Aide, "MI_AideVesk", QStringLiteral("&Aide"), QKeySequence(Qt::Key_F1),
+                      &TFormVesk::MI_AideVeskClick);
+    MI_Aide->addSeparator();
+    MI_Update = add(MI_Aide, "MI_Update", QStringLiteral("Vérifier les mises à jour"), {}, &TFormVesk::MI_UpdateClick);
+    MI_APropos = add(MI_Aide, "MI_APropos", QStringLiteral("A &propos"), {}, &TFormVesk::MI_AProposClick);
+
+    PopupMenuTray = new QMenu(this);
+    PopupMenuTray->setObjectName(QStringLiteral("PopupMenuTray"));
+    MIP_Connexion = add(PopupMenuTray, "MIP_Connexion", QStringLiteral("Connexion Internet"), {},
+                        &TFormVesk::MI_ConnexionClick);
+    MIP_Close = add(PopupMenuTray, "MIP_Close", QStringLiteral("Quitter"), {}, &TFormVesk::MI_CloseClick);
+}
+
+void TFormVesk::MI_OpenCompteClick()
+{
+    int index = ListCompte->Id();
+    if (index == -1)
+        index = FLastOpenId;
+    if (index == -1)
+        index = 0;
+    const TListNomCompte& names = ListCompte->ListNomCompte();
+    QString text = index < names.Count() ? names.Strings(index) : QString();
+    if (!InputCombo(QStringLiteral("Ouverture compte"), QStringLiteral("Nom du compte"), names.Names(), index, text)
+        || index < 0)
+        return;
+    if (index == ListCompte->Id() && WindowSaisie)
+        return;
+    OpenCompte(ListCompte->GetIndex(names.Objects(index)->id));
+}
+
+void TFormVesk::MI_CloseClick() { close(); }
+
+void TFormVesk::MI_ImprimerRIBClick()
+{
+    if (CurrentCompte)
+        PrintRIB(CurrentCompte);
+}
+
+void TFormVesk::MI_EditBaseClick()
+{
+    TimerDate->stop();
+    CloseSaisie(true, false);
+    CurrentCompte = nullptr;
+    HideFramesCompte();
+    EnableMenuCompte(false);
+
+    // The accounts editor runs here on FLastOpenId and reports the account it showed.
+    int idCompte = ListCompte->IdCompte();
+    ListCompte->SetIdCompte(idCompte);
+    FLastOpenId = -1;
+
+    if (ListCompte->NbCompte() == 0) {
+        QFile::remove(DirAppli + QStringLiteral("Vesk.ini"));
+        ListCompte->SetIdCompte(-1);
+        RefreshFramesCompte(true, true); // the welcome panel, with the focus
+        return;
+    }
+    try {
+        ListCompte->SaveToFile(true, false);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+    }
+    MI_OpenCompte->setEnabled(true);
+    TCompte* current = ListCompte->Current();
+    if (!current) {
+        RefreshFramesCompte(true, true);
+    } else {
+        RefreshFramesCompte(current->IsArchive, true);
+        TimerDateTimer();
+        const int index = ListCompte->GetIndex(current->InternalNumber());
+        if (LoadCompte(index, true)) {
+            EnableMenuCompte(true);
+            SelectCompte(current->InternalNumber(), AnneeEnCours, MoisEnCours);
+        }
+    }
+    TimerDate->start();
+}
+
+QString TFormVesk::FindCalculatrice()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+void TFormVesk::MI_CalculatriceClick()
+{
+    const QString path = FindCalculatrice();
+    if (path.isEmpty()) {
+        Prompt().Information(QStringLiteral("Aucune calculatrice n'a été trouvée sur cet ordinateur."));
+        return;
+    }
+    QProcess::startDetached(path, {});
+}
+
+QString TFormVesk::HelpFileName() { return DirProgram + QStringLiteral("Aide/Vesk.html"); }
+
+void TFormVesk::MI_AideVeskClick()
+{
+    const QString help = HelpFileName();
+    if (!QFileInfo::exists(help)) {
+        Prompt().Information(QStringLiteral("Le fichier d'aide est introuvable :\n%1").arg(help));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFormVesk::MI_AProposClick()
+{
+    TFormInfo info(this);
+    info.exec();
+}
+
+void TFormVesk::MI_BackupClick()
+{
+    if (!CurrentCompte)
+        return;
+    try {
+        BackupCompte(CurrentCompte, true, this);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    }
+}
+
+void TFormVesk::MI_RestoreClick()
+{
+    try {
+        RestoreCompte(*this);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    }
+}
+
+void TFormVesk::MI_ConnexionClick()
+{
+    if (!CurrentCompte)
+        return;
+    QGuiApplication::clipboard()->setText(CurrentCompte->RIB.Compte);
+    // The program's own browser window (setting Navigateur) comes with the
+    // institution web site window; until then the desktop's browser opens it.
+    const QString address = CurrentCompte->RIB.Internet.trimmed();
+    if (address.contains(QStringLiteral("http")))
+        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+}
+
+void TFormVesk::MI_UpdateClick()
+{
+    TimerCheckVersion->stop();
+    // The version check with messages runs here (update service).
+}
+
+// Commands whose windows come with their own parts of the program.
+void TFormVesk::MI_ReadMonthClick() {}
+void TFormVesk::MI_PointageClick() {}
+void TFormVesk::MI_ExportClick() {}
+void TFormVesk::MI_ImprimerClick() {}
+void TFormVesk::MI_CodeRefClick() {}
+void TFormVesk::MI_EcheancierClick() {}
+void TFormVesk::MI_VirementClick() {}
+void TFormVesk::MI_AddCompteClick() {}
+void TFormVesk::MI_EditSoldeClick() {}
+void TFormVesk::MI_StatistiqueClick() {}
+void TFormVesk::MI_CreditClick() {}
+void TFormVesk::MI_ConfigurationClick() {}

@@ -1,0 +1,535 @@
+// The main window with accounts: welcome panel, summary frames, opening an
+// account, change of day, the entry view's removal, and the placement file.
+#include "VeskTest.h"
+
+#include "shell/IniFile.h"
+#include "shell/fraCompte.h"
+#include "shell/frmVesk.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "shell/unRoutine.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+
+namespace {
+QString InstanceName(const char* test)
+{
+    return QStringLiteral("vesk-main-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
+}
+
+// Writes the account list and the accounts' settings as the program would.
+void MakeAccounts(const std::function<void(TListCompte&)>& fill)
+{
+    TListCompte list;
+    list.LoadFromFile();
+    fill(list);
+    list.SaveToFile(true, true);
+}
+
+TCompte* AddCompte(TListCompte& list, const QString& name)
+{
+    const int index = list.Add(list.Vesk().FCpCompte + 1, name);
+    return list.Compte(index);
+}
+
+// Three accounts: a plain one, one with hidden balances and a protected
+// one with two cards, plus an archived one.
+void MakeThreeAccounts()
+{
+    MakeAccounts([](TListCompte& list) {
+        TCompte* c = AddCompte(list, QStringLiteral("Compte courant"));
+        c->SoldeR = 1520.35;
+        c->SoldeI = 1234.5;
+        c->Solde = 980.1;
+        c->Euro = true;
+        c->Symbole = QStringLiteral("F");
+        c = AddCompte(list, QStringLiteral("Livret"));
+        c->ShowSolde = false;
+        c->Solde = 5000;
+        c = AddCompte(list, QStringLiteral("Épargne commune"));
+        c->PassWord = EncodePassWord(QStringLiteral("sésame"));
+        c->SoldeR = -12.5;
+        c->SoldeI = -40;
+        c->Solde = -310.75;
+        const int visa = c->AddCarte();
+        c->Carte[size_t(visa)]->Nom = QStringLiteral("Visa");
+        c->Carte[size_t(visa)]->DebitDiff = true;
+        c->Carte[size_t(visa)]->LiqMois = QDate(2011, 4, 5);
+        c->Carte[size_t(visa)]->LiqMoisPlus = QDate(2011, 5, 5);
+        c->Carte[size_t(visa)]->DebitMois = 150.2;
+        c->Carte[size_t(visa)]->DebitMoisPlus = 35;
+        const int cb = c->AddCarte();
+        c->Carte[size_t(cb)]->Nom = QStringLiteral("CB");
+        c = AddCompte(list, QStringLiteral("Ancien compte"));
+        c->IsArchive = true;
+    });
+}
+
+TFrameCompte* Frame(int index) { return dynamic_cast<TFrameCompte*>(ListCompte->Compte(index)->FrameCompte()); }
+
+// Shows the window and waits for the first-paint work.
+void ShowAndSettle(TFormVesk& form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.First);
+}
+
+void TypePassWord(QWidget* dialog, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit"));
+    QVERIFY(edit);
+    edit->clear();
+    typeText(edit, text);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+}
+
+const QString Titre = QStringLiteral("Suivi de compte");
+}
+
+class TestFrmVeskMain : public QObject {
+    Q_OBJECT
+private slots:
+    void welcomeWithoutAccount();
+    void summaryFrames();
+    void soldeMarkup();
+    void passWordThreeWrongAnswers();
+    void passWordThenEntryView();
+    void archivedCannotOpen();
+    void enterOnOuvrir();
+    void openCompteCommand_data();
+    void openCompteCommand();
+    void openCompteCommandSameAccount();
+    void closeEntryView();
+    void scheduleFrameCloseReturnsToEntry();
+    void autoOpenAtStart();
+    void changeOfDay();
+    void changeOfDayInSummary();
+    void placementFile();
+    void virementNeedsTwoAccounts();
+    void screenshotSummary();
+};
+
+void TestFrmVeskMain::welcomeWithoutAccount()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("welcome"));
+    ShowAndSettle(form);
+    QVERIFY(form.pWelcome->isVisible());
+    QVERIFY(!form.pCompte->isVisible());
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lWelcome"))->text(), QStringLiteral("Bienvenue dans Vesk !"));
+    QCOMPARE(form.findChild<QTextEdit*>(QStringLiteral("mWelcome"))->toPlainText(),
+             QStringLiteral("Vous n'avez pas de compte pour le moment.\nSouhaitez-vous en créer un maintenant ?"));
+    auto* b = form.findChild<QPushButton*>(QStringLiteral("B_New"));
+    QCOMPARE(b->text(), QStringLiteral("&Créer"));
+    QVERIFY(!form.findChild<QAction*>(QStringLiteral("MI_OpenCompte"))->isEnabled());
+    QVERIFY(!form.findChild<QAction*>(QStringLiteral("MI_Backup"))->isEnabled());
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("MI_EditBase"))->isEnabled());
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("MI_Restore"))->isEnabled());
+
+    // Centred in the client area, and its text hands the focus to the button.
+    const QWidget* client = form.pWelcome->parentWidget();
+    QVERIFY(qAbs(form.pWelcome->geometry().center().x() - client->rect().center().x()) <= 1);
+    QVERIFY(qAbs(form.pWelcome->geometry().center().y() - client->rect().center().y()) <= 1);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QTextEdit*>(QStringLiteral("mWelcome"))->setFocus();
+    QTRY_VERIFY(b->hasFocus());
+    QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+void TestFrmVeskMain::summaryFrames()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("summary"));
+    ShowAndSettle(form);
+    QVERIFY(!form.pWelcome->isVisible());
+    QVERIFY(form.pCompte->isVisible());
+    QCOMPARE(form.pCompte->height(), 4 * 105); // archived accounts keep their room
+    QCOMPARE(form.pCompte->width(), 600);
+    QVERIFY(form.MI_OpenCompte->isEnabled());
+    QCOMPARE(form.windowTitle(), Titre);
+
+    for (int i = 0; i < 3; ++i) {
+        TFrameCompte* f = Frame(i);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->FId, i);
+        QCOMPARE(f->parentWidget(), form.pCompte);
+        QCOMPARE(f->y(), i * 105); // list order from the top
+        QCOMPARE(f->lNomCompte->text(), ListCompte->Compte(i)->Nom());
+        QCOMPARE(f->ButtonOpenCompte->text(), QStringLiteral("Ouvrir"));
+        QCOMPARE(f->ButtonPrintRib->text(), QStringLiteral("RIB"));
+        QCOMPARE(f->ButtonOpenCompte->toolTip(), QStringLiteral("Ouvrir le compte"));
+        QCOMPARE(f->ButtonPrintRib->toolTip(), QStringLiteral("Imprimer un RIB"));
+    }
+    QVERIFY(!Frame(3)->isVisible()); // archived: no frame
+
+    for (double amount : {1520.35, 1234.5, 980.1})
+        QVERIFY(Frame(0)->lSolde->text().contains(FormatMontant(true, true, QStringLiteral("F"), amount)));
+    QVERIFY(Frame(0)->lSolde->text().contains(QStringLiteral("1\u202F520,35 €")));
+    QVERIFY(Frame(1)->lSolde->text().contains(QStringLiteral("***")));
+    QVERIFY(!Frame(1)->lSolde->text().contains(QStringLiteral("000")));
+    QVERIFY(!Frame(0)->ComboBoxCarte->isVisible());
+    QVERIFY(!Frame(0)->lSoldeCarte->isVisible());
+
+    TFrameCompte* f = Frame(2);
+    QVERIFY(f->ComboBoxCarte->isVisible());
+    QCOMPARE(f->lSoldeCarte->text(), QStringLiteral("Solde Carte :"));
+    QCOMPARE(f->ComboBoxCarte->count(), 3);
+    QCOMPARE(f->ComboBoxCarte->currentIndex(), 0);
+    QCOMPARE(f->ComboBoxCarte->itemText(0), QStringLiteral("Visa : solde le 05/04/2011 = 150,20 €"));
+    QCOMPARE(f->ComboBoxCarte->itemText(1), QStringLiteral("Visa : solde le 05/05/2011 = 35,00 €"));
+    QCOMPARE(f->ComboBoxCarte->itemText(2), QStringLiteral("CB : débit immédiat"));
+    QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+void TestFrmVeskMain::soldeMarkup()
+{
+    TTestEnv env;
+    TCompte c;
+    c.SoldeR = 1;
+    c.SoldeI = 2;
+    c.Solde = -3;
+    c.Euro = false;
+    c.Symbole = QStringLiteral("F");
+    const QString expected = QStringLiteral(
+        "<font face=\"MS Sans Serif\" size=\"8\"><b>Solde : </b><font color=\"green\">Relevé = %1, </font>"
+        "<font color=\"blue\">  Compte = %2, </font><font color=\"red\">  Réel = %3 </font></font>")
+                                 .arg(FormatMontant(false, true, QStringLiteral("F"), 1),
+                                      FormatMontant(false, true, QStringLiteral("F"), 2),
+                                      FormatMontant(false, true, QStringLiteral("F"), -3));
+    QCOMPARE(TFrameCompte::SoldeMarkup(c), expected);
+    c.ShowSolde = false;
+    QCOMPARE(TFrameCompte::SoldeMarkup(c),
+             QStringLiteral("<font face=\"MS Sans Serif\" size=\"8\"><b>Solde : ***</b></font>"));
+    auto& carte = *c.Carte[size_t(c.AddCarte())];
+    carte.Nom = QStringLiteral("Visa");
+    carte.DebitDiff = true;
+    carte.LiqMois = QDate(2011, 4, 5);
+    carte.LiqMoisPlus = QDate(2011, 5, 5);
+    QCOMPARE(TFrameCompte::CarteLines(c), QStringList({QStringLiteral("Visa : solde le 05/04/2011 = ***"),
+                                                       QStringLiteral("Visa : solde le 05/05/2011 = ***")}));
+}
+
+void TestFrmVeskMain::passWordThreeWrongAnswers()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("pw3"));
+    ShowAndSettle(form);
+    const int shown = answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
+                                   [&](QWidget* d, int) {
+                                       QCOMPARE(d->windowTitle(),
+                                                QStringLiteral("Mot de passe pour le compte : Épargne commune"));
+                                       TypePassWord(d, QStringLiteral("Sésame"));
+                                   },
+                                   3);
+    QCOMPARE(shown, 3);
+    QCOMPARE(env.Prompt.Texts().last(), QStringLiteral("Nombre d'essais épuisés ..."));
+    QVERIFY(!CurrentCompte);
+    QCOMPARE(ListCompte->Id(), -1);
+    QCOMPARE(form.FLastOpenId, -1);
+    QVERIFY(!form.WindowSaisie);
+    QVERIFY(form.MI_OpenCompte->isEnabled());
+    QVERIFY(!form.MI_Backup->isEnabled());
+    QCOMPARE(form.windowTitle(), Titre);
+    QVERIFY(form.pCompte->isVisible());
+
+    // Cancelling leaves no account open either.
+    answerModal([&] { form.OpenCompte(2); },
+                [](QWidget* d) {
+                    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+                });
+    QVERIFY(!CurrentCompte);
+    QCOMPARE(ListCompte->Id(), -1);
+}
+
+void TestFrmVeskMain::passWordThenEntryView()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("pwok"));
+    ShowAndSettle(form);
+    answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
+                 [&](QWidget* d, int rank) { TypePassWord(d, rank == 0 ? QStringLiteral("x") : QStringLiteral("sésame")); },
+                 2);
+    QVERIFY(CurrentCompte);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Épargne commune"));
+    QCOMPARE(ListCompte->Id(), 2);
+    QVERIFY(form.WindowSaisie);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Épargne commune - Saisie"));
+    QCOMPARE(form.SaisieAnnee(), 2011);
+    QCOMPARE(form.SaisieMois(), 3);
+    for (const char* name : {"MI_ReadMonth", "MI_Pointage", "MI_Export", "MI_Imprimer", "MI_ImprimerRIB",
+                             "MI_CodeRef", "MI_Echeancier", "MI_EditSolde", "MI_Statistique", "MI_Backup",
+                             "MI_OpenCompte", "MI_Virement"})
+        QVERIFY2(form.findChild<QAction*>(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!form.MI_Connexion->isEnabled()); // no web address
+    QCOMPARE(env.Prompt.Texts(), QStringList({QStringLiteral("Mauvais mot de passe, recommencez !")}));
+}
+
+void TestFrmVeskMain::archivedCannotOpen()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("archive"));
+    ShowAndSettle(form);
+    form.OpenCompte(3);
+    QCOMPARE(env.Prompt.LastText(),
+             QStringLiteral("Le compte \"Ancien compte\" est archivé. Pour pouvoir l'ouvrir, il faut le dé-archiver"));
+    QVERIFY(!CurrentCompte);
+    QVERIFY(!form.WindowSaisie);
+    QVERIFY(!form.LoadCompte(3, true));
+}
+
+void TestFrmVeskMain::enterOnOuvrir()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("enter"));
+    ShowAndSettle(form);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Frame(1)->ButtonOpenCompte->setFocus();
+    QTest::keyClick(Frame(1)->ButtonOpenCompte, Qt::Key_Return);
+    QVERIFY(CurrentCompte);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+}
+
+void TestFrmVeskMain::openCompteCommand_data()
+{
+    QTest::addColumn<int>("lastOpen");   // FLastOpenId before the command
+    QTest::addColumn<QString>("preset"); // name shown in the box
+    QTest::addColumn<QString>("typed");  // name typed ("" cancels)
+    QTest::addColumn<QString>("opened"); // account current afterwards ("" none)
+    QTest::newRow("first account by default") << -1 << "Compte courant" << "Livret" << "Livret";
+    QTest::newRow("last opened preselected") << 1 << "Livret" << "Compte courant" << "Compte courant";
+    QTest::newRow("cancel") << 1 << "Livret" << "" << "";
+    QTest::newRow("unknown name") << -1 << "Compte courant" << "Inconnu" << "";
+}
+
+void TestFrmVeskMain::openCompteCommand()
+{
+    QFETCH(int, lastOpen);
+    QFETCH(QString, preset);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("opencmd"));
+    ShowAndSettle(form);
+    form.FLastOpenId = lastOpen;
+    answerModal([&] { form.MI_OpenCompte->trigger(); },
+                [&](QWidget* d) {
+                    QCOMPARE(d->windowTitle(), QStringLiteral("Ouverture compte"));
+                    auto* combo = d->findChild<QComboBox*>(QStringLiteral("Combo"));
+                    QCOMPARE(combo->currentText(), preset);
+                    QCOMPARE(combo->count(), 4); // archived included
+                    if (typed.isEmpty()) {
+                        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+                        return;
+                    }
+                    combo->setEditText(typed);
+                    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+                });
+    QCOMPARE(CurrentCompte ? CurrentCompte->Nom() : QString(), opened);
+    QCOMPARE(form.WindowSaisie, !opened.isEmpty());
+}
+
+void TestFrmVeskMain::openCompteCommandSameAccount()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("samecmd"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    QVERIFY(form.SaisieDocked());
+    form.ShowSaisie(2010, 12); // the entry view shows another month
+    auto choose = [&](const QString& name) {
+        answerModal([&] { form.MI_OpenCompte->trigger(); },
+                    [&](QWidget* d) {
+                        auto* combo = d->findChild<QComboBox*>(QStringLiteral("Combo"));
+                        QCOMPARE(combo->currentText(), QStringLiteral("Compte courant"));
+                        combo->setEditText(name);
+                        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+                    });
+    };
+    choose(QStringLiteral("Compte courant"));
+    QCOMPARE(form.SaisieMois(), 12); // nothing happened
+
+    // Once its entry view is closed, the same choice opens it again.
+    TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
+    QTRY_VERIFY(!form.WindowSaisie);
+    choose(QStringLiteral("Compte courant"));
+    QVERIFY(form.WindowSaisie);
+    QCOMPARE(form.SaisieMois(), 3);
+}
+
+void TestFrmVeskMain::closeEntryView()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("close"));
+    ShowAndSettle(form);
+    form.OpenCompte(1);
+    QVERIFY(form.WindowSaisie);
+    TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
+    QVERIFY(form.WindowSaisie); // posted, not sent
+    QTRY_VERIFY(!form.WindowSaisie);
+    QCOMPARE(form.windowTitle(), Titre);
+    QCOMPARE(form.FLastOpenId, 1);
+    QVERIFY(form.MI_OpenCompte->isEnabled());
+    for (QAction* a : {form.MI_ReadMonth, form.MI_Export, form.MI_Backup, form.MI_Echeancier, form.MI_Virement})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(form.pCompte->isVisible());
+    QVERIFY(Frame(1)->ButtonOpenCompte->hasFocus() || !form.isActiveWindow());
+
+    // The last opened account is remembered at close.
+    form.close();
+    const TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), -9), 2);
+}
+
+void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("sched"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    form.CloseSaisie(false, false); // the schedule frame takes the entry view's place
+    QVERIFY(!form.SaisieDocked());
+    QCOMPARE(form.windowTitle(), Titre);
+    TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameEcheancier);
+    QTRY_VERIFY(form.SaisieDocked());
+    QCOMPARE(form.SaisieMois(), 3);
+    QCOMPARE(CurrentCompte, ListCompte->Compte(0));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Compte courant - Saisie"));
+}
+
+void TestFrmVeskMain::autoOpenAtStart()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    {
+        TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+        ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 2); // "Livret"
+        ini.UpdateFile();
+    }
+    TFormVesk form(nullptr, InstanceName("auto"));
+    QCOMPARE(form.FLastOpenId, 1);
+    ShowAndSettle(form);
+    QTRY_VERIFY(CurrentCompte);
+    QVERIFY(!form.TimerAutoOpen->isActive()); // once
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(form.WindowSaisie);
+}
+
+void TestFrmVeskMain::changeOfDay()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("day"));
+    ShowAndSettle(form);
+    QVERIFY(form.TimerDate->isActive());
+    QCOMPARE(form.TimerDate->interval(), 10000);
+    form.OpenCompte(0);
+    form.ShowSaisie(2011, 2);
+
+    form.TimerDateTimer(); // same day: nothing
+    QCOMPARE(form.SaisieMois(), 2);
+
+    env.SetNow(QDateTime(QDate(2011, 4, 1), QTime(0, 0, 5)));
+    form.TimerDate->start(10); // the timer itself notices the new day
+    QTRY_COMPARE(JourEnCours, 1);
+    form.TimerDate->setInterval(10000);
+    QCOMPARE(MoisEnCours, 4);
+    QCOMPARE(AnneeEnCours, 2011);
+    // The entry view comes back on the new month of the same account.
+    QVERIFY(form.SaisieDocked());
+    QCOMPARE(CurrentCompte, ListCompte->Compte(0));
+    QCOMPARE(form.SaisieMois(), 4);
+    QCOMPARE(form.FLastOpenId, 0);
+    QVERIFY(form.TimerDate->isActive());
+}
+
+void TestFrmVeskMain::changeOfDayInSummary()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("daysum"));
+    ShowAndSettle(form);
+    env.SetNow(QDateTime(QDate(2011, 3, 16), QTime(0, 0, 5)));
+    form.TimerDateTimer();
+    QCOMPARE(JourEnCours, 16);
+    QVERIFY(!form.SaisieDocked());
+    QVERIFY(!CurrentCompte);
+    QVERIFY(form.pCompte->isVisible());
+    QCOMPARE(form.windowTitle(), Titre);
+}
+
+void TestFrmVeskMain::placementFile()
+{
+    TTestEnv env;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("place"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    form.resize(800, 560);
+    const QRect before = form.geometry();
+    form.CloseSaisie(true, true);
+    QSettings s(DirAppli + QStringLiteral("Display.ini"), QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("FormVesk/Width")).toInt(), before.width());
+    QCOMPARE(s.value(QStringLiteral("FormVesk/Height")).toInt(), before.height());
+    QCOMPARE(s.value(QStringLiteral("FormVesk/SaisiePanelWidth")).toInt(), 125);
+    QCOMPARE(TFormVesk::ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125), 125);
+
+    // Restored when the entry view comes back.
+    form.resize(700, 500);
+    form.OpenCompte(0);
+    QCOMPARE(form.size(), before.size());
+}
+
+void TestFrmVeskMain::virementNeedsTwoAccounts()
+{
+    TTestEnv env;
+    MakeAccounts([](TListCompte& list) { AddCompte(list, QStringLiteral("Seul")); });
+    TFormVesk form(nullptr, InstanceName("vir"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    QVERIFY(form.MI_Backup->isEnabled());
+    QVERIFY(!form.MI_Virement->isEnabled());
+}
+
+void TestFrmVeskMain::screenshotSummary()
+{
+    // Run with VESK_GRAB_SUMMARY=<file.png> to picture the summary view.
+    const QByteArray grab = qgetenv("VESK_GRAB_SUMMARY");
+    if (grab.isEmpty())
+        QSKIP("VESK_GRAB_SUMMARY not set");
+    TTestEnv env;
+    QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
+    QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/vesk.png"),
+                DirProgram + QStringLiteral("Ressources/vesk.png"));
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("grab"));
+    ShowAndSettle(form);
+    Frame(0)->SetFocusCompte();
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(QString::fromLocal8Bit(grab)));
+}
+
+QTEST_MAIN(TestFrmVeskMain)
+#include "tst_frmVeskMain.moc"
