@@ -2,6 +2,7 @@
 #include "shell/frmVesk.h"
 #include "shell/unRoutine.h"
 #include "shell/unStartUp.h"
+#include "store/dmDataBase.h"
 
 #include <QApplication>
 
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     if (!foldersOk) {
         Prompt().Error(error, QStringLiteral("Vesk"));
     } else {
+        TdtmVesk store;
         TFormVesk form;
         prompt.SetParentWidget(&form);
         if (form.Terminated())

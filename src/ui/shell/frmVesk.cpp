@@ -8,6 +8,8 @@
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 #include "shell/unStartUp.h"
+#include "store/dmDataBase.h"
+#include "store/unListLibelle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,6 +311,9 @@ void TFormVesk::FormClose()
     TimerAutoOpen->stop();
     CloseSaisie(true, false);
     SaveListCompte();
+    if (dtmVesk)
+        dtmVesk->ClearList(ListRefLib);
+    ListTransaction.clear();
     if (TrayIcon)
         TrayIcon->hide();
 }

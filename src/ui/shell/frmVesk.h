@@ -200,6 +200,8 @@ protected:
     void DecodeToday();
     void InstallFrameFactory();
     TFrameCompte* FrameOf(int index) const;
+    // The store saves the account (settings and operations); a failure is reported.
+    void SaveData(TCompte* aCompte, bool aClose);
 
 private:
     bool FCreationFailed = false;

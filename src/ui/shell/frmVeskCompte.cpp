@@ -7,6 +7,9 @@
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
+#include "shell/unException.h"
+#include "store/dmDataBase.h"
+#include "store/unListLibelle.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -31,16 +34,22 @@ TFrameCompte* TFormVesk::FrameOf(int index) const
 
 bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate)
 {
-    Q_UNUSED(aCheckDate);
-    if (!ValidIndex(aIndex))
+    if (!ValidIndex(aIndex) || !dtmVesk)
         return false;
     TCompte* compte = ListCompte->Compte(aIndex);
     if (compte->IsArchive)
         return false;
     SetTauxChange(compte->Change);
-    // Reference lists, schedule and operation tables, pending transfers:
-    // the operations store reads them here.
-    const bool loaded = true;
+    const int n = compte->InternalNumber();
+    bool loaded = false;
+    try {
+        dtmVesk->InitListRefLib(n, ListRefLib);
+        dtmVesk->InitTransaction(n, ListTransaction);
+        loaded = dtmVesk->LoadDataEcheance(n) && dtmVesk->LoadDataCompte(compte, aCheckDate);
+        // Pending transfers from other accounts are taken over here.
+    } catch (const std::exception&) {
+        loaded = false;
+    }
     if (!loaded) {
         Prompt().Error(MsgLoadFailed.arg(compte->Nom()));
         return false;
@@ -102,10 +111,10 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
                 FLastOpenId = -1;
             continue;
         }
-        if (!compte->VirChecked) {
-            // Takes over what other accounts left for it.
-            if (LoadCompte(i, false))
-                otherLoaded = otherLoaded || i != remembered;
+        if (!compte->VirChecked && LoadCompte(i, false)) {
+            // Loading took over what other accounts left for it.
+            SaveData(compte, true);
+            otherLoaded = true;
         }
         if (!frame)
             continue;
@@ -200,7 +209,7 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
         if (aClose)
             FLastOpenId = ListCompte->Id();
         FSaisieDocked = false;
-        // The entry frame saves the open account's tables here.
+        SaveData(CurrentCompte, aClose);
         if (aRefresh)
             RefreshFramesCompte(true, false);
         MI_Export->setEnabled(false);
@@ -212,7 +221,19 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
 
 void TFormVesk::SaveSaisie()
 {
-    // The docked entry or schedule frame saves the open account here.
+    if (FSaisieDocked)
+        SaveData(CurrentCompte, false);
+}
+
+void TFormVesk::SaveData(TCompte* aCompte, bool aClose)
+{
+    if (!aCompte || !dtmVesk)
+        return;
+    try {
+        dtmVesk->SaveDataCompte(aCompte, aClose);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()), QStringLiteral("Vesk"));
+    }
 }
 
 void TFormVesk::PrintRIB(TCompte* aCompte)

@@ -8,6 +8,7 @@
 #include "shell/unDefinition.h"
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
+#include "store/dmDataBase.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -124,6 +125,7 @@ private slots:
 void TestFrmVeskMain::welcomeWithoutAccount()
 {
     TTestEnv env;
+    TdtmVesk store;
     TFormVesk form(nullptr, InstanceName("welcome"));
     ShowAndSettle(form);
     QVERIFY(form.pWelcome->isVisible());
@@ -152,6 +154,7 @@ void TestFrmVeskMain::welcomeWithoutAccount()
 void TestFrmVeskMain::summaryFrames()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("summary"));
     ShowAndSettle(form);
@@ -198,6 +201,7 @@ void TestFrmVeskMain::summaryFrames()
 void TestFrmVeskMain::soldeMarkup()
 {
     TTestEnv env;
+    TdtmVesk store;
     TCompte c;
     c.SoldeR = 1;
     c.SoldeI = 2;
@@ -226,6 +230,7 @@ void TestFrmVeskMain::soldeMarkup()
 void TestFrmVeskMain::passWordThreeWrongAnswers()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("pw3"));
     ShowAndSettle(form);
@@ -259,6 +264,7 @@ void TestFrmVeskMain::passWordThreeWrongAnswers()
 void TestFrmVeskMain::passWordThenEntryView()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("pwok"));
     ShowAndSettle(form);
@@ -283,6 +289,7 @@ void TestFrmVeskMain::passWordThenEntryView()
 void TestFrmVeskMain::archivedCannotOpen()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("archive"));
     ShowAndSettle(form);
@@ -297,6 +304,7 @@ void TestFrmVeskMain::archivedCannotOpen()
 void TestFrmVeskMain::enterOnOuvrir()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("enter"));
     ShowAndSettle(form);
@@ -327,6 +335,7 @@ void TestFrmVeskMain::openCompteCommand()
     QFETCH(QString, typed);
     QFETCH(QString, opened);
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("opencmd"));
     ShowAndSettle(form);
@@ -351,6 +360,7 @@ void TestFrmVeskMain::openCompteCommand()
 void TestFrmVeskMain::openCompteCommandSameAccount()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("samecmd"));
     ShowAndSettle(form);
@@ -380,6 +390,7 @@ void TestFrmVeskMain::openCompteCommandSameAccount()
 void TestFrmVeskMain::closeEntryView()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("close"));
     ShowAndSettle(form);
@@ -405,6 +416,7 @@ void TestFrmVeskMain::closeEntryView()
 void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("sched"));
     ShowAndSettle(form);
@@ -422,6 +434,7 @@ void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
 void TestFrmVeskMain::autoOpenAtStart()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     {
         TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
@@ -440,6 +453,7 @@ void TestFrmVeskMain::autoOpenAtStart()
 void TestFrmVeskMain::changeOfDay()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("day"));
     ShowAndSettle(form);
@@ -468,6 +482,7 @@ void TestFrmVeskMain::changeOfDay()
 void TestFrmVeskMain::changeOfDayInSummary()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("daysum"));
     ShowAndSettle(form);
@@ -483,6 +498,7 @@ void TestFrmVeskMain::changeOfDayInSummary()
 void TestFrmVeskMain::placementFile()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("place"));
     ShowAndSettle(form);
@@ -505,6 +521,7 @@ void TestFrmVeskMain::placementFile()
 void TestFrmVeskMain::virementNeedsTwoAccounts()
 {
     TTestEnv env;
+    TdtmVesk store;
     MakeAccounts([](TListCompte& list) { AddCompte(list, QStringLiteral("Seul")); });
     TFormVesk form(nullptr, InstanceName("vir"));
     ShowAndSettle(form);
@@ -520,6 +537,7 @@ void TestFrmVeskMain::screenshotSummary()
     if (grab.isEmpty())
         QSKIP("VESK_GRAB_SUMMARY not set");
     TTestEnv env;
+    TdtmVesk store;
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
     QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/vesk.png"),
                 DirProgram + QStringLiteral("Ressources/vesk.png"));
