@@ -72,7 +72,11 @@ bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
     const QString markerName = BackupMarkerName(n, aCompte->Nom(), DataVersion());
     const QString marker = BackupFolder() + markerName;
     QStringList files{marker};
-    files << BackupCompteFiles(n);
+    // A file the account never wrote (no schedule yet, no operation) is
+    // left out like an empty one.
+    for (const QString& f : BackupCompteFiles(n))
+        if (QFileInfo::exists(f))
+            files << f;
 
     // The marker carries the account's number and name into the archive. A
     // name that cannot be part of a file name stops the backup here.

@@ -191,6 +191,10 @@ void TFormVesk::ShowSaisie(int aAnnee, int aMois)
     FSaisieAnnee = aAnnee;
     FSaisieMois = aMois;
     RestorePlacement();
+    if (!pCompte->isVisible() && !pWelcome->isVisible()) {
+        pCompte->show();
+        LayoutPanels();
+    }
     MI_Export->setEnabled(true);
     MI_ReadMonth->setEnabled(true);
     WindowSaisie = true;

@@ -141,7 +141,9 @@ void TFormVesk::MI_EditBaseClick()
     EnableMenuCompte(false);
 
     // The accounts editor runs here on FLastOpenId and reports the account it showed.
-    int idCompte = ListCompte->IdCompte();
+    int idCompte = FLastOpenId >= 0 && FLastOpenId < ListCompte->NbCompte()
+        ? ListCompte->Compte(FLastOpenId)->InternalNumber()
+        : -1;
     ListCompte->SetIdCompte(idCompte);
     FLastOpenId = -1;
 

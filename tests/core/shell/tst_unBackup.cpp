@@ -373,17 +373,27 @@ void TestUnBackup::backupFailures()
     QVERIFY(!BackupCompte(f.Compte(), true));
     QVERIFY(!QFile::exists(f.Archive));
     QVERIFY(!QFile::exists(marker));
-    // A missing account file: the backup fails and leaves nothing.
+    // A file the account never wrote (a fresh account has no schedule
+    // table, and no operations table until it has operations) is left out.
     QFile::remove(DirData + "Compte3.ini");
+    f.Env.Prompt.Answer(f.Archive);
+    QVERIFY(BackupCompte(f.Compte(), true));
+    QVERIFY(QFile::remove(f.Archive));
+    QVERIFY(!QFile::exists(marker));
+    // An archive that cannot be written: the backup fails and leaves nothing.
+    QVERIFY(QDir().mkpath(f.Archive));
     f.Env.Prompt.Answer(f.Archive);
     QVERIFY(!BackupCompte(f.Compte(), true));
     QCOMPARE(f.Env.Prompt.LastText(),
              QStringLiteral("La sauvegarde a échoué, vérifiez l'espace disque disponible."));
-    QVERIFY(!QFile::exists(f.Archive));
     QVERIFY(!QFile::exists(marker));
+    QVERIFY(QDir().rmdir(f.Archive));
     // Automatic: the error reaches the caller.
+    const QString automatic = AutoBackupPath(*f.Compte());
+    QVERIFY(QDir().mkpath(automatic));
     QVERIFY_THROWS_EXCEPTION(EVeskError, BackupCompte(f.Compte(), false));
     QVERIFY(!QFile::exists(marker));
+    QVERIFY(QDir().rmdir(automatic));
     // A name that cannot be part of a file name stops at the marker.
     WriteFileAtomic(DirData + "Compte3.ini", "x");
     f.Compte()->SetName("Joint/Livret");

@@ -1,0 +1,331 @@
+// The main window's menus: captions and shortcuts, and the commands the
+// window handles itself (calculator, help, About box, backup and restore,
+// accounts editor's before/after steps, notification-area icon).
+#include "VeskTest.h"
+
+#include "shell/fraCompte.h"
+#include "shell/frmVesk.h"
+#include "shell/unBackup.h"
+#include "shell/unDefinition.h"
+#include "shell/unGlobals.h"
+#include "store/dmDataBase.h"
+#include "update/frmInfo.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+QString InstanceName(const char* test)
+{
+    return QStringLiteral("vesk-menu-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
+}
+
+void MakeAccounts(const QStringList& names)
+{
+    TListCompte list;
+    list.LoadFromFile();
+    for (const QString& name : names)
+        list.Add(list.Vesk().FCpCompte + 1, name);
+    list.SaveToFile(true, true);
+}
+
+void ShowAndSettle(TFormVesk& form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.First);
+}
+
+// Receives the addresses the window asks the desktop to open.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    TUrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> Urls;
+public slots:
+    void open(const QUrl& url) { Urls << url; }
+};
+}
+
+class TestFrmVeskMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_data();
+    void captions();
+    void trayMenu();
+    void calculatrice();
+    void calculatriceMissing();
+    void aide();
+    void aPropos();
+    void backupAndRestore();
+    void editBaseWithoutAccount();
+    void editBaseReopensCurrent();
+    void unreadableTables();
+    void trayClick();
+};
+
+void TestFrmVeskMenu::captions_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    const char* rows[][4] = {
+        {"MI_OpenCompte", "MI_Fichier", "Ouvrir un &Compte", "Ctrl+C"},
+        {"MI_ReadMonth", "MI_Fichier", "Lire un &Mois", "Ctrl+M"},
+        {"MI_Pointage", "MI_Fichier", "&Pointage des Relevés", "Ctrl+P"},
+        {"MI_Export", "MI_Fichier", "&Exporter ...", ""},
+        {"MI_Imprimer", "MI_Fichier", "&Imprimer", "Ctrl+I"},
+        {"MI_ImprimerRIB", "MI_Fichier", "Imprimer &RIB", "Ctrl+R"},
+        {"MI_Close", "MI_Fichier", "&Quitter", "Ctrl+Q"},
+        {"MI_CodeRef", "MI_Comptes", "C&odes références", "Ctrl+O"},
+        {"MI_Echeancier", "MI_Comptes", "&Echéancier", "Ctrl+E"},
+        {"MI_Virement", "MI_Comptes", "&Virement inter-compte", "Ctrl+V"},
+        {"MI_AddCompte", "MI_Comptes", "A&ddition de compte", "Ctrl+D"},
+        {"MI_EditSolde", "MI_Comptes", "Corriger le &solde initial", ""},
+        {"MI_EditBase", "MI_Comptes", "&Mise à jour du fichier base", ""},
+        {"MI_Statistique", "MI_Outils", "S&tatistique", "Ctrl+S"},
+        {"MI_Calculatrice", "MI_Outils", "C&alculatrice", ""},
+        {"MI_Credit", "MI_Outils", "Coût d'un créd&it", ""},
+        {"MI_Connexion", "MI_Outils", "Connexion &Internet", "F10"},
+        {"MI_Backup", "MI_Outils", "&Sauvegarde", ""},
+        {"MI_Restore", "MI_Outils", "&Restauration", ""},
+        {"MI_Configuration", "MI_Outils", "Confi&guration", ""},
+        {"MI_AideVesk", "MI_Aide", "&Aide", "F1"},
+        {"MI_Update", "MI_Aide", "Vérifier les mises à jour", ""},
+        {"MI_APropos", "MI_Aide", "A &propos", ""},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3]);
+}
+
+void TestFrmVeskMenu::captions()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("captions"));
+    auto* m = form.menuBar()->findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QAction* a = nullptr;
+    for (QAction* x : m->actions())
+        if (x->objectName() == QString::fromLatin1(QTest::currentDataTag()))
+            a = x;
+    QVERIFY2(a, "not in its menu");
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+    // Menu titles in order.
+    QStringList titles;
+    for (QAction* x : form.menuBar()->actions())
+        titles << x->text();
+    QCOMPARE(titles, QStringList({QStringLiteral("&Fichier"), QStringLiteral("&Comptes"), QStringLiteral("&Outils"),
+                                  QStringLiteral("&Aide")}));
+}
+
+void TestFrmVeskMenu::trayMenu()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("traymenu"));
+    QStringList items;
+    for (QAction* a : form.PopupMenuTray->actions())
+        items << a->objectName() + QLatin1Char('=') + a->text();
+    QCOMPARE(items, QStringList({QStringLiteral("MIP_Connexion=Connexion Internet"), QStringLiteral("MIP_Close=Quitter")}));
+    QCOMPARE(form.TrayIcon->toolTip(), QStringLiteral("Vesk"));
+
+    // "Connexion Internet" without an open account does nothing; "Quitter" closes.
+    ShowAndSettle(form);
+    form.MIP_Connexion->trigger();
+    QVERIFY(env.Prompt.Requests.isEmpty());
+    form.MIP_Close->trigger();
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(QFileInfo::exists(DirAppli + QStringLiteral("Vesk.ini")));
+}
+
+void TestFrmVeskMenu::calculatrice()
+{
+    TTestEnv env;
+    // A stand-in calculator on the PATH leaves a mark when started.
+    const QString bin = env.Root() + QStringLiteral("bin");
+    QDir().mkpath(bin);
+    const QString mark = env.Root() + QStringLiteral("calc-started");
+    QFile script(bin + QStringLiteral("/galculator"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho > '%1'\n").arg(mark).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+    TFormVesk form(nullptr, InstanceName("calc"));
+    QCOMPARE(TFormVesk::FindCalculatrice(), bin + QStringLiteral("/galculator"));
+    form.MI_Calculatrice->trigger();
+    qputenv("PATH", oldPath);
+    QTRY_VERIFY(QFileInfo::exists(mark));
+    QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+void TestFrmVeskMenu::calculatriceMissing()
+{
+    TTestEnv env;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", env.Root().toLocal8Bit());
+    TFormVesk form(nullptr, InstanceName("nocalc"));
+    form.MI_Calculatrice->trigger();
+    qputenv("PATH", oldPath);
+    QCOMPARE(env.Prompt.LastText(), QStringLiteral("Aucune calculatrice n'a été trouvée sur cet ordinateur."));
+}
+
+void TestFrmVeskMenu::aide()
+{
+    TTestEnv env;
+    TUrlCatcher catcher;
+    TFormVesk form(nullptr, InstanceName("aide"));
+    form.MI_AideVesk->trigger(); // no help beside the program: said so
+    QVERIFY(catcher.Urls.isEmpty());
+    QVERIFY(env.Prompt.LastText().startsWith(QStringLiteral("Le fichier d'aide est introuvable")));
+
+    QDir().mkpath(DirProgram + QStringLiteral("Aide"));
+    QVERIFY(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Aide/Vesk.html"), TFormVesk::HelpFileName()));
+    form.MI_AideVesk->trigger();
+    QCOMPARE(catcher.Urls, QList<QUrl>({QUrl::fromLocalFile(DirProgram + QStringLiteral("Aide/Vesk.html"))}));
+
+    // The page is French and covers the main window's commands.
+    QFile f(TFormVesk::HelpFileName());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    QVERIFY(page.contains(QStringLiteral("lang=\"fr\"")));
+    for (const char* text : {"Ouvrir un compte", "Sauvegarde", "Bienvenue dans Vesk"})
+        QVERIFY2(page.contains(QString::fromUtf8(text)), text);
+}
+
+void TestFrmVeskMenu::aPropos()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("apropos"));
+    answerModal([&] { form.MI_APropos->trigger(); },
+                [](QWidget* d) {
+                    QCOMPARE(d->windowTitle(), QStringLiteral("A propos"));
+                    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lVersion"))->text(),
+                             QStringLiteral("Version 5.0 - Janvier 2011"));
+                    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lBienvenue"))->text(), QStringLiteral("Bienvenue !"));
+                    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lProduit"))->text(), QStringLiteral("Vesk"));
+                    auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+                    QCOMPARE(ok->text(), QStringLiteral("Ok"));
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                });
+}
+
+void TestFrmVeskMenu::backupAndRestore()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
+    TFormVesk form(nullptr, InstanceName("backup"));
+    ShowAndSettle(form);
+    form.MI_Backup->trigger(); // no open account: disabled, nothing asked
+    QVERIFY(env.Prompt.Requests.isEmpty());
+
+    form.OpenCompte(1);
+    QVERIFY(form.MI_Backup->isEnabled());
+    const QString archive = env.Root() + QStringLiteral("livret.bck");
+    env.Prompt.Answer(archive);
+    form.MI_Backup->trigger();
+    QVERIFY2(QFileInfo::exists(archive), qPrintable(env.Prompt.Texts().join(QLatin1Char('|'))));
+    QCOMPARE(env.Prompt.LastText(), BackupText::Termine);
+
+    // Restore from the summary view: the restored account is opened.
+    TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
+    QTRY_VERIFY(!form.WindowSaisie);
+    QVERIFY(!form.MI_Backup->isEnabled());
+    env.Prompt.Answer(archive);
+    env.Prompt.Answer(true);
+    form.MI_Restore->trigger();
+    QCOMPARE(env.Prompt.LastText(), BackupText::RestaurationTerminee);
+    QVERIFY(CurrentCompte);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Livret - Saisie"));
+    QVERIFY(form.MI_Backup->isEnabled());
+    QVERIFY(form.pCompte->isVisible());
+    QVERIFY(dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte())->isVisible());
+}
+
+void TestFrmVeskMenu::editBaseWithoutAccount()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    TFormVesk form(nullptr, InstanceName("editbase0"));
+    ShowAndSettle(form);
+    QFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    QTest::mouseClick(form.B_New, Qt::LeftButton);
+    // Still no account: Vesk.ini goes, the welcome panel stays, the day timer stays off.
+    QVERIFY(!QFileInfo::exists(DirAppli + QStringLiteral("Vesk.ini")));
+    QVERIFY(form.pWelcome->isVisible());
+    QVERIFY(!form.pCompte->isVisible());
+    QVERIFY(!form.TimerDate->isActive());
+}
+
+void TestFrmVeskMenu::editBaseReopensCurrent()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
+    TFormVesk form(nullptr, InstanceName("editbase"));
+    ShowAndSettle(form);
+    form.OpenCompte(1);
+    form.MI_EditBase->trigger();
+    // The account open before comes back on the current month.
+    QVERIFY(CurrentCompte);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(form.WindowSaisie);
+    QCOMPARE(form.SaisieMois(), 3);
+    QVERIFY(form.TimerDate->isActive());
+    QVERIFY(form.MI_Backup->isEnabled());
+}
+
+void TestFrmVeskMenu::unreadableTables()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Abîmé")});
+    for (const char* name : {"Compte1.cds", "Compte1.cds.bak"}) {
+        QFile f(DirData + QString::fromLatin1(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pas une table");
+    }
+    TFormVesk form(nullptr, InstanceName("abime"));
+    ShowAndSettle(form);
+    env.Prompt.Reset();
+    form.OpenCompte(0);
+    QCOMPARE(env.Prompt.LastText(),
+             QStringLiteral("Impossible d'ouvrir les données du compte \"Abîmé\".\nSi vous avez fait une restauration, "
+                            "s'est que malheureusement les données étaient corrompues. Il ne vous reste qu'à "
+                            "supprimer ce compte."));
+    QVERIFY(!form.WindowSaisie);
+    QVERIFY(!form.MI_Backup->isEnabled());
+}
+
+void TestFrmVeskMenu::trayClick()
+{
+    TTestEnv env;
+    TFormVesk form(nullptr, InstanceName("trayclick"));
+    ShowAndSettle(form);
+    form.TrayIconClick();
+    QTRY_VERIFY(form.isMinimized() || !form.isVisible());
+    form.TrayIconClick();
+    QTRY_VERIFY(form.isVisible() && !form.isMinimized());
+}
+
+QTEST_MAIN(TestFrmVeskMenu)
+#include "tst_frmVeskMenu.moc"
