@@ -1,6 +1,7 @@
 // Main window: the menu bar and the commands handled by the window itself.
 #include "frmVesk.h"
 
+#include "entry/frmBase.h"
 #include "fraCompte.h"
 #include "shell/TPrompt.h"
 #include "shell/unDefinition.h"
@@ -140,10 +141,8 @@ void TFormVesk::MI_EditBaseClick()
     HideFramesCompte();
     EnableMenuCompte(false);
 
-    // The accounts editor runs here on FLastOpenId and reports the account it showed.
-    int idCompte = FLastOpenId >= 0 && FLastOpenId < ListCompte->NbCompte()
-        ? ListCompte->Compte(FLastOpenId)->InternalNumber()
-        : -1;
+    int idCompte = -1;
+    ExecuteFormBase(this, FLastOpenId, idCompte);
     ListCompte->SetIdCompte(idCompte);
     FLastOpenId = -1;
 

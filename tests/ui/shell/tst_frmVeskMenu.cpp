@@ -12,6 +12,7 @@
 #include "update/frmInfo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,12 @@ void ShowAndSettle(TFormVesk& form)
     QTRY_VERIFY(!form.First);
 }
 
+void CloseEditor(QWidget* editor)
+{
+    QCOMPARE(editor->objectName(), QStringLiteral("TFormBase"));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+}
+
 // Receives the addresses the window asks the desktop to open.
 class TUrlCatcher : public QObject {
     Q_OBJECT
@@ -70,6 +77,7 @@ private slots:
     void aPropos();
     void backupAndRestore();
     void editBaseWithoutAccount();
+    void editBaseReopensCurrent_data();
     void editBaseReopensCurrent();
     void unreadableTables();
     void trayClick();
@@ -268,29 +276,84 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
     QFile ini(DirAppli + QStringLiteral("Vesk.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.close();
-    QTest::mouseClick(form.B_New, Qt::LeftButton);
-    // Still no account: Vesk.ini goes, the welcome panel stays, the day timer stays off.
+    // "Créer" opens the accounts editor; closed without an account, Vesk.ini
+    // goes, the welcome panel stays and the day timer stays off.
+    answerModal([&] { QTest::mouseClick(form.B_New, Qt::LeftButton); }, [](QWidget* d) { CloseEditor(d); });
     QVERIFY(!QFileInfo::exists(DirAppli + QStringLiteral("Vesk.ini")));
     QVERIFY(form.pWelcome->isVisible());
     QVERIFY(!form.pCompte->isVisible());
     QVERIFY(!form.TimerDate->isActive());
+
+    // An account created in the editor: its frame replaces the welcome panel.
+    env.Prompt.Answer(QStringLiteral("Courant"));
+    answerModal([&] { QTest::mouseClick(form.B_New, Qt::LeftButton); },
+                [](QWidget* d) {
+                    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("B_AddCompte")), Qt::LeftButton);
+                    CloseEditor(d);
+                });
+    QCOMPARE(ListCompte->NbCompte(), 1);
+    QVERIFY(!form.pWelcome->isVisible());
+    QVERIFY(form.pCompte->isVisible());
+    auto* frame = dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte());
+    QVERIFY(frame && frame->isVisible());
+    QCOMPARE(frame->lNomCompte->text(), QStringLiteral("Courant"));
+    QVERIFY(form.TimerDate->isActive());
+    TListCompte saved;
+    saved.LoadFromFile();
+    QCOMPARE(saved.NbCompte(), 1);
+
+    // Deleting every account brings the welcome panel back.
+    env.Prompt.Answer(true);
+    answerModal([&] { form.MI_EditBase->trigger(); },
+                [](QWidget* d) {
+                    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("B_DelCompte")), Qt::LeftButton);
+                    CloseEditor(d);
+                });
+    QCOMPARE(ListCompte->NbCompte(), 0);
+    QVERIFY(form.pWelcome->isVisible());
+    QVERIFY(!QFileInfo::exists(DirAppli + QStringLiteral("Vesk.ini")));
+}
+
+void TestFrmVeskMenu::editBaseReopensCurrent_data()
+{
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("open account reopens") << false;
+    QTest::newRow("archived in the editor: summary view") << true;
 }
 
 void TestFrmVeskMenu::editBaseReopensCurrent()
 {
+    QFETCH(bool, archive);
     TTestEnv env;
     TdtmVesk store;
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
     TFormVesk form(nullptr, InstanceName("editbase"));
     ShowAndSettle(form);
     form.OpenCompte(1);
-    form.MI_EditBase->trigger();
+    answerModal([&] { form.MI_EditBase->trigger(); },
+                [&](QWidget* d) {
+                    QVERIFY(!form.pCompte->isVisible()); // frames undocked meanwhile
+                    QVERIFY(!form.TimerDate->isActive());
+                    QVERIFY(!CurrentCompte);
+                    if (archive)
+                        d->findChild<QCheckBox*>(QStringLiteral("cbArchive"))->setChecked(true);
+                    CloseEditor(d);
+                });
+    QVERIFY(form.TimerDate->isActive());
+    QVERIFY(form.pCompte->isVisible());
+    if (archive) {
+        QVERIFY(ListCompte->Compte(1)->IsArchive);
+        QVERIFY(!form.SaisieDocked());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
+        QVERIFY(!form.MI_Backup->isEnabled());
+        QVERIFY(!dynamic_cast<TFrameCompte*>(ListCompte->Compte(1)->FrameCompte())->isVisible());
+        return;
+    }
     // The account open before comes back on the current month.
     QVERIFY(CurrentCompte);
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
-    QVERIFY(form.WindowSaisie);
+    QVERIFY(form.SaisieDocked());
     QCOMPARE(form.SaisieMois(), 3);
-    QVERIFY(form.TimerDate->isActive());
     QVERIFY(form.MI_Backup->isEnabled());
 }
 
