@@ -142,15 +142,16 @@ void TFormVesk::CreateWelcome()
 
     imVesk = new QLabel(pWelcome);
     imVesk->setObjectName(QStringLiteral("imVesk"));
-    imVesk->setGeometry(12, 12, 64, 64);
+    imVesk->setGeometry(10, 12, 64, 64);
+    imVesk->setAlignment(Qt::AlignCenter);
 
     lWelcome = new QLabel(QStringLiteral("Bienvenue dans Vesk !"), pWelcome);
     lWelcome->setObjectName(QStringLiteral("lWelcome"));
     QFont f = lWelcome->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
     lWelcome->setFont(f);
-    lWelcome->setGeometry(90, 14, 260, 30);
+    lWelcome->setGeometry(84, 12, 270, 30);
 
     mWelcome = new QTextEdit(pWelcome);
     mWelcome->setObjectName(QStringLiteral("mWelcome"));
@@ -161,7 +162,8 @@ void TFormVesk::CreateWelcome()
     mWelcome->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mWelcome->setPlainText(QStringLiteral("Vous n'avez pas de compte pour le moment.\n"
                                           "Souhaitez-vous en créer un maintenant ?"));
-    mWelcome->setGeometry(88, 50, 266, 44);
+    mWelcome->setLineWrapMode(QTextEdit::NoWrap);
+    mWelcome->setGeometry(80, 46, 278, 48);
     mWelcome->installEventFilter(this);
 
     B_New = new QPushButton(QStringLiteral("&Créer"), pWelcome);

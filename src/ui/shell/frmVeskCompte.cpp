@@ -242,8 +242,11 @@ void TFormVesk::SaveData(TCompte* aCompte, bool aClose)
 
 void TFormVesk::PrintRIB(TCompte* aCompte)
 {
-    // The identity sheet of the account goes to the report module.
-    Q_UNUSED(aCompte);
+    if (!aCompte || !dtmVesk)
+        return;
+    dtmVesk->FillRIB(aCompte);
+    // The report module prints "RIB" from Ta_Rib with the logo
+    // TildeFileIfExists(DirProgram, RIB.Image) here.
 }
 
 void TFormVesk::TimerDateTimer()

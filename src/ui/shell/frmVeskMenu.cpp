@@ -9,6 +9,7 @@
 #include "shell/unGlobals.h"
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
+#include "store/dmDataBase.h"
 #include "update/frmInfo.h"
 
 #include <QAction>
@@ -249,6 +250,14 @@ void TFormVesk::MI_UpdateClick()
     // The version check with messages runs here (update service).
 }
 
+void TFormVesk::MI_EditSoldeClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    if (dtmVesk->ChangeInitialSolde() && FSaisieDocked)
+        ShowSaisie(AnneeEnCours, MoisEnCours);
+}
+
 // Commands whose windows come with their own parts of the program.
 void TFormVesk::MI_ReadMonthClick() {}
 void TFormVesk::MI_PointageClick() {}
@@ -258,7 +267,6 @@ void TFormVesk::MI_CodeRefClick() {}
 void TFormVesk::MI_EcheancierClick() {}
 void TFormVesk::MI_VirementClick() {}
 void TFormVesk::MI_AddCompteClick() {}
-void TFormVesk::MI_EditSoldeClick() {}
 void TFormVesk::MI_StatistiqueClick() {}
 void TFormVesk::MI_CreditClick() {}
 void TFormVesk::MI_ConfigurationClick() {}

@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 #include <functional>
 
 namespace {
@@ -119,6 +122,8 @@ private slots:
     void changeOfDayInSummary();
     void placementFile();
     void virementNeedsTwoAccounts();
+    void toolTipsHeadedVesk();
+    void minimizeAtStart();
     void screenshotSummary();
 };
 
@@ -528,6 +533,36 @@ void TestFrmVeskMain::virementNeedsTwoAccounts()
     form.OpenCompte(0);
     QVERIFY(form.MI_Backup->isEnabled());
     QVERIFY(!form.MI_Virement->isEnabled());
+}
+
+void TestFrmVeskMain::toolTipsHeadedVesk()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("tip"));
+    ShowAndSettle(form);
+    QPushButton* b = Frame(0)->ButtonOpenCompte;
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), b->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(b, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<b>Vesk</b><br>Ouvrir le compte"));
+    QToolTip::hideText();
+}
+
+void TestFrmVeskMain::minimizeAtStart()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts([](TListCompte& list) {
+        AddCompte(list, QStringLiteral("Courant"));
+        list.Vesk().FMinimize = true;
+        list.Vesk().FTrayIcon = false;
+    });
+    TFormVesk form(nullptr, InstanceName("minimize"));
+    QVERIFY(!form.TrayIconShown());
+    ShowAndSettle(form);
+    QTRY_VERIFY(form.isMinimized());
+    QVERIFY(form.isVisible()); // without the icon it stays on the task bar
 }
 
 void TestFrmVeskMain::screenshotSummary()
