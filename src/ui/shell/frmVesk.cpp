@@ -284,8 +284,10 @@ void TFormVesk::FormPaintFirstTime()
     if (!First)
         return;
     if (ListCompte->Vesk().FMinimize) {
-        if (FTrayShown)
+        if (FTrayShown) {
+            FHiddenInTray = true;
             hide();
+        }
         else
             showMinimized();
     }

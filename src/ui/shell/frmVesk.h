@@ -208,6 +208,7 @@ private:
     bool FClosed = false;
     bool FFirstPaintQueued = false;
     bool FTrayShown = false;
+    bool FHiddenInTray = false;
     bool FSaisieDocked = false;
     int FSaisieAnnee = 0;
     int FSaisieMois = 0;

@@ -135,8 +135,10 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
             }
     }
     // The store holds one account at a time: give it back the current one.
-    if (remembered != -1 && (otherLoaded || ListCompte->Id() != remembered))
+    if (remembered != -1 && (otherLoaded || ListCompte->Id() != remembered)) {
         LoadCompte(remembered, true);
+        ListCompte->SetIdCompte(ListCompte->Compte(remembered)->InternalNumber());
+    }
 
     if (!aShow || pWelcome->isVisible())
         return;

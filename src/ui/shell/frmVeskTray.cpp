@@ -25,8 +25,10 @@ void TFormVesk::ShowTrayIcon(bool aShow)
     FTrayShown = aShow && QSystemTrayIcon::isSystemTrayAvailable();
     TrayIcon->setVisible(FTrayShown);
     // Without the icon a hidden window would be out of reach.
-    if (!aShow && !isVisible() && !First)
+    if (!FTrayShown && FHiddenInTray) {
+        FHiddenInTray = false;
         showNormal();
+    }
 }
 
 void TFormVesk::TrayIconClick()
@@ -35,6 +37,7 @@ void TFormVesk::TrayIconClick()
         showMinimized(); // hides into the icon (changeEvent)
         return;
     }
+    FHiddenInTray = false;
     showNormal();
     raise();
     activateWindow();
@@ -46,7 +49,9 @@ void TFormVesk::changeEvent(QEvent* e)
     // Minimized while the icon is shown: the window goes into the icon.
     if (e->type() == QEvent::WindowStateChange && FTrayShown && isMinimized())
         QTimer::singleShot(0, this, [this] {
-            if (isMinimized())
+            if (isMinimized() && FTrayShown) {
+                FHiddenInTray = true;
                 hide();
+            }
         });
 }
