@@ -4,6 +4,7 @@
 // change of day, the menu bar, the notification-area icon, and the
 // placement kept in Display.ini.
 #include "shell/unBackup.h"
+#include "shell/unUpdateCompte.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -37,7 +38,7 @@ public:
     const int Frame;
 };
 
-class TFormVesk : public QMainWindow, public TRestoreHost {
+class TFormVesk : public QMainWindow, public TRestoreHost, public TUpdateCompteHost {
     Q_OBJECT
 public:
     // `instanceName` names the single-instance server (empty: the default).

@@ -8,8 +8,8 @@
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 #include "shell/unException.h"
+#include "shell/unUpdateCompte.h"
 #include "store/dmDataBase.h"
-#include "store/unListLibelle.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -34,38 +34,20 @@ TFrameCompte* TFormVesk::FrameOf(int index) const
 
 bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate)
 {
-    if (!ValidIndex(aIndex) || !dtmVesk)
+    if (!ValidIndex(aIndex))
         return false;
-    TCompte* compte = ListCompte->Compte(aIndex);
-    if (compte->IsArchive)
-        return false;
-    SetTauxChange(compte->Change);
-    const int n = compte->InternalNumber();
-    bool loaded = false;
     try {
-        dtmVesk->InitListRefLib(n, ListRefLib);
-        dtmVesk->InitTransaction(n, ListTransaction);
-        loaded = dtmVesk->LoadDataEcheance(n) && dtmVesk->LoadDataCompte(compte, aCheckDate);
-        // Pending transfers from other accounts are taken over here.
+        return LoadCompteData(aIndex, aCheckDate);
     } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded) {
-        Prompt().Error(MsgLoadFailed.arg(compte->Nom()));
+        // Unreadable reference codes or tables.
+        Prompt().Error(MsgLoadFailed.arg(ListCompte->Compte(aIndex)->Nom()));
         return false;
     }
-    return true;
 }
 
 void TFormVesk::UpdateCompte(int aIndex, int aAnnee, int aMois)
 {
-    Q_UNUSED(aAnnee);
-    Q_UNUSED(aMois);
-    if (!LoadCompte(aIndex, false))
-        return;
-    // Card settlements, bookings that came due, new months with their
-    // scheduled operations, transfers, save and monthly backup: the
-    // scheduling engine's catch-up runs here.
+    ::UpdateCompte(aIndex, aAnnee, aMois, this);
 }
 
 void TFormVesk::EnableMenuCompte(bool aValue)

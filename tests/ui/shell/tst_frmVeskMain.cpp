@@ -122,6 +122,8 @@ private slots:
     void changeOfDayInSummary();
     void placementFile();
     void virementNeedsTwoAccounts();
+    void catchUpAtFirstPaint();
+    void catchUpAtChangeOfDay();
     void toolTipsHeadedVesk();
     void minimizeAtStart();
     void screenshotSummary();
@@ -533,6 +535,54 @@ void TestFrmVeskMain::virementNeedsTwoAccounts()
     form.OpenCompte(0);
     QVERIFY(form.MI_Backup->isEnabled());
     QVERIFY(!form.MI_Virement->isEnabled());
+}
+
+void TestFrmVeskMain::catchUpAtFirstPaint()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts([](TListCompte& list) {
+        TCompte* c = AddCompte(list, QStringLiteral("En retard"));
+        c->Annee = 2010;
+        c->Mois = 12;
+        c = AddCompte(list, QStringLiteral("À jour"));
+        c->Annee = 2011;
+        c->Mois = 3;
+    });
+    TFormVesk form(nullptr, InstanceName("catchup"));
+    QCOMPARE(ListCompte->Compte(0)->Mois, 12);
+    ShowAndSettle(form);
+    // Three months added, then one automatic backup; the other account has none.
+    QCOMPARE(ListCompte->Compte(0)->Annee, 2011);
+    QCOMPARE(ListCompte->Compte(0)->Mois, 3);
+    const QStringList backups = QDir(DirAppli + QStringLiteral("Backup")).entryList({QStringLiteral("*.bck")});
+    QCOMPARE(backups, QStringList({QStringLiteral("En retard03_2011.bck")}));
+    // The summary shows the accounts once caught up.
+    QVERIFY(Frame(0)->isVisible());
+    QVERIFY(Frame(1)->isVisible());
+    TListCompte saved;
+    saved.LoadFromFile();
+    QCOMPARE(saved.Compte(0)->Mois, 3);
+}
+
+void TestFrmVeskMain::catchUpAtChangeOfDay()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts([](TListCompte& list) {
+        TCompte* c = AddCompte(list, QStringLiteral("Courant"));
+        c->Annee = 2011;
+        c->Mois = 3;
+    });
+    TFormVesk form(nullptr, InstanceName("catchupday"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    env.SetNow(QDateTime(QDate(2011, 4, 1), QTime(0, 0, 5)));
+    form.TimerDateTimer();
+    QCOMPARE(ListCompte->Compte(0)->Mois, 4);
+    QVERIFY(QFileInfo::exists(DirAppli + QStringLiteral("Backup/Courant04_2011.bck")));
+    QVERIFY(form.SaisieDocked());
+    QCOMPARE(form.SaisieMois(), 4);
 }
 
 void TestFrmVeskMain::toolTipsHeadedVesk()
