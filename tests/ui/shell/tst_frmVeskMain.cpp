@@ -58,6 +58,7 @@ void MakeThreeAccounts()
         c->Solde = 980.1;
         c->Euro = true;
         c->Symbole = QStringLiteral("F");
+        c->RIB.Image = QStringLiteral("~/Ressources/Banque Exemple.png");
         c = AddCompte(list, QStringLiteral("Livret"));
         c->ShowSolde = false;
         c->Solde = 5000;
@@ -624,8 +625,9 @@ void TestFrmVeskMain::screenshotSummary()
     TTestEnv env;
     TdtmVesk store;
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
-    QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/vesk.png"),
-                DirProgram + QStringLiteral("Ressources/vesk.png"));
+    for (const QString& name : {QStringLiteral("vesk.png"), QStringLiteral("Banque Exemple.png")})
+        QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/") + name,
+                    DirProgram + QStringLiteral("Ressources/") + name);
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("grab"));
     ShowAndSettle(form);
