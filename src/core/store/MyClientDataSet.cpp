@@ -3,18 +3,15 @@
 
 #include "MyClientDataSetFilter.h"
 #include "MyClientDataSetIndex.h"
+#include "MyClientDataSetStore.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
-TMyClientDataSet::TMyClientDataSet(QObject* owner) : QObject(owner) {}
+TMyClientDataSet::TMyClientDataSet(QObject* owner) : QObject(owner), FStore(std::make_unique<TRecordStore>()) {}
 
-TMyClientDataSet::~TMyClientDataSet()
-{
-    // Destruction never writes: the owner closes (and so saves) first.
-    for (TDataRecord* r : FRecords)
-        delete r;
-}
+// Destruction never writes: the owner closes (and so saves) first.
+TMyClientDataSet::~TMyClientDataSet() = default;
 
 void TMyClientDataSet::RequireActive() const
 {
@@ -39,6 +36,8 @@ void TMyClientDataSet::AddFieldDef(const QString& name, TFieldType type, int siz
             return d.Name.compare(name, Qt::CaseInsensitive) == 0;
         }))
         throw EDataSetError(QStringLiteral("Nom de champ en double : %1").arg(name));
+    if (FFieldDefs.size() >= KMaxFields)
+        throw EDataSetError(QStringLiteral("Une table ne peut pas avoir plus de %1 champs").arg(KMaxFields));
     FFieldDefs.append({name, type, size, calculated});
 }
 
@@ -90,74 +89,146 @@ void TMyClientDataSet::CopyStructure(const TMyClientDataSet& from)
 
 // --- Values ---
 
-const TDataRecord* TMyClientDataSet::ActiveRecord() const
+QVariant TMyClientDataSet::RecordValue(const TDataRecord* rec, int field) const
 {
-    if (FCalcRecord)
-        return FCalcRecord;
-    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
-        return &FBuffer;
-    if (FState == TDataSetState::dsInactive)
-        return nullptr;
-    return CurPos() >= 0 ? FCurrent : nullptr;
+    if (FFields[size_t(field)]->Calculated() && !(rec->Flags & rfCalcDone) && FCalcRecord != rec)
+        CalcRecord(const_cast<TDataRecord*>(rec));
+    return FStore->Get(rec, field);
+}
+
+std::vector<QVariant> TMyClientDataSet::ReadRecord(const TDataRecord* rec) const
+{
+    std::vector<QVariant> values(FFields.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = RecordValue(rec, int(i));
+    return values;
 }
 
 QVariant TMyClientDataSet::GetFieldValue(int field) const
 {
-    const TDataRecord* r = ActiveRecord();
-    if (!r || size_t(field) >= r->Values.size())
+    if (field < 0 || size_t(field) >= FFields.size())
         return {};
-    return r->Values[size_t(field)];
+    if (FCalcRecord)
+        return RecordValue(FCalcRecord, field);
+    if (FCalcOnBuffer || FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        return size_t(field) < FBuffer.size() ? FBuffer[size_t(field)] : QVariant();
+    if (FState == TDataSetState::dsInactive || CurPos() < 0)
+        return {};
+    return RecordValue(FCurrent, field);
 }
 
 void TMyClientDataSet::SetFieldValue(int field, const QVariant& v)
 {
     const TField* f = FFields[size_t(field)].get();
-    if (FCalcRecord) {
+    if (FCalcRecord || FCalcOnBuffer) {
         if (!f->Calculated())
             throw EDataSetError(QStringLiteral("Le champ '%1' ne peut pas être modifié").arg(f->FieldName()));
-        FCalcRecord->Values[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
+        if (FCalcRecord)
+            FStore->Set(FCalcRecord, field, CoerceValue(v, FFieldDefs[field]));
+        else
+            FBuffer[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
         return;
     }
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         throw EDataSetError(QStringLiteral("La table n'est pas en mode édition ou insertion"));
     if (f->ReadOnly)
         throw EDataSetError(QStringLiteral("Le champ '%1' ne peut pas être modifié").arg(f->FieldName()));
-    FBuffer.Values[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
+    FBuffer[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
     if (!f->Calculated())
-        CalcRecord(&FBuffer);
+        CalcBuffer();
 }
 
-void TMyClientDataSet::CalcRecord(TDataRecord* rec)
+bool TMyClientDataSet::HasCalcFields() const
+{
+    return std::any_of(FFields.begin(), FFields.end(), [](const auto& f) { return f->Calculated(); });
+}
+
+void TMyClientDataSet::CalcRecord(TDataRecord* rec) const
+{
+    rec->Flags |= rfCalcDone; // set first: the handler may read calculated fields
+    if (!OnCalcFields)
+        return;
+    for (size_t i = 0; i < FFields.size(); ++i)
+        if (FFields[i]->Calculated())
+            FStore->Clear(rec, int(i));
+    TDataRecord* saved = FCalcRecord;
+    const bool savedBuffer = FCalcOnBuffer;
+    FCalcRecord = rec;
+    FCalcOnBuffer = false;
+    auto* self = const_cast<TMyClientDataSet*>(this);
+    try {
+        OnCalcFields(*self);
+    } catch (...) {
+        FCalcRecord = saved;
+        FCalcOnBuffer = savedBuffer;
+        throw;
+    }
+    FCalcRecord = saved;
+    FCalcOnBuffer = savedBuffer;
+}
+
+void TMyClientDataSet::CalcBuffer()
 {
     if (!OnCalcFields)
         return;
-    TDataRecord* saved = FCalcRecord;
-    FCalcRecord = rec;
     for (size_t i = 0; i < FFields.size(); ++i)
         if (FFields[i]->Calculated())
-            rec->Values[i] = QVariant();
+            FBuffer[i] = QVariant();
+    TDataRecord* saved = FCalcRecord;
+    const bool savedBuffer = FCalcOnBuffer;
+    FCalcRecord = nullptr;
+    FCalcOnBuffer = true;
     try {
         OnCalcFields(*this);
     } catch (...) {
         FCalcRecord = saved;
+        FCalcOnBuffer = savedBuffer;
         throw;
     }
     FCalcRecord = saved;
+    FCalcOnBuffer = savedBuffer;
 }
 
-void TMyClientDataSet::CalcAll()
+// Loading computes nothing: a record's calculated fields are computed the
+// first time one of them is read (a grid row, a walk, a filter or an index
+// on such a field).
+void TMyClientDataSet::MarkCalcPending()
 {
-    if (!OnCalcFields)
+    FCalcPending = OnCalcFields && HasCalcFields();
+    if (!FCalcPending)
+        for (TDataRecord* r : FRecords)
+            r->Flags |= rfCalcDone;
+}
+
+void TMyClientDataSet::EnsureCalcAll() const
+{
+    if (!FCalcPending)
         return;
     for (TDataRecord* r : FRecords)
-        CalcRecord(r);
+        if (!(r->Flags & rfCalcDone))
+            CalcRecord(r);
+    FCalcPending = false;
+}
+
+void TMyClientDataSet::StoreBuffer(TDataRecord* rec)
+{
+    for (size_t i = 0; i < FBuffer.size(); ++i)
+        FStore->Set(rec, int(i), FBuffer[i]);
+    rec->Flags |= rfCalcDone;
+}
+
+void TMyClientDataSet::ResetStore()
+{
+    FRecords.clear();
+    FStore->Reset(FFieldDefs);
+    InvalidateIds();
 }
 
 TDataRecord* TMyClientDataSet::NewRecord()
 {
-    auto* r = new TDataRecord;
+    TDataRecord* r = FStore->Alloc();
     r->Seq = FNextSeq++;
-    r->Values.resize(FFields.size());
+    r->Flags = rfCalcDone;
     return r;
 }
 
@@ -165,9 +236,10 @@ TDataRecord* TMyClientDataSet::NewRecord()
 
 void TMyClientDataSet::ClearRecords()
 {
-    for (TDataRecord* r : FRecords)
-        delete r;
     FRecords.clear();
+    FStore->FreeAll();
+    InvalidateIds();
+    FCalcPending = false;
     FCurrent = nullptr;
     FCurPosKnown = false;
     FBof = FEof = true;
@@ -184,6 +256,7 @@ void TMyClientDataSet::CreateDataSet()
     FireEvent(BeforeOpen);
     BuildFields();
     ClearRecords();
+    ResetStore();
     FState = TDataSetState::dsBrowse;
     FDataChanged = false;
     FChangeCount = 0;
@@ -206,18 +279,23 @@ void TMyClientDataSet::Open()
                 FIndexDefs.append(d);
         BuildFields();
         ClearRecords();
+        ResetStore();
         ResetIndexes();
+        // Same structure: the pool is shared and records copy slot by slot.
+        FStore->SharePool(*FProvider->FStore);
+        quint64 stored = 0;
+        for (size_t i = 0; i < FFields.size(); ++i)
+            if (!FFields[i]->Calculated())
+                stored |= quint64(1) << i;
         const auto& src = FProvider->View();
         FRecords.reserve(src.size());
         for (const TDataRecord* s : src) {
             TDataRecord* r = NewRecord();
-            for (size_t i = 0; i < FFields.size(); ++i)
-                if (!FFields[i]->Calculated())
-                    r->Values[i] = s->Values[i];
+            FStore->CopyRecord(r, s, stored);
             FRecords.push_back(r);
         }
         FState = TDataSetState::dsBrowse;
-        CalcAll();
+        MarkCalcPending();
         FDataChanged = false;
         FChangeCount = 0;
         FInsertedSinceApply.clear();
@@ -257,11 +335,9 @@ void TMyClientDataSet::SetupAutoInc()
     if (FAutoIndex < 0)
         return;
     int top = std::max({AutoIncMin - 1, 0, FAutoFloor});
-    for (const TDataRecord* r : FRecords) {
-        const QVariant& v = r->Values[size_t(FAutoIndex)];
-        if (!v.isNull())
-            top = std::max(top, v.toInt());
-    }
+    for (const TDataRecord* r : FRecords)
+        if (TRecordStore::Has(r, FAutoIndex))
+            top = std::max(top, int(TRecordStore::Int(r, FAutoIndex)));
     FAutoValue = top;
     FFields[size_t(FAutoIndex)]->ReadOnly = false;
     if (PFlagsToUpdate) {
@@ -314,13 +390,12 @@ void TMyClientDataSet::Append()
 {
     CheckBrowseMode();
     FireEvent(BeforeInsert);
-    FBuffer = TDataRecord();
-    FBuffer.Values.resize(FFields.size());
+    FBuffer.assign(FFields.size(), QVariant());
     FBufferAppend = true;
     FState = TDataSetState::dsInsert;
     if (FAutoIndex >= 0)
-        FBuffer.Values[size_t(FAutoIndex)] = ++FAutoValue;
-    CalcRecord(&FBuffer);
+        FBuffer[size_t(FAutoIndex)] = ++FAutoValue;
+    CalcBuffer();
     FireEvent(AfterInsert);
 }
 
@@ -341,7 +416,7 @@ void TMyClientDataSet::Edit()
     }
     FireEvent(BeforeEdit);
     CurPos();
-    FBuffer = *FCurrent;
+    FBuffer = ReadRecord(FCurrent);
     FState = TDataSetState::dsEdit;
     FireEvent(AfterEdit);
 }
@@ -352,10 +427,16 @@ void TMyClientDataSet::Post()
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         return;
     FireEvent(BeforePost);
-    CalcRecord(&FBuffer);
+    CalcBuffer();
     if (FState == TDataSetState::dsInsert) {
         TDataRecord* r = NewRecord();
-        r->Values = std::move(FBuffer.Values);
+        StoreBuffer(r);
+        if (FIdsValid && FAutoIndex >= 0 && TRecordStore::Has(r, FAutoIndex)) {
+            auto& slot = FIds[TRecordStore::Int(r, FAutoIndex)];
+            if (slot)
+                FIdsUnique = false;
+            slot = r;
+        }
         const TDataRecord* before = FBufferAppend || CurPos() < 0 ? nullptr : FCurrent;
         if (before) {
             auto it = std::find(FRecords.begin(), FRecords.end(), before);
@@ -379,9 +460,9 @@ void TMyClientDataSet::Post()
         const bool visibleBefore = !filtered || PassesFilter(r);
         std::vector<TDataSetIndex*> moved;
         for (auto& ix : FIndexes)
-            if (ix->Built && IndexKeyChanged(*ix, *r, FBuffer))
+            if (ix->Built && IndexKeyChanged(*ix, r, FBuffer))
                 moved.push_back(ix.get());
-        if (FAdHocIndex && FAdHocIndex->Built && IndexKeyChanged(*FAdHocIndex, *r, FBuffer))
+        if (FAdHocIndex && FAdHocIndex->Built && IndexKeyChanged(*FAdHocIndex, r, FBuffer))
             moved.push_back(FAdHocIndex.get());
         const bool activeMoved = std::find(moved.begin(), moved.end(), ActiveIndex()) != moved.end();
         auto less = [](TDataSetIndex* ix) {
@@ -394,7 +475,9 @@ void TMyClientDataSet::Post()
             else
                 ix->Built = false;
         }
-        r->Values = std::move(FBuffer.Values);
+        if (FAutoIndex >= 0 && RecordValue(r, FAutoIndex) != FBuffer[size_t(FAutoIndex)])
+            InvalidateIds();
+        StoreBuffer(r);
         for (TDataSetIndex* ix : moved)
             if (ix->Built)
                 ix->Order.insert(std::lower_bound(ix->Order.begin(), ix->Order.end(), r, less(ix)), r);
@@ -408,7 +491,7 @@ void TMyClientDataSet::Post()
         else if (PositionOf(r) < 0)
             SetCurrent(std::min(oldPos, RecordCount() - 1));
     }
-    FBuffer = TDataRecord();
+    FBuffer.clear();
     FDataChanged = true;
     ++FChangeCount;
     FireEvent(AfterPost);
@@ -424,7 +507,7 @@ void TMyClientDataSet::Cancel()
     FireEvent(BeforeCancel);
     if (FState == TDataSetState::dsInsert && FAutoIndex >= 0)
         --FAutoValue; // the number goes back
-    FBuffer = TDataRecord();
+    FBuffer.clear();
     FState = TDataSetState::dsBrowse;
     FireEvent(AfterCancel);
     NotifyCursor();
@@ -449,7 +532,14 @@ void TMyClientDataSet::Delete()
     FRecords.erase(std::find(FRecords.begin(), FRecords.end(), r));
     FInsertedSinceApply.erase(std::remove(FInsertedSinceApply.begin(), FInsertedSinceApply.end(), r->Seq),
                               FInsertedSinceApply.end());
-    delete r;
+    if (FIdsValid && FAutoIndex >= 0 && TRecordStore::Has(r, FAutoIndex)) {
+        auto it = FIds.find(TRecordStore::Int(r, FAutoIndex));
+        if (it != FIds.end() && it.value() == r)
+            FIds.erase(it);
+        else
+            InvalidateIds();
+    }
+    FStore->Free(r);
     FCurrent = nullptr;
     FDataChanged = true;
     ++FChangeCount;
@@ -466,15 +556,15 @@ void TMyClientDataSet::Duplicate(bool post, bool append)
     if (IsEmpty())
         throw EDataSetError(QStringLiteral("Impossible d'effectuer cette opération sur une table vide"));
     CurPos();
-    const std::vector<QVariant> values = FCurrent->Values;
+    const std::vector<QVariant> values = ReadRecord(FCurrent);
     if (append)
         Append();
     else
         Insert();
     for (size_t i = 0; i < FFields.size(); ++i)
         if (int(i) != FAutoIndex && FFields[i]->DataType() != TFieldType::ftAutoInc && !FFields[i]->Calculated())
-            FBuffer.Values[i] = values[i];
-    CalcRecord(&FBuffer);
+            FBuffer[i] = values[i];
+    CalcBuffer();
     if (post)
         Post();
     FireEvent(AfterDuplicate);
@@ -504,7 +594,7 @@ int TMyClientDataSet::ApplyUpdates(int maxErrors)
                 if (FFields[i]->Calculated() || FFields[i]->DataType() == TFieldType::ftAutoInc)
                     continue;
                 if (TField* f = dst.FindField(FFields[i]->FieldName()); f && !f->Calculated())
-                    dst.FBuffer.Values[size_t(f->Index())] = CoerceValue((*it)->Values[i], dst.FFieldDefs[f->Index()]);
+                    dst.FBuffer[size_t(f->Index())] = CoerceValue(RecordValue(*it, int(i)), dst.FFieldDefs[f->Index()]);
             }
             dst.Post();
         }

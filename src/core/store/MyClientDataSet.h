@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -149,10 +150,16 @@ int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bo
 // Puts a text into a filter expression: 'O''Neil'.
 QString QuoteFilterValue(const QString& value);
 
+// A stored record; its values live in the table's record store (one 8-byte
+// slot per field right after this header) and are read through the table.
 struct TDataRecord {
-    quint64 Seq = 0; // creation order: stable tie-break and bookmark
-    std::vector<QVariant> Values;
+    quint64 Seq = 0;     // creation order: stable tie-break and bookmark
+    quint64 Present = 0; // bit f: field f holds a value
+    quint32 Flags = 0;   // rfCalcDone
+    quint32 Mark = 0;    // scratch number while saving
 };
+enum TRecordFlag : quint32 { rfCalcDone = 1 };
+class TRecordStore;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -227,6 +234,8 @@ public:
     // Reads a visible record without moving the cursor (views use it).
     const TDataRecord* RecordAt(int row) const;
     QVariant ValueAt(int row, int field) const;
+    // A value of a stored record (calculated fields are computed on demand).
+    QVariant RecordValue(const TDataRecord* rec, int field) const;
 
     // --- Changes. ---
     void Append();
@@ -291,11 +300,18 @@ private:
 
     // Fields and values (MyClientDataSet.cpp).
     void BuildFields();
-    const TDataRecord* ActiveRecord() const;
     QVariant GetFieldValue(int field) const;
     void SetFieldValue(int field, const QVariant& v);
-    void CalcRecord(TDataRecord* rec);
-    void CalcAll();
+    void CalcRecord(TDataRecord* rec) const; // computes its calculated fields
+    void CalcBuffer();
+    void MarkCalcPending();                  // loaded records compute on demand
+    void EnsureCalcAll() const;
+    bool HasCalcFields() const;
+    void ResetStore();
+    void StoreBuffer(TDataRecord* rec); // the edit buffer into a record
+    std::vector<QVariant> ReadRecord(const TDataRecord* rec) const;
+    TDataRecord* FindById(qint64 id) const; // nullptr: absent or not unique
+    void InvalidateIds() { FIdsValid = false; }
     void SetupAutoInc();
     void DoAfterOpen();
     void ClearRecords();
@@ -322,7 +338,7 @@ private:
     void ResetIndexes();
     void IndexInsert(TDataRecord* rec);
     void IndexRemove(TDataRecord* rec);
-    bool IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord& before, const TDataRecord& after) const;
+    bool IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord* before, const std::vector<QVariant>& after) const;
     std::unique_ptr<TDataSetIndex> MakeIndex(const TIndexDef& def) const;
 
     void RequireActive() const;
@@ -340,9 +356,16 @@ private:
     std::vector<TDataRecord*> FRecords; // owned, insertion order
     quint64 FNextSeq = 1;
     TDataSetState FState = TDataSetState::dsInactive;
-    TDataRecord FBuffer;               // edit/insert buffer
+    std::unique_ptr<TRecordStore> FStore;
+    std::vector<QVariant> FBuffer;      // edit/insert buffer
     bool FBufferAppend = false;
-    TDataRecord* FCalcRecord = nullptr; // record under OnCalcFields
+    mutable TDataRecord* FCalcRecord = nullptr; // record under OnCalcFields
+    mutable bool FCalcOnBuffer = false;        // OnCalcFields runs on the buffer
+    mutable bool FCalcPending = false;         // some records not computed yet
+    // Auto-increment value -> record, built on the first locate by it.
+    mutable QHash<qint64, TDataRecord*> FIds;
+    mutable bool FIdsValid = false;
+    mutable bool FIdsUnique = true;
     mutable TDataRecord* FCurrent = nullptr;
     mutable int FCurPos = -1; // position of FCurrent in the view, when known
     mutable bool FCurPosKnown = false;

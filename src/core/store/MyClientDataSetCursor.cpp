@@ -4,6 +4,7 @@
 
 #include "MyClientDataSetFilter.h"
 #include "MyClientDataSetIndex.h"
+#include "MyClientDataSetStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ const std::vector<TDataRecord*>& TMyClientDataSet::View() const
             base = &ix->Order;
         }
         if (FFiltered && FFilterExpr && Active()) {
+            if (FCalcPending)
+                for (int f : FFilterExpr->FieldsUsed())
+                    if (f >= 0 && size_t(f) < FFields.size() && FFields[size_t(f)]->Calculated())
+                        EnsureCalcAll();
             FFilteredView.clear();
             auto from = base->begin(), to = base->end();
             // An order led by a date or number field only needs the range
@@ -29,21 +34,16 @@ const std::vector<TDataRecord*>& TMyClientDataSet::View() const
                 && (ix->Parts[0].Type == TFieldType::ftDate || ix->Parts[0].Type == TFieldType::ftFloat
                     || IsIntegerType(ix->Parts[0].Type))
                 && FFilterExpr->RangeOn(ix->Parts[0].Field, low, high)) {
-                const size_t f = size_t(ix->Parts[0].Field);
-                const bool isDate = ix->Parts[0].Type == TFieldType::ftDate;
-                auto key = [f, isDate](const TDataRecord* r) {
-                    const QVariant& v = r->Values[f];
-                    if (!v.isValid())
-                        return -std::numeric_limits<double>::infinity();
-                    return isDate ? double(v.toDate().toJulianDay()) : v.toDouble();
-                };
+                const int f = ix->Parts[0].Field;
+                const TRecordStore& st = *FStore;
+                auto key = [f, &st](const TDataRecord* r) { return st.NumKey(r, f); };
                 if (!std::isnan(low))
                     from = std::lower_bound(from, to, low, [&](const TDataRecord* r, double x) { return key(r) < x; });
                 if (!std::isnan(high))
                     to = std::upper_bound(from, to, high, [&](double x, const TDataRecord* r) { return x < key(r); });
             }
             for (auto it = from; it < to; ++it)
-                if (FFilterExpr->Evaluate(**it))
+                if (FFilterExpr->Evaluate(*FStore, **it))
                     FFilteredView.push_back(*it);
             FView = &FFilteredView;
         } else {
@@ -112,7 +112,7 @@ void TMyClientDataSet::SetCurrent(int pos)
 
 bool TMyClientDataSet::PassesFilter(const TDataRecord* rec) const
 {
-    return !FFiltered || !FFilterExpr || FFilterExpr->Evaluate(*rec);
+    return !FFiltered || !FFilterExpr || FFilterExpr->Evaluate(*FStore, *rec);
 }
 
 void TMyClientDataSet::ViewInsert(TDataRecord* rec)
@@ -120,7 +120,7 @@ void TMyClientDataSet::ViewInsert(TDataRecord* rec)
     FCurPosKnown = false;
     if (!FViewValid || FView != &FFilteredView)
         return; // the view is the order itself, already up to date
-    if (!FFilterExpr->Evaluate(*rec))
+    if (!FFilterExpr->Evaluate(*FStore, *rec))
         return;
     if (const TDataSetIndex* ix = ActiveIndex()) {
         FFilteredView.insert(std::lower_bound(FFilteredView.begin(), FFilteredView.end(), rec,
@@ -267,11 +267,25 @@ bool TMyClientDataSet::Locate(const QString& fields, const QVariant& values, int
         }
         k.Text = k.Value.toString();
         keys.push_back(k);
+        if (f->Calculated())
+            EnsureCalcAll();
+    }
+    // By the auto-increment field: one hash look-up while its values are unique.
+    if (keys.size() == 1 && keys[0].Field == FAutoIndex && !keys[0].Value.isNull()) {
+        if (TDataRecord* r = FindById(keys[0].Value.toInt()); r || FIdsUnique) {
+            const int pos = PositionOf(r);
+            if (pos < 0)
+                return false;
+            SetCurrent(pos);
+            FireEvent(AfterScroll);
+            NotifyCursor();
+            return true;
+        }
     }
     const auto cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto match = [&](const TDataRecord* r) {
         for (const TKey& k : keys) {
-            const QVariant& v = r->Values[size_t(k.Field)];
+            const QVariant v = RecordValue(r, k.Field);
             if (IsStringType(k.Type)) {
                 const QString s = v.toString();
                 if ((options & loPartialKey) ? !s.startsWith(k.Text, cs) : s.compare(k.Text, cs) != 0)
@@ -307,9 +321,9 @@ const TDataRecord* TMyClientDataSet::RecordAt(int row) const
 QVariant TMyClientDataSet::ValueAt(int row, int field) const
 {
     if (FState == TDataSetState::dsEdit && row == CurPos())
-        return FBuffer.Values[size_t(field)];
+        return FBuffer[size_t(field)];
     const TDataRecord* r = RecordAt(row);
-    return r ? r->Values[size_t(field)] : QVariant();
+    return r && field >= 0 && field < FieldCount() ? RecordValue(r, field) : QVariant();
 }
 
 // --- Filter ---
@@ -379,4 +393,27 @@ void TMyClientDataSet::NotifyCursor()
 {
     if (FDisableCount == 0)
         emit CursorMoved(Active() ? CurPos() : -1);
+}
+
+// --- Look-up by the auto-increment field ---
+
+TDataRecord* TMyClientDataSet::FindById(qint64 id) const
+{
+    const int f = FAutoIndex;
+    if (f < 0)
+        return nullptr;
+    if (!FIdsValid) {
+        FIds.clear();
+        FIds.reserve(qsizetype(FRecords.size()));
+        FIdsUnique = true;
+        for (TDataRecord* r : FRecords)
+            if (TRecordStore::Has(r, f)) {
+                auto& slot = FIds[TRecordStore::Int(r, f)];
+                if (slot)
+                    FIdsUnique = false;
+                slot = r;
+            }
+        FIdsValid = true; // kept up to date on post and delete
+    }
+    return FIdsUnique ? FIds.value(id) : nullptr;
 }

@@ -4,16 +4,21 @@
 #include "MyClientDataSet.h"
 
 #include "MyClientDataSetFilter.h"
+#include "MyClientDataSetIndex.h"
+#include "MyClientDataSetStore.h"
 #include "shell/TPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 const char* const KFormat = "VeskTable";
-const int KVersion = 1;
+// 2: records in column chunks with a shared text table.
+const int KVersion = 2;
+const int KChunkRecords = 1024;
 
 struct TDb {
     sqlite3* Db = nullptr;
@@ -47,74 +52,47 @@ QString Col(sqlite3_stmt* s, int i)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, i)) : QString();
 }
 
-QString ColumnList(const QList<TFieldDef>& defs, QList<int>* stored)
+// Little-endian fixed-width values.
+template <typename T> void Put(QByteArray& b, T v)
 {
-    QStringList cols;
-    for (int i = 0; i < defs.size(); ++i)
-        if (!defs[i].Calculated) {
-            cols << QStringLiteral("c%1").arg(i);
-            if (stored)
-                stored->append(i);
-        }
-    return cols.join(QLatin1Char(','));
+    char buf[sizeof(T)];
+    std::memcpy(buf, &v, sizeof(T));
+    b.append(buf, qsizetype(sizeof(T)));
 }
 
-QVariant ReadValue(sqlite3_stmt* s, int col, TFieldType type)
+template <typename T> T Take(const char* p)
 {
-    if (sqlite3_column_type(s, col) == SQLITE_NULL)
-        return {};
-    if (IsIntegerType(type))
-        return int(sqlite3_column_int64(s, col));
-    switch (type) {
-    case TFieldType::ftFloat:
-        return sqlite3_column_double(s, col);
-    case TFieldType::ftDate:
-        return QDate::fromJulianDay(sqlite3_column_int64(s, col));
-    case TFieldType::ftTime:
-        return QTime::fromMSecsSinceStartOfDay(int(sqlite3_column_int64(s, col)));
-    case TFieldType::ftDateTime:
-        return QDateTime::fromString(Col(s, col), Qt::ISODateWithMs);
-    case TFieldType::ftBoolean:
-        return sqlite3_column_int64(s, col) != 0;
-    case TFieldType::ftBlob:
-    case TFieldType::ftGraphic: {
-        const void* p = sqlite3_column_blob(s, col);
-        return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s, col));
-    }
-    default:
-        return Col(s, col);
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+// Bytes one value of a stored field takes in a chunk.
+int SlotWidth(TSlotKind k)
+{
+    switch (k) {
+    case TSlotKind::Bool: return 1;
+    case TSlotKind::Float:
+    case TSlotKind::DateTimeMs: return 8;
+    default: return 4;
     }
 }
 
-int BindValue(sqlite3_stmt* s, int col, const QVariant& v, TFieldType type)
+// Checksum of a blob (two running sums over 8-byte words), so that a
+// damaged chunk is refused rather than read as other values.
+qint64 Checksum(const char* p, qsizetype n)
 {
-    if (v.isNull())
-        return sqlite3_bind_null(s, col);
-    if (IsIntegerType(type))
-        return sqlite3_bind_int64(s, col, v.toLongLong());
-    switch (type) {
-    case TFieldType::ftFloat:
-        return sqlite3_bind_double(s, col, v.toDouble());
-    case TFieldType::ftDate:
-        return sqlite3_bind_int64(s, col, v.toDate().toJulianDay());
-    case TFieldType::ftTime:
-        return sqlite3_bind_int64(s, col, v.toTime().msecsSinceStartOfDay());
-    case TFieldType::ftDateTime: {
-        const QByteArray u = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
-        return sqlite3_bind_text(s, col, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    quint64 a = 0x9E3779B97F4A7C15ull, b = quint64(n);
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        a += Take<quint64>(p + i);
+        b += a;
     }
-    case TFieldType::ftBoolean:
-        return sqlite3_bind_int(s, col, v.toBool() ? 1 : 0);
-    case TFieldType::ftBlob:
-    case TFieldType::ftGraphic: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(s, col, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    for (; i < n; ++i) {
+        a += quint8(p[i]);
+        b += a;
     }
-    default: {
-        const QByteArray u = v.toString().toUtf8();
-        return sqlite3_bind_text(s, col, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
-    }
+    return qint64(a ^ (b << 1) ^ (b >> 63));
 }
 
 QString BackupName(const QString& name)
@@ -126,17 +104,35 @@ QString BackupName(const QString& name)
 } // namespace
 
 // Reads and writes the table files; a friend of the table.
+//
+// A table file is a SQLite database with the tables
+//   meta(key, value)        format "VeskTable", version, autoinc, records
+//   fields(pos, name, type, size, calculated)
+//   indexes(pos, name, fields, descfields, options)
+//   texts(id, sum, data)    one row: the texts and byte strings the records use
+//   chunks(id, count, sum, data)  the records, KChunkRecords per row
+//   orders(name, data)      the order of the current index when it was built
+// A chunk holds, for each stored field in field order, a bitmap of the records
+// that have a value, then one fixed-width little-endian value per record
+// (4 bytes for integers, days, times and text numbers, 8 for floats and
+// date-times, 1 for booleans). The texts blob holds a count, then per entry a
+// tag byte (0 UTF-8 text, 1 bytes), a 4-byte length and the bytes. Every blob
+// carries a checksum; a file that does not decode exactly is unreadable.
 class TDataSetFile {
 public:
     struct TContent {
         QList<TFieldDef> Defs;
         QList<TIndexDef> Indexes;
         int AutoValue = 0;
-        std::vector<std::vector<QVariant>> Records;
+        std::unique_ptr<TRecordStore> Store;
+        std::vector<TDataRecord*> Records;
+        QString OrderName;
+        std::vector<quint32> Order;
     };
 
     // False when the file is missing, is not a table file or is damaged.
-    static bool Read(const QString& path, TContent& out)
+    // Records are numbered (Seq) from firstSeq.
+    static bool Read(const QString& path, TContent& out, quint64 firstSeq, TRecordStore& spare)
     {
         if (!QFileInfo(path).isFile())
             return false;
@@ -144,6 +140,7 @@ public:
         const QByteArray p = QFile::encodeName(path);
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return false;
+        qint64 count = -1;
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT key, value FROM meta"), st))
@@ -158,8 +155,10 @@ public:
                     version = sqlite3_column_int(st.S, 1);
                 else if (key == QLatin1String("autoinc"))
                     out.AutoValue = sqlite3_column_int(st.S, 1);
+                else if (key == QLatin1String("records"))
+                    count = sqlite3_column_int64(st.S, 1);
             }
-            if (!format || version < 1 || version > KVersion)
+            if (!format || version != KVersion || count < 0 || count > 0x7fffffff)
                 return false;
         }
         {
@@ -174,7 +173,7 @@ public:
                     return false;
                 out.Defs.append(d);
             }
-            if (rc != SQLITE_DONE || out.Defs.isEmpty())
+            if (rc != SQLITE_DONE || out.Defs.isEmpty() || out.Defs.size() > KMaxFields)
                 return false;
         }
         {
@@ -187,20 +186,47 @@ public:
             if (rc != SQLITE_DONE)
                 return false;
         }
-        QList<int> stored;
-        const QString cols = ColumnList(out.Defs, &stored);
-        TStmt st;
-        if (!Prepare(db.Db, QStringLiteral("SELECT %1 FROM records ORDER BY id").arg(cols.isEmpty() ? QStringLiteral("id") : cols), st))
-            return false;
-        const size_t nf = size_t(out.Defs.size());
-        int rc;
-        while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
-            std::vector<QVariant> values(nf);
-            for (int c = 0; c < stored.size(); ++c)
-                values[size_t(stored[c])] = ReadValue(st.S, c, out.Defs[stored[c]].DataType);
-            out.Records.push_back(std::move(values));
+        out.Store = std::make_unique<TRecordStore>();
+        TRecordStore& store = *out.Store;
+        store.Reset(out.Defs);
+        store.TakeSpare(spare);
+        {
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("SELECT sum, data FROM texts WHERE id = 1"), st)
+                || sqlite3_step(st.S) != SQLITE_ROW || !ReadTexts(st.S, store))
+                return false;
         }
-        return rc == SQLITE_DONE;
+        std::vector<int> stored;
+        for (int i = 0; i < out.Defs.size(); ++i)
+            if (!out.Defs[i].Calculated)
+                stored.push_back(i);
+        out.Records.reserve(size_t(count));
+        {
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("SELECT count, sum, data FROM chunks ORDER BY id"), st))
+                return false;
+            int rc;
+            while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
+                if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count))
+                    return false;
+            if (rc != SQLITE_DONE || qint64(out.Records.size()) != count)
+                return false;
+        }
+        {
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("SELECT name, data FROM orders"), st))
+                return false;
+            if (sqlite3_step(st.S) == SQLITE_ROW) {
+                const int bytes = sqlite3_column_bytes(st.S, 1);
+                const auto* d = static_cast<const char*>(sqlite3_column_blob(st.S, 1));
+                if (d && size_t(bytes) == out.Records.size() * 4) {
+                    out.OrderName = Col(st.S, 0);
+                    out.Order.resize(out.Records.size());
+                    std::memcpy(out.Order.data(), d, size_t(bytes));
+                }
+            }
+        }
+        return true;
     }
 
     static void Write(const QString& path, const TMyClientDataSet& t)
@@ -215,13 +241,17 @@ public:
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             fail("ouverture");
         // A new file beside the old one: no journal needed, only a flush at commit.
-        if (!Exec(db.Db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA page_size=16384; BEGIN;"))
+        if (!Exec(db.Db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA page_size=65536; BEGIN;"))
             fail("préparation");
         if (!Exec(db.Db, "CREATE TABLE meta(key TEXT PRIMARY KEY, value);"
                          "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
                          " size INTEGER NOT NULL, calculated INTEGER NOT NULL);"
                          "CREATE TABLE indexes(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,"
-                         " descfields TEXT NOT NULL, options INTEGER NOT NULL);"))
+                         " descfields TEXT NOT NULL, options INTEGER NOT NULL);"
+                         "CREATE TABLE texts(id INTEGER PRIMARY KEY, sum INTEGER NOT NULL, data BLOB NOT NULL);"
+                         "CREATE TABLE chunks(id INTEGER PRIMARY KEY, count INTEGER NOT NULL, sum INTEGER NOT NULL,"
+                         " data BLOB NOT NULL);"
+                         "CREATE TABLE orders(name TEXT PRIMARY KEY, data BLOB NOT NULL);"))
             fail("structure");
         {
             TStmt st;
@@ -229,8 +259,8 @@ public:
                 fail("meta");
             auto put = [&](const char* key, const QVariant& v) {
                 sqlite3_bind_text(st.S, 1, key, -1, SQLITE_STATIC);
-                if (v.typeId() == QMetaType::Int)
-                    sqlite3_bind_int(st.S, 2, v.toInt());
+                if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(st.S, 2, v.toLongLong());
                 else {
                     const QByteArray u = v.toString().toUtf8();
                     sqlite3_bind_text(st.S, 2, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -242,6 +272,7 @@ public:
             put("format", QString::fromLatin1(KFormat));
             put("version", KVersion);
             put("autoinc", t.FAutoValue);
+            put("records", qint64(t.FRecords.size()));
         }
         {
             TStmt st;
@@ -277,29 +308,203 @@ public:
                 sqlite3_reset(st.S);
             }
         }
-        QList<int> stored;
-        const QString cols = ColumnList(t.FFieldDefs, &stored);
-        const QString create = QStringLiteral("CREATE TABLE records(id INTEGER PRIMARY KEY%1%2)")
-                                   .arg(cols.isEmpty() ? QString() : QStringLiteral(","), cols);
-        if (!Exec(db.Db, create.toUtf8().constData()))
-            fail("enregistrements");
-        QStringList marks;
-        for (int i = 0; i <= stored.size(); ++i)
-            marks << QStringLiteral("?");
-        TStmt st;
-        if (!Prepare(db.Db, QStringLiteral("INSERT INTO records VALUES (%1)").arg(marks.join(QLatin1Char(','))), st))
-            fail("enregistrements");
-        qint64 id = 0;
-        for (const TDataRecord* r : t.FRecords) {
-            sqlite3_bind_int64(st.S, 1, ++id);
-            for (int c = 0; c < stored.size(); ++c)
-                BindValue(st.S, c + 2, r->Values[size_t(stored[c])], t.FFieldDefs[stored[c]].DataType);
+        const TRecordStore& store = *t.FStore;
+        std::vector<int> stored;
+        for (int i = 0; i < t.FFieldDefs.size(); ++i)
+            if (!t.FFieldDefs[i].Calculated)
+                stored.push_back(i);
+        // Only the pool entries records use, numbered in order of first use.
+        std::vector<qint32> remap(size_t(store.PoolSize()), -1);
+        std::vector<quint32> used;
+        for (const TDataRecord* r : t.FRecords)
+            for (int f : stored) {
+                const TSlotKind k = store.Kind(f);
+                if ((k == TSlotKind::Text || k == TSlotKind::Bytes) && TRecordStore::Has(r, f)) {
+                    const auto id = size_t(TRecordStore::Int(r, f));
+                    if (remap[id] < 0) {
+                        remap[id] = qint32(used.size());
+                        used.push_back(quint32(id));
+                    }
+                }
+            }
+        {
+            QByteArray b;
+            Put<quint32>(b, quint32(used.size()));
+            for (quint32 id : used) {
+                const bool text = store.PoolIsText(id);
+                const QByteArray bytes = text ? store.PoolText(id).toUtf8() : store.PoolBytes(id);
+                Put<quint8>(b, text ? 0 : 1);
+                Put<quint32>(b, quint32(bytes.size()));
+                b.append(bytes);
+            }
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("INSERT INTO texts VALUES (1, ?, ?)"), st))
+                fail("textes");
+            sqlite3_bind_int64(st.S, 1, Checksum(b.constData(), b.size()));
+            sqlite3_bind_blob(st.S, 2, b.constData(), int(b.size()), SQLITE_STATIC);
             if (sqlite3_step(st.S) != SQLITE_DONE)
+                fail("textes");
+        }
+        {
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("INSERT INTO chunks VALUES (?, ?, ?, ?)"), st))
                 fail("enregistrements");
-            sqlite3_reset(st.S);
+            QByteArray b;
+            const size_t n = t.FRecords.size();
+            for (size_t from = 0, id = 1; from < n; from += KChunkRecords, ++id) {
+                const size_t count = std::min(n - from, size_t(KChunkRecords));
+                b.clear();
+                for (int f : stored) {
+                    const TSlotKind k = store.Kind(f);
+                    QByteArray bits((count + 7) / 8, '\0');
+                    for (size_t i = 0; i < count; ++i)
+                        if (TRecordStore::Has(t.FRecords[from + i], f))
+                            bits[qsizetype(i / 8)] = char(bits[qsizetype(i / 8)] | (1 << (i % 8)));
+                    b.append(bits);
+                    for (size_t i = 0; i < count; ++i) {
+                        const TDataRecord* r = t.FRecords[from + i];
+                        const bool has = TRecordStore::Has(r, f);
+                        const TSlot s = TRecordStore::Slots(r)[f];
+                        switch (k) {
+                        case TSlotKind::Bool: Put<quint8>(b, has && s.I ? 1 : 0); break;
+                        case TSlotKind::Float: Put<double>(b, has ? s.D : 0.0); break;
+                        case TSlotKind::DateTimeMs: Put<qint64>(b, has ? s.I : 0); break;
+                        case TSlotKind::Text:
+                        case TSlotKind::Bytes: Put<qint32>(b, has ? remap[size_t(s.I)] : 0); break;
+                        default: Put<qint32>(b, has ? qint32(s.I) : 0); break;
+                        }
+                    }
+                }
+                sqlite3_bind_int64(st.S, 1, qint64(id));
+                sqlite3_bind_int64(st.S, 2, qint64(count));
+                sqlite3_bind_int64(st.S, 3, Checksum(b.constData(), b.size()));
+                sqlite3_bind_blob(st.S, 4, b.constData(), int(b.size()), SQLITE_STATIC);
+                if (sqlite3_step(st.S) != SQLITE_DONE)
+                    fail("enregistrements");
+                sqlite3_reset(st.S);
+            }
+        }
+        // The current index's order, so a load need not sort again.
+        const TDataSetIndex* ix = t.FAdHocIndex ? nullptr : t.FindIndex(t.FIndexName);
+        if (ix && ix->Built && ix->Order.size() == t.FRecords.size()) {
+            for (size_t i = 0; i < t.FRecords.size(); ++i)
+                t.FRecords[i]->Mark = quint32(i);
+            QByteArray b;
+            b.reserve(qsizetype(ix->Order.size() * 4));
+            for (const TDataRecord* r : ix->Order)
+                Put<quint32>(b, r->Mark);
+            TStmt st;
+            const QByteArray name = ix->Def.Name.toUtf8();
+            if (!Prepare(db.Db, QStringLiteral("INSERT INTO orders VALUES (?, ?)"), st))
+                fail("ordre");
+            sqlite3_bind_text(st.S, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(st.S, 2, b.constData(), int(b.size()), SQLITE_STATIC);
+            if (sqlite3_step(st.S) != SQLITE_DONE)
+                fail("ordre");
         }
         if (!Exec(db.Db, "COMMIT;"))
             fail("validation");
+    }
+
+private:
+    static bool ReadTexts(sqlite3_stmt* s, TRecordStore& store)
+    {
+        const qint64 sum = sqlite3_column_int64(s, 0);
+        const auto* d = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        const qsizetype n = sqlite3_column_bytes(s, 1);
+        if (!d || n < 4 || Checksum(d, n) != sum)
+            return false;
+        const quint32 count = Take<quint32>(d);
+        if (count > quint32(n))
+            return false;
+        store.ReservePool(int(count));
+        qsizetype at = 4;
+        for (quint32 i = 0; i < count; ++i) {
+            if (n - at < 5)
+                return false;
+            const quint8 tag = quint8(d[at]);
+            const quint32 len = Take<quint32>(d + at + 1);
+            at += 5;
+            if (tag > 1 || len > quint64(n - at))
+                return false;
+            if (tag == 0)
+                store.AppendPoolText(QString::fromUtf8(d + at, qsizetype(len)));
+            else
+                store.AppendPoolBytes(QByteArray(d + at, qsizetype(len)));
+            at += len;
+        }
+        return at == n;
+    }
+
+    static bool ReadChunk(sqlite3_stmt* s, TRecordStore& store, const std::vector<int>& stored,
+                          std::vector<TDataRecord*>& records, quint64 firstSeq, qint64 total)
+    {
+        const qint64 count = sqlite3_column_int64(s, 0);
+        const qint64 sum = sqlite3_column_int64(s, 1);
+        const auto* d = static_cast<const char*>(sqlite3_column_blob(s, 2));
+        const qsizetype n = sqlite3_column_bytes(s, 2);
+        if (count <= 0 || count > KChunkRecords || qint64(records.size()) + count > total)
+            return false;
+        qsizetype expected = 0;
+        for (int f : stored)
+            expected += (count + 7) / 8 + count * SlotWidth(store.Kind(f));
+        if (n != expected || (n > 0 && !d) || Checksum(d, n) != sum)
+            return false;
+        const size_t first = records.size();
+        for (qint64 i = 0; i < count; ++i) {
+            TDataRecord* r = store.Alloc();
+            r->Seq = firstSeq + records.size();
+            records.push_back(r);
+        }
+        TDataRecord* const* recs = records.data() + first;
+        const quint32 pool = quint32(store.PoolSize());
+        const char* at = d;
+        for (int f : stored) {
+            const TSlotKind k = store.Kind(f);
+            const char* bits = at;
+            const char* vals = at + (count + 7) / 8;
+            const quint64 bit = quint64(1) << f;
+            // One loop per kind, the kind tested once per column.
+            auto column = [&](int width, auto read) {
+                for (qint64 i = 0; i < count; ++i)
+                    if ((bits[i / 8] >> (i % 8)) & 1) {
+                        TDataRecord* r = recs[i];
+                        if (!read(TRecordStore::Slots(r)[f], vals + i * width))
+                            return false;
+                        r->Present |= bit;
+                    }
+                return true;
+            };
+            bool ok = true;
+            switch (k) {
+            case TSlotKind::Bool:
+                ok = column(1, [](TSlot& s, const char* v) { s.I = *v ? 1 : 0; return true; });
+                break;
+            case TSlotKind::Float:
+                ok = column(8, [](TSlot& s, const char* v) { s.D = Take<double>(v); return true; });
+                break;
+            case TSlotKind::DateTimeMs:
+                ok = column(8, [](TSlot& s, const char* v) { s.I = Take<qint64>(v); return true; });
+                break;
+            case TSlotKind::Text:
+            case TSlotKind::Bytes: {
+                const bool text = k == TSlotKind::Text;
+                ok = column(4, [&](TSlot& s, const char* v) {
+                    const quint32 id = Take<quint32>(v);
+                    s.I = id;
+                    return id < pool && store.PoolIsText(id) == text;
+                });
+                break;
+            }
+            default:
+                ok = column(4, [](TSlot& s, const char* v) { s.I = Take<qint32>(v); return true; });
+                break;
+            }
+            if (!ok)
+                return false;
+            at += (count + 7) / 8 + count * SlotWidth(k);
+        }
+        return true;
     }
 };
 
@@ -314,7 +519,7 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
     TDataSetFile::TContent content;
     const QString unreadable = QStringLiteral("Impossible de lire le fichier de donnée <%1>.\rEssayez de faire une restauration des bases ...")
                                    .arg(QFileInfo(name).fileName());
-    if (name.isEmpty() || !TDataSetFile::Read(name, content)) {
+    if (name.isEmpty() || !TDataSetFile::Read(name, content, FNextSeq, *FStore)) {
         const QString bak = BackupName(name);
         if (name.isEmpty() || !QFileInfo(bak).isFile())
             throw EDataSetError(unreadable);
@@ -323,7 +528,7 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
         if (!QFile::rename(bak, name))
             throw EDataSetError(unreadable);
         content = TDataSetFile::TContent();
-        if (!TDataSetFile::Read(name, content))
+        if (!TDataSetFile::Read(name, content, FNextSeq, *FStore))
             throw EDataSetError(unreadable);
     }
     FireEvent(BeforeOpen);
@@ -335,15 +540,15 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
         FIndexName.clear();
     BuildFields();
     ClearRecords();
-    FRecords.reserve(content.Records.size());
-    for (auto& values : content.Records) {
-        auto* r = new TDataRecord;
-        r->Seq = FNextSeq++;
-        r->Values = std::move(values);
-        FRecords.push_back(r);
-    }
+    FStore = std::move(content.Store);
+    FRecords = std::move(content.Records);
+    FNextSeq += FRecords.size();
+    ResetIndexes(); // on the new store
+    if (!content.OrderName.isEmpty() && !FAdHocIndex && content.OrderName.compare(FIndexName, Qt::CaseInsensitive) == 0)
+        if (TDataSetIndex* ix = FindIndex(FIndexName))
+            ix->Adopt(FRecords, content.Order);
     FState = TDataSetState::dsBrowse;
-    CalcAll();
+    MarkCalcPending();
     FDataChanged = false;
     FChangeCount = 0;
     FInsertedSinceApply.clear();

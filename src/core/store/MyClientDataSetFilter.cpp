@@ -1,5 +1,7 @@
 #include "MyClientDataSetFilter.h"
 
+#include "MyClientDataSetStore.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -376,7 +378,7 @@ struct TValue {
     QString Text;
 };
 
-TValue Read(const TOperand& o, TKind kind, const TDataRecord& rec)
+TValue Read(const TOperand& o, TKind kind, const TRecordStore& st, const TDataRecord& rec)
 {
     TValue v;
     if (o.Type != TOperand::Field) {
@@ -384,7 +386,7 @@ TValue Read(const TOperand& o, TKind kind, const TDataRecord& rec)
         v.Text = o.LitText;
         return v;
     }
-    const QVariant& q = rec.Values[size_t(o.FieldIndex)];
+    const QVariant q = st.Get(&rec, o.FieldIndex);
     switch (kind) {
     case TKind::Text:
         v.Text = q.toString(); // empty text is ''
@@ -414,23 +416,27 @@ TValue Read(const TOperand& o, TKind kind, const TDataRecord& rec)
     }
 }
 
-bool EvalCompare(const TFilterNode& n, const TDataRecord& rec)
+bool EvalCompare(const TFilterNode& n, const TRecordStore& st, const TDataRecord& rec)
 {
-    // Fast path for the common "Field op literal" on texts and days.
+    // Fast path for the common "Field op literal" on texts, days and numbers.
     if (n.A.Type == TOperand::Field && n.B.Type != TOperand::Field) {
-        const QVariant& q = rec.Values[size_t(n.A.FieldIndex)];
-        if (n.Kind == TKind::Day) {
-            if (!q.isValid())
+        const int f = n.A.FieldIndex;
+        const TSlotKind kind = st.Kind(f);
+        if (n.Kind == TKind::Day && kind == TSlotKind::Day) {
+            if (!TRecordStore::Has(&rec, f))
                 return false;
-            const double d = double(q.typeId() == QMetaType::QDate ? static_cast<const QDate*>(q.constData())->toJulianDay()
-                                                                   : q.toDateTime().date().toJulianDay());
-            return Apply(n.Op, d, n.B.LitNum);
+            return Apply(n.Op, double(TRecordStore::Int(&rec, f)), n.B.LitNum);
         }
-        if (n.Kind == TKind::Text && q.typeId() == QMetaType::QString)
-            return Apply(n.Op, *static_cast<const QString*>(q.constData()), n.B.LitText);
+        if (n.Kind == TKind::Number && (kind == TSlotKind::Int || kind == TSlotKind::Float)) {
+            if (!TRecordStore::Has(&rec, f))
+                return false;
+            return Apply(n.Op, st.NumKey(&rec, f), n.B.LitNum);
+        }
+        if (n.Kind == TKind::Text && kind == TSlotKind::Text)
+            return Apply(n.Op, st.Text(&rec, f), n.B.LitText);
     }
-    const TValue a = Read(n.A, n.Kind, rec);
-    const TValue b = Read(n.B, n.Kind, rec);
+    const TValue a = Read(n.A, n.Kind, st, rec);
+    const TValue b = Read(n.B, n.Kind, st, rec);
     if (a.Null || b.Null)
         return false;
     if (n.Kind == TKind::Text || n.Kind == TKind::Generic)
@@ -438,15 +444,28 @@ bool EvalCompare(const TFilterNode& n, const TDataRecord& rec)
     return Apply(n.Op, a.Num, b.Num);
 }
 
-bool EvalNode(const TFilterNode& n, const TDataRecord& rec)
+bool EvalNode(const TFilterNode& n, const TRecordStore& st, const TDataRecord& rec)
 {
     switch (n.Type) {
-    case TFilterNode::And: return EvalNode(*n.L, rec) && EvalNode(*n.R, rec);
-    case TFilterNode::Or: return EvalNode(*n.L, rec) || EvalNode(*n.R, rec);
-    case TFilterNode::Not: return !EvalNode(*n.L, rec);
-    case TFilterNode::Compare: return EvalCompare(n, rec);
+    case TFilterNode::And: return EvalNode(*n.L, st, rec) && EvalNode(*n.R, st, rec);
+    case TFilterNode::Or: return EvalNode(*n.L, st, rec) || EvalNode(*n.R, st, rec);
+    case TFilterNode::Not: return !EvalNode(*n.L, st, rec);
+    case TFilterNode::Compare: return EvalCompare(n, st, rec);
     }
     return false;
+}
+
+void CollectFields(const TFilterNode& n, std::vector<int>& out)
+{
+    if (n.Type != TFilterNode::Compare) {
+        CollectFields(*n.L, out);
+        if (n.R)
+            CollectFields(*n.R, out);
+        return;
+    }
+    for (const TOperand* o : {&n.A, &n.B})
+        if (o->Type == TOperand::Field && o->FieldIndex >= 0)
+            out.push_back(o->FieldIndex);
 }
 } // namespace
 
@@ -467,7 +486,18 @@ void TFilterExpr::Bind(const QList<TFieldDef>& fields)
     FBound = true;
 }
 
-bool TFilterExpr::Evaluate(const TDataRecord& rec) const { return FBound && EvalNode(*FRoot, rec); }
+bool TFilterExpr::Evaluate(const TRecordStore& store, const TDataRecord& rec) const
+{
+    return FBound && EvalNode(*FRoot, store, rec);
+}
+
+std::vector<int> TFilterExpr::FieldsUsed() const
+{
+    std::vector<int> out;
+    if (FBound)
+        CollectFields(*FRoot, out);
+    return out;
+}
 
 static void CollectRange(const TFilterNode& n, int field, double& low, double& high, bool& any)
 {

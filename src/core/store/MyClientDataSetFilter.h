@@ -7,6 +7,8 @@
 // empty date or number satisfies no comparison, an empty text is ''.
 #include "MyClientDataSet.h"
 
+class TRecordStore;
+
 #include <memory>
 
 struct TFilterNode;
@@ -20,7 +22,9 @@ public:
     // raises EDataSetError on an unknown field or a literal of the wrong kind.
     void Bind(const QList<TFieldDef>& fields);
     bool Bound() const { return FBound; }
-    bool Evaluate(const TDataRecord& rec) const;
+    bool Evaluate(const TRecordStore& store, const TDataRecord& rec) const;
+    // Positions of the fields the expression reads (once bound).
+    std::vector<int> FieldsUsed() const;
     // Bounds the whole expression puts on a date or number field through
     // comparisons joined by "and" at its top (NaN: no bound). Lets a view
     // ordered on that field look only at the matching range.

@@ -3,6 +3,7 @@
 #include "MyClientDataSet.h"
 
 #include "MyClientDataSetIndex.h"
+#include "MyClientDataSetStore.h"
 
 #include <QHash>
 #include <algorithm>
@@ -14,7 +15,7 @@ int TDataSetIndex::Compare(const TDataRecord* a, const TDataRecord* b) const
     if (a == b)
         return 0;
     for (const TIndexKeyPart& p : Parts) {
-        int c = CompareFieldValues(a->Values[size_t(p.Field)], b->Values[size_t(p.Field)], p.Type, p.CaseIns);
+        const int c = Store->Compare(a, b, p.Field, p.Type, p.CaseIns);
         if (c != 0)
             return p.Desc ? -c : c;
     }
@@ -24,6 +25,27 @@ int TDataSetIndex::Compare(const TDataRecord* a, const TDataRecord* b) const
 bool TDataSetIndex::UsesField(int field) const
 {
     return std::any_of(Parts.begin(), Parts.end(), [field](const TIndexKeyPart& p) { return p.Field == field; });
+}
+
+bool TDataSetIndex::Adopt(const std::vector<TDataRecord*>& records, const std::vector<quint32>& order)
+{
+    const size_t n = records.size();
+    if (order.size() != n)
+        return false;
+    std::vector<quint8> seen(n);
+    std::vector<TDataRecord*> sorted(n);
+    for (size_t i = 0; i < n; ++i) {
+        const quint32 k = order[i];
+        if (k >= n || seen[k])
+            return false;
+        seen[k] = true;
+        sorted[i] = records[k];
+        if (i > 0 && !Less(sorted[i - 1], sorted[i]))
+            return false;
+    }
+    Order = std::move(sorted);
+    Built = true;
+    return true;
 }
 
 static QStringList SplitFields(const QString& fields)
@@ -38,6 +60,7 @@ static QStringList SplitFields(const QString& fields)
 std::unique_ptr<TDataSetIndex> TMyClientDataSet::MakeIndex(const TIndexDef& def) const
 {
     auto ix = std::make_unique<TDataSetIndex>();
+    ix->Store = FStore.get();
     ix->Def = def;
     const QStringList desc = SplitFields(def.DescFields);
     for (const QString& name : SplitFields(def.Fields)) {
@@ -89,54 +112,56 @@ TDataSetIndex* TMyClientDataSet::ActiveIndex() const
 // distinct values.
 void TMyClientDataSet::BuildIndex(TDataSetIndex& ix) const
 {
+    for (const TIndexKeyPart& p : ix.Parts)
+        if (FFields[size_t(p.Field)]->Calculated())
+            EnsureCalcAll();
+    const TRecordStore& st = *FStore;
     const size_t n = FRecords.size();
     const size_t k = ix.Parts.size();
     std::vector<double> keys(n * k);
     const double kNull = -std::numeric_limits<double>::infinity();
     for (size_t p = 0; p < k; ++p) {
         const TIndexKeyPart& part = ix.Parts[p];
-        const size_t f = size_t(part.Field);
-        const bool textual = IsStringType(part.Type) || part.Type == TFieldType::ftBlob || part.Type == TFieldType::ftGraphic;
-        if (textual) {
-            QHash<QString, int> rank;
+        const int f = part.Field;
+        const TSlotKind kind = st.Kind(f);
+        if (kind == TSlotKind::Text || kind == TSlotKind::Bytes) {
+            // Rank of each pool entry the field uses.
+            std::vector<int> rank(size_t(st.PoolSize()), -1);
+            std::vector<quint32> used;
             for (const TDataRecord* r : FRecords)
-                if (r->Values[f].isValid())
-                    rank.insert(r->Values[f].toString(), 0);
-            QStringList distinct = rank.keys();
-            std::sort(distinct.begin(), distinct.end(), [&](const QString& a, const QString& b) {
-                return CompareFieldValues(a, b, part.Type, part.CaseIns) < 0;
+                if (TRecordStore::Has(r, f)) {
+                    const auto id = quint32(TRecordStore::Int(r, f));
+                    if (rank[id] < 0) {
+                        rank[id] = 0;
+                        used.push_back(id);
+                    }
+                }
+            auto value = [&](quint32 id) {
+                return kind == TSlotKind::Text ? QVariant(st.PoolText(id)) : QVariant(st.PoolBytes(id));
+            };
+            std::vector<QVariant> values(used.size());
+            for (size_t i = 0; i < used.size(); ++i)
+                values[i] = value(used[i]);
+            std::vector<size_t> byValue(used.size());
+            for (size_t i = 0; i < byValue.size(); ++i)
+                byValue[i] = i;
+            std::sort(byValue.begin(), byValue.end(), [&](size_t a, size_t b) {
+                return CompareFieldValues(values[a], values[b], part.Type, part.CaseIns) < 0;
             });
             int rk = 0;
-            for (int i = 0; i < distinct.size(); ++i) {
-                if (i > 0 && CompareFieldValues(distinct[i - 1], distinct[i], part.Type, part.CaseIns) != 0)
+            for (size_t i = 0; i < byValue.size(); ++i) {
+                if (i > 0 && CompareFieldValues(values[byValue[i - 1]], values[byValue[i]], part.Type, part.CaseIns) != 0)
                     ++rk;
-                rank[distinct[i]] = rk;
+                rank[used[byValue[i]]] = rk;
             }
             for (size_t i = 0; i < n; ++i) {
-                const QVariant& v = FRecords[i]->Values[f];
-                keys[i * k + p] = !v.isValid() ? kNull : rank.value(v.toString());
+                const TDataRecord* r = FRecords[i];
+                keys[i * k + p] = TRecordStore::Has(r, f) ? rank[size_t(TRecordStore::Int(r, f))] : kNull;
             }
             continue;
         }
-        for (size_t i = 0; i < n; ++i) {
-            const QVariant& v = FRecords[i]->Values[f];
-            double d;
-            if (!v.isValid())
-                d = kNull;
-            else if (IsIntegerType(part.Type))
-                d = double(v.toLongLong());
-            else if (part.Type == TFieldType::ftDate)
-                d = double(v.toDate().toJulianDay());
-            else if (part.Type == TFieldType::ftDateTime)
-                d = double(v.toDateTime().toMSecsSinceEpoch());
-            else if (part.Type == TFieldType::ftTime)
-                d = v.toTime().msecsSinceStartOfDay();
-            else if (part.Type == TFieldType::ftBoolean)
-                d = v.toBool() ? 1 : 0;
-            else
-                d = v.toDouble();
-            keys[i * k + p] = d;
-        }
+        for (size_t i = 0; i < n; ++i)
+            keys[i * k + p] = st.NumKey(FRecords[i], f);
     }
     std::vector<uint32_t> order(n);
     for (size_t i = 0; i < n; ++i)
@@ -190,10 +215,10 @@ void TMyClientDataSet::IndexRemove(TDataRecord* rec)
         take(*FAdHocIndex);
 }
 
-bool TMyClientDataSet::IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord& before, const TDataRecord& after) const
+bool TMyClientDataSet::IndexKeyChanged(const TDataSetIndex& ix, const TDataRecord* before, const std::vector<QVariant>& after) const
 {
     for (const TIndexKeyPart& p : ix.Parts)
-        if (before.Values[size_t(p.Field)] != after.Values[size_t(p.Field)])
+        if (RecordValue(before, p.Field) != after[size_t(p.Field)])
             return true;
     return false;
 }

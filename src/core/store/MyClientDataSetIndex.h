@@ -2,6 +2,8 @@
 // Runtime side of a named index: its key parts and the sorted records.
 #include "MyClientDataSet.h"
 
+class TRecordStore;
+
 struct TIndexKeyPart {
     int Field = -1;
     TFieldType Type = TFieldType::ftUnknown;
@@ -10,6 +12,7 @@ struct TIndexKeyPart {
 };
 
 struct TDataSetIndex {
+    const TRecordStore* Store = nullptr;
     TIndexDef Def;
     std::vector<TIndexKeyPart> Parts;
     std::vector<TDataRecord*> Order; // valid when Built
@@ -19,4 +22,7 @@ struct TDataSetIndex {
     int Compare(const TDataRecord* a, const TDataRecord* b) const;
     bool Less(const TDataRecord* a, const TDataRecord* b) const { return Compare(a, b) < 0; }
     bool UsesField(int field) const;
+    // Takes a saved order (record positions in the table) when it is a
+    // permutation sorted by this index.
+    bool Adopt(const std::vector<TDataRecord*>& records, const std::vector<quint32>& order);
 };

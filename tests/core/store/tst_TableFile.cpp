@@ -1,0 +1,280 @@
+// Table files: every field type through a save and a load, damaged files
+// (a chunk, the text table, the version, the schema) recovered from the
+// backup, the saved order of the current index, calculated fields computed
+// on demand after a load, and the look-up by the auto-increment field.
+#include "VeskTest.h"
+
+#include "shell/unGlobals.h"
+#include "store/MyClientDataSet.h"
+#include "store/unSchemas.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+const QString KRecovery = QStringLiteral("Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ...");
+
+void Sql(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const QString msg = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(msg));
+}
+
+// A table with one field of every type.
+std::unique_ptr<TMyClientDataSet> NewAllTypes()
+{
+    auto t = std::make_unique<TMyClientDataSet>();
+    using FT = TFieldType;
+    t->AddFieldDef(QStringLiteral("IdData"), FT::ftAutoInc);
+    t->AddFieldDef(QStringLiteral("Entier"), FT::ftInteger);
+    t->AddFieldDef(QStringLiteral("Libellé"), FT::ftString, 40);
+    t->AddFieldDef(QStringLiteral("Date"), FT::ftDate);
+    t->AddFieldDef(QStringLiteral("Coché"), FT::ftBoolean);
+    t->AddFieldDef(QStringLiteral("Montant"), FT::ftFloat);
+    t->AddFieldDef(QStringLiteral("Comment"), FT::ftMemo);
+    t->AddFieldDef(QStringLiteral("Petit"), FT::ftSmallint);
+    t->AddFieldDef(QStringLiteral("Heure"), FT::ftTime);
+    t->AddFieldDef(QStringLiteral("Horodatage"), FT::ftDateTime);
+    t->AddFieldDef(QStringLiteral("Image"), FT::ftBlob);
+    t->AddFieldDef(QStringLiteral("Large"), FT::ftWideString, 10);
+    t->AddIndex(QStringLiteral("IXDate"), QStringLiteral("Date;IdData"));
+    return t;
+}
+
+QVariantList Row(const QDate& d)
+{
+    return {-42, QStringLiteral("Électricité « été »"), d, true, -1234.56,
+            QStringLiteral("ligne 1\nligne 2 : ça coûte 5 €"), 7, QTime(13, 45, 30),
+            QDateTime(QDate(2010, 12, 31), QTime(23, 59, 58)), QByteArray("\x00\x01\xff", 3), QStringLiteral("ÀÉÎõü")};
+}
+
+void Fill(TMyClientDataSet& t, const QVariantList& values)
+{
+    t.Append();
+    for (int i = 0; i < values.size(); ++i)
+        t.Fields(i + 1)->SetValue(values[i]);
+    t.Post();
+}
+
+// A saved account of n operations with a backup of one operation.
+void WriteAccount(const QString& file, int n)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+        t->FileName = file;
+        t->Open();
+        const int count = pass == 0 ? 1 : n - 1;
+        for (int i = 0; i < count; ++i) {
+            t->Append();
+            t->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 1, 1).addDays((i * 37) % 300));
+            t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(i % 2 ? QStringLiteral("Santé") : QStringLiteral("Loisirs"));
+            t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(i + 0.5);
+            t->FieldByName(QStringLiteral("RD"))->SetAsString(i % 3 ? QStringLiteral("-") : QStringLiteral("+"));
+            t->Post();
+        }
+        t->Close();
+    }
+}
+} // namespace
+
+class TestTableFile : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripEveryType();
+    void damagedFileUsesBackup_data();
+    void damagedFileUsesBackup();
+    void savedOrder();
+    void calcFieldsAfterLoad();
+    void locateById();
+};
+
+void TestTableFile::roundTripEveryType()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Types.cds");
+    {
+        auto t = NewAllTypes();
+        t->CreateDataSet();
+        t->SetIndexName(QStringLiteral("IXDate"));
+        Fill(*t, Row(QDate(2011, 3, 1)));
+        t->Append(); // every field empty but the identifier
+        t->Post();
+        Fill(*t, Row(QDate(2001, 1, 1)));
+        t->Edit();
+        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("O'Neil"));
+        t->FieldByName(QStringLiteral("Coché"))->SetAsBoolean(false);
+        t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(0);
+        t->Post();
+        t->SaveToFile(file);
+    }
+    auto t = NewAllTypes();
+    t->SetIndexName(QStringLiteral("IXDate"));
+    t->LoadFromFile(true, file);
+    const auto defs = NewAllTypes()->FieldDefs();
+    QCOMPARE(t->FieldDefs().size(), defs.size());
+    for (int i = 0; i < defs.size(); ++i) {
+        QCOMPARE(t->FieldDefs()[i].Name, defs[i].Name);
+        QCOMPARE(t->FieldDefs()[i].DataType, defs[i].DataType);
+        QCOMPARE(t->FieldDefs()[i].Size, defs[i].Size);
+    }
+    QCOMPARE(t->IndexDefs().size(), 1);
+    QCOMPARE(t->RecordCount(), 3);
+    QCOMPARE(t->AutoValue(), 3);
+    // IXDate: the empty date first, then 2001, then 2011.
+    t->First();
+    QCOMPARE(t->FieldByName(QStringLiteral("IdData"))->AsInteger(), 2);
+    for (int i = 1; i < t->FieldCount(); ++i)
+        QVERIFY2(t->Fields(i)->IsNull(), qPrintable(t->Fields(i)->FieldName()));
+    t->Next();
+    QVariantList expected = Row(QDate(2001, 1, 1));
+    expected[1] = QStringLiteral("O'Neil");
+    expected[3] = false;
+    expected[4] = 0.0;
+    for (const QVariantList& row : {expected, Row(QDate(2011, 3, 1))}) {
+        for (int i = 0; i < row.size(); ++i)
+            QCOMPARE(t->Fields(i + 1)->Value(), row[i]);
+        t->Next();
+    }
+}
+
+void TestTableFile::damagedFileUsesBackup_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("chunk byte changed") << QStringLiteral("UPDATE chunks SET data = substr(data, 1, 300) || x'7E' || substr(data, 302) WHERE id = 1");
+    QTest::newRow("chunk cut short") << QStringLiteral("UPDATE chunks SET data = substr(data, 1, length(data) - 1) WHERE id = 2");
+    QTest::newRow("chunk missing") << QStringLiteral("DELETE FROM chunks WHERE id = 2");
+    QTest::newRow("chunk count wrong") << QStringLiteral("UPDATE chunks SET count = count - 1 WHERE id = 1");
+    QTest::newRow("text table changed") << QStringLiteral("UPDATE texts SET data = substr(data, 1, 9) || x'7E' || substr(data, 11)");
+    QTest::newRow("unknown version") << QStringLiteral("UPDATE meta SET value = 3 WHERE key = 'version'");
+    QTest::newRow("no text table") << QStringLiteral("DROP TABLE texts");
+    QTest::newRow("older layout") << QStringLiteral("DROP TABLE chunks; CREATE TABLE records(id INTEGER PRIMARY KEY, c0)");
+}
+
+void TestTableFile::damagedFileUsesBackup()
+{
+    QFETCH(QString, damage);
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte7.cds");
+    WriteAccount(file, 2500); // three chunks; the backup holds one operation
+    Sql(file, damage);
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->FileName = file;
+    t->LoadFromFile(true);
+    QCOMPARE(env.Prompt.Texts(), QStringList{KRecovery});
+    QCOMPARE(t->RecordCount(), 1);
+    QVERIFY(!QFile::exists(DirData + QStringLiteral("Compte7.bak")));
+}
+
+void TestTableFile::savedOrder()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte8.cds");
+    WriteAccount(file, 500);
+    auto dates = [](TMyClientDataSet& t) {
+        QList<QPair<QDate, int>> l;
+        for (t.First(); !t.Eof(); t.Next())
+            l << qMakePair(t.FieldByName(QStringLiteral("Date"))->AsDate(), t.FieldByName(QStringLiteral("IdData"))->AsInteger());
+        return l;
+    };
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->LoadFromFile(true, file);
+    const auto loaded = dates(*t);
+    QCOMPARE(loaded.size(), 500);
+    QVERIFY(std::is_sorted(loaded.begin(), loaded.end()));
+    // A saved order that does not match the records is ignored.
+    Sql(file, QStringLiteral("UPDATE orders SET data = (SELECT substr(data, 5) || substr(data, 1, 4) FROM orders)"));
+    std::unique_ptr<TMyClientDataSet> u(CreateTaMois(nullptr));
+    u->LoadFromFile(true, file);
+    QCOMPARE(dates(*u), loaded);
+    QVERIFY(env.Prompt.Texts().isEmpty());
+}
+
+void TestTableFile::calcFieldsAfterLoad()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte9.cds");
+    WriteAccount(file, 30);
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->LoadFromFile(true, file);
+    // Filter and index on calculated fields see computed values.
+    t->SetFilter(QStringLiteral("[Crédit] > 0"));
+    t->SetFiltered(true);
+    QCOMPARE(t->RecordCount(), 11);
+    t->SetFiltered(false);
+    t->AddIndex(QStringLiteral("IXDebit"), QStringLiteral("Débit"), 0, QStringLiteral("Débit"));
+    t->SetIndexName(QStringLiteral("IXDebit"));
+    t->First();
+    QCOMPARE(t->FieldByName(QStringLiteral("Débit"))->AsFloat(), 28.5);
+    int credits = 0, debits = 0;
+    for (t->First(); !t->Eof(); t->Next()) {
+        const bool plus = t->FieldByName(QStringLiteral("RD"))->AsString() == QLatin1String("+");
+        const double m = t->FieldByName(QStringLiteral("Montant"))->AsFloat();
+        QCOMPARE(t->FieldByName(plus ? QStringLiteral("Crédit") : QStringLiteral("Débit"))->AsFloat(), m);
+        QVERIFY(t->FieldByName(plus ? QStringLiteral("Débit") : QStringLiteral("Crédit"))->IsNull());
+        ++(plus ? credits : debits);
+    }
+    QCOMPARE(credits, 11);
+    QCOMPARE(debits, 19);
+}
+
+void TestTableFile::locateById()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte10.cds");
+    WriteAccount(file, 50);
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->LoadFromFile(true, file);
+    const QString id = QStringLiteral("IdData");
+    auto at = [&] { return t->FieldByName(id)->AsInteger(); };
+    QVERIFY(t->Locate(id, 17));
+    QCOMPARE(at(), 17);
+    QVERIFY(!t->Locate(id, 51));
+    QVERIFY(t->Locate(id, QStringLiteral("23"))); // the value as text
+    QCOMPARE(at(), 23);
+    t->Delete();
+    QVERIFY(!t->Locate(id, 23));
+    t->Append();
+    t->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 2, 2));
+    t->Post();
+    QVERIFY(t->Locate(id, 51));
+    QCOMPARE(t->FieldByName(QStringLiteral("Date"))->AsDate(), QDate(2011, 2, 2));
+    // A changed identifier is found under its new value only.
+    QVERIFY(t->Locate(id, 10));
+    t->Edit();
+    t->FieldByName(id)->SetAsInteger(100);
+    t->Post();
+    QVERIFY(!t->Locate(id, 10));
+    QVERIFY(t->Locate(id, 100));
+    // Filtered out: not found.
+    t->SetFilter(QStringLiteral("IdData < 40"));
+    t->SetFiltered(true);
+    QVERIFY(!t->Locate(id, 45));
+    QVERIFY(t->Locate(id, 5));
+    QCOMPARE(at(), 5);
+    t->SetFiltered(false);
+    // Two records with one identifier: the first in the current order.
+    QVERIFY(t->Locate(id, 20));
+    t->Edit();
+    t->FieldByName(id)->SetAsInteger(21);
+    t->Post();
+    QVERIFY(t->Locate(id, 21));
+    const QDate first = t->FieldByName(QStringLiteral("Date"))->AsDate();
+    int found = 0;
+    QDate earliest;
+    for (t->First(); !t->Eof(); t->Next())
+        if (at() == 21 && found++ == 0)
+            earliest = t->FieldByName(QStringLiteral("Date"))->AsDate();
+    QCOMPARE(found, 2);
+    QCOMPARE(first, earliest);
+}
+
+QTEST_GUILESS_MAIN(TestTableFile)
+#include "tst_TableFile.moc"
