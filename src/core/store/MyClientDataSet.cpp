@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
-TMyClientDataSet::TMyClientDataSet(QObject* owner) : QObject(owner), FStore(std::make_unique<TRecordStore>()) {}
+TMyClientDataSet::TMyClientDataSet(QObject* owner) : QObject(owner), FStore(std::make_unique<TRecordStore>())
+{
+    FStore->SetOwner(this);
+}
 
 // Destruction never writes: the owner closes (and so saves) first.
 TMyClientDataSet::~TMyClientDataSet() = default;

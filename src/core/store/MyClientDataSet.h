@@ -150,13 +150,22 @@ int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bo
 // Puts a text into a filter expression: 'O''Neil'.
 QString QuoteFilterValue(const QString& value);
 
+// Read-only values of a stored record by field position, decoded on read
+// (calculated fields are computed on demand): `rec->Values[f]`.
+struct TRecordValues {
+    QVariant operator[](size_t field) const;
+    size_t size() const;
+};
+
 // A stored record; its values live in the table's record store (one 8-byte
-// slot per field right after this header) and are read through the table.
+// slot per field right after this header).
 struct TDataRecord {
     quint64 Seq = 0;     // creation order: stable tie-break and bookmark
     quint64 Present = 0; // bit f: field f holds a value
+    const TMyClientDataSet* Owner = nullptr;
     quint32 Flags = 0;   // rfCalcDone
     quint32 Mark = 0;    // scratch number while saving
+    TRecordValues Values;
 };
 enum TRecordFlag : quint32 { rfCalcDone = 1 };
 class TRecordStore;

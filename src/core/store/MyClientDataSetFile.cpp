@@ -241,7 +241,7 @@ public:
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             fail("ouverture");
         // A new file beside the old one: no journal needed, only a flush at commit.
-        if (!Exec(db.Db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA page_size=65536; BEGIN;"))
+        if (!Exec(db.Db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA page_size=8192; BEGIN;"))
             fail("préparation");
         if (!Exec(db.Db, "CREATE TABLE meta(key TEXT PRIMARY KEY, value);"
                          "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"

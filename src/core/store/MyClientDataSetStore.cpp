@@ -1,5 +1,6 @@
 #include "MyClientDataSetStore.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -7,6 +8,18 @@ namespace {
 const size_t KBlockBytes = 256 * 1024;
 const QString KEmptyText;
 } // namespace
+
+QVariant TRecordValues::operator[](size_t field) const
+{
+    const auto* r = reinterpret_cast<const TDataRecord*>(reinterpret_cast<const char*>(this) - offsetof(TDataRecord, Values));
+    return r->Owner && field < size_t(r->Owner->FieldCount()) ? r->Owner->RecordValue(r, int(field)) : QVariant();
+}
+
+size_t TRecordValues::size() const
+{
+    const auto* r = reinterpret_cast<const TDataRecord*>(reinterpret_cast<const char*>(this) - offsetof(TDataRecord, Values));
+    return r->Owner ? size_t(r->Owner->FieldCount()) : 0;
+}
 
 TSlotKind SlotKindOf(TFieldType type)
 {
@@ -49,6 +62,7 @@ void TRecordStore::FreeAll()
 
 void TRecordStore::TakeSpare(TRecordStore& from)
 {
+    FOwner = from.FOwner;
     from.FreeAll();
     for (auto& b : from.FSpare)
         FSpare.push_back(std::move(b));
@@ -75,7 +89,9 @@ TDataRecord* TRecordStore::Alloc()
         p = FBlocks.back().get() + FBlockUsed++ * FRecordSize;
     }
     std::memset(p, 0, FRecordSize);
-    return new (p) TDataRecord;
+    auto* r = new (p) TDataRecord;
+    r->Owner = FOwner;
+    return r;
 }
 
 void TRecordStore::Free(TDataRecord* r)

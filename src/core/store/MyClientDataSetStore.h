@@ -13,6 +13,8 @@
 enum class TSlotKind : quint8 { Int, Float, Day, Bool, Text, Bytes, DateTimeMs, TimeMs };
 TSlotKind SlotKindOf(TFieldType type);
 
+static_assert(sizeof(TDataRecord) % 8 == 0, "slots follow the record header");
+
 union TSlot {
     qint64 I;
     double D;
@@ -42,6 +44,8 @@ public:
 
     static TSlot* Slots(TDataRecord* r) { return reinterpret_cast<TSlot*>(r + 1); }
     static const TSlot* Slots(const TDataRecord* r) { return reinterpret_cast<const TSlot*>(r + 1); }
+    // The table its records belong to.
+    void SetOwner(const TMyClientDataSet* owner) { FOwner = owner; }
     static bool Has(const TDataRecord* r, int f) { return (r->Present >> f) & 1u; }
     static qint64 Int(const TDataRecord* r, int f) { return Slots(r)[f].I; }
     static double Float(const TDataRecord* r, int f) { return Slots(r)[f].D; }
@@ -88,6 +92,7 @@ public:
     void AppendPoolBytes(QByteArray b);
 
 private:
+    const TMyClientDataSet* FOwner = nullptr;
     int ComparePooled(qint64 x, qint64 y, int f, TFieldType type, bool caseInsensitive) const;
     std::vector<TSlotKind> FKinds;
     size_t FRecordSize = 0;
