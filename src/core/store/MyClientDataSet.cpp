@@ -130,6 +130,7 @@ void TMyClientDataSet::SetFieldValue(int field, const QVariant& v)
             FStore->Set(FCalcRecord, field, CoerceValue(v, FFieldDefs[field]));
         else
             FBuffer[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
+        FBufferDirty |= quint64(1) << field;
         return;
     }
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
@@ -137,6 +138,7 @@ void TMyClientDataSet::SetFieldValue(int field, const QVariant& v)
     if (f->ReadOnly)
         throw EDataSetError(QStringLiteral("Le champ '%1' ne peut pas être modifié").arg(f->FieldName()));
     FBuffer[size_t(field)] = CoerceValue(v, FFieldDefs[field]);
+    FBufferDirty |= quint64(1) << field;
     if (!f->Calculated())
         CalcBuffer();
 }
@@ -176,7 +178,7 @@ void TMyClientDataSet::CalcBuffer()
         return;
     for (size_t i = 0; i < FFields.size(); ++i)
         if (FFields[i]->Calculated())
-            FBuffer[i] = QVariant();
+            FBuffer[i] = QVariant(), FBufferDirty |= quint64(1) << i;
     TDataRecord* saved = FCalcRecord;
     const bool savedBuffer = FCalcOnBuffer;
     FCalcRecord = nullptr;
@@ -213,10 +215,11 @@ void TMyClientDataSet::EnsureCalcAll() const
     FCalcPending = false;
 }
 
-void TMyClientDataSet::StoreBuffer(TDataRecord* rec)
+void TMyClientDataSet::StoreBuffer(TDataRecord* rec, quint64 fields)
 {
     for (size_t i = 0; i < FBuffer.size(); ++i)
-        FStore->Set(rec, int(i), FBuffer[i]);
+        if ((fields >> i) & 1u)
+            FStore->Set(rec, int(i), FBuffer[i]);
     rec->Flags |= rfCalcDone;
 }
 
@@ -420,6 +423,7 @@ void TMyClientDataSet::Edit()
     FireEvent(BeforeEdit);
     CurPos();
     FBuffer = ReadRecord(FCurrent);
+    FBufferDirty = 0;
     FState = TDataSetState::dsEdit;
     FireEvent(AfterEdit);
 }
@@ -433,7 +437,7 @@ void TMyClientDataSet::Post()
     CalcBuffer();
     if (FState == TDataSetState::dsInsert) {
         TDataRecord* r = NewRecord();
-        StoreBuffer(r);
+        StoreBuffer(r, ~quint64(0));
         if (FIdsValid && FAutoIndex >= 0 && TRecordStore::Has(r, FAutoIndex)) {
             auto& slot = FIds[TRecordStore::Int(r, FAutoIndex)];
             if (slot)
@@ -480,7 +484,7 @@ void TMyClientDataSet::Post()
         }
         if (FAutoIndex >= 0 && RecordValue(r, FAutoIndex) != FBuffer[size_t(FAutoIndex)])
             InvalidateIds();
-        StoreBuffer(r);
+        StoreBuffer(r, FBufferDirty); // only what was set: texts need a pool look-up
         for (TDataSetIndex* ix : moved)
             if (ix->Built)
                 ix->Order.insert(std::lower_bound(ix->Order.begin(), ix->Order.end(), r, less(ix)), r);

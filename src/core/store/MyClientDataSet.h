@@ -319,7 +319,7 @@ private:
     void EnsureCalcAll() const;
     bool HasCalcFields() const;
     void ResetStore();
-    void StoreBuffer(TDataRecord* rec); // the edit buffer into a record
+    void StoreBuffer(TDataRecord* rec, quint64 fields); // fields of the edit buffer into a record
     std::vector<QVariant> ReadRecord(const TDataRecord* rec) const;
     TDataRecord* FindById(qint64 id) const; // nullptr: absent or not unique
     void InvalidateIds() { FIdsValid = false; }
@@ -369,6 +369,7 @@ private:
     TDataSetState FState = TDataSetState::dsInactive;
     std::unique_ptr<TRecordStore> FStore;
     std::vector<QVariant> FBuffer;      // edit/insert buffer
+    quint64 FBufferDirty = 0;           // fields set since Edit
     bool FBufferAppend = false;
     mutable TDataRecord* FCalcRecord = nullptr; // record under OnCalcFields
     mutable bool FCalcOnBuffer = false;        // OnCalcFields runs on the buffer
