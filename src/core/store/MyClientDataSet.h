@@ -151,11 +151,9 @@ int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bo
 QString QuoteFilterValue(const QString& value);
 
 // Read-only values of a stored record by field position, decoded on read
-// (calculated fields are computed on demand): `rec->Values[f]`. The reference
-// stays valid for the next 256 reads on the thread, enough for the statement
-// or loop step that reads it; keep a copy to hold a value longer.
+// (calculated fields are computed on demand): `rec->Values[f]`, by value.
 struct TRecordValues {
-    const QVariant& operator[](size_t field) const;
+    QVariant operator[](size_t field) const;
     size_t size() const;
 };
 

@@ -9,16 +9,10 @@ const size_t KBlockBytes = 256 * 1024;
 const QString KEmptyText;
 } // namespace
 
-const QVariant& TRecordValues::operator[](size_t field) const
+QVariant TRecordValues::operator[](size_t field) const
 {
-    // Decoded values live in a small ring, so callers written for a vector
-    // of values can keep reading them by reference.
-    thread_local QVariant ring[256];
-    thread_local unsigned next = 0;
-    QVariant& out = ring[next++ & 255u];
     const auto* r = reinterpret_cast<const TDataRecord*>(reinterpret_cast<const char*>(this) - offsetof(TDataRecord, Values));
-    out = r->Owner && field < size_t(r->Owner->FieldCount()) ? r->Owner->RecordValue(r, int(field)) : QVariant();
-    return out;
+    return r->Owner && field < size_t(r->Owner->FieldCount()) ? r->Owner->RecordValue(r, int(field)) : QVariant();
 }
 
 size_t TRecordValues::size() const

@@ -10,7 +10,7 @@
 
 namespace {
 // The value a record holds in `field`, read without moving the cursor.
-inline const QVariant& ValueOf(const TDataRecord* r, int field) { return r->Values[size_t(field)]; }
+inline QVariant ValueOf(const TDataRecord* r, int field) { return r->Values[size_t(field)]; }
 
 // A one-letter text field holding `letter`, compared without copying.
 inline bool HoldsLetter(const QVariant& v, QLatin1Char letter)
