@@ -7,6 +7,7 @@
 #include "shell/unDefinition.h"
 #include "shell/unGlobals.h"
 #include "unSchemas.h"
+#include "unTransactionsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,22 +135,12 @@ bool TdtmTransfert::CheckVersion(TListCompte& aComptes)
 void TdtmTransfert::AddCommentaire(int aIdCompte)
 {
     TIniFile ini(FDirData + QStringLiteral("Compte%1.ini").arg(aIdCompte));
-    const QString section = QStringLiteral("Transactions");
-    const int total = std::clamp(ini.ReadInteger(section, QStringLiteral("Total"), 0), 0, 100000);
-    QStringList list;
-    for (int i = 1; i <= total; ++i) {
-        const QString t = ini.ReadString(section, QStringLiteral("Trans%1").arg(i), QString());
-        if (!t.isEmpty())
-            list << t;
-    }
+    QStringList list = ReadTransactions(ini);
     // A conversion run again after a failure adds it only once.
     const QString commentaire = QStringLiteral("Commentaire");
     if (!list.contains(commentaire))
         list << commentaire;
-    ini.EraseSection(section);
-    ini.WriteInteger(section, QStringLiteral("Total"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        ini.WriteString(section, QStringLiteral("Trans%1").arg(i + 1), list[i]);
+    WriteTransactions(ini, list);
     QString error;
     if (!ini.UpdateFile(&error))
         throw EVeskError(error);
