@@ -70,9 +70,10 @@ bool TSaisie::DeleteOperation(bool aAsk)
     if (!ReadCurrent(op))
         return false;
     TMyClientDataSet* t = FStore.Ta_Mois;
+    // Checked before any balance moves (the table's own guard comes too late).
+    if (op.Id == 1)
+        throw EVeskError(QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
     if (aAsk) {
-        if (op.Id == 1)
-            throw EVeskError(QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
         if (op.Letter == QLatin1String("P")) {
             Prompt().Information(QStringLiteral("Impossible de supprimer une fiche pointée !"));
             return false;
