@@ -8,6 +8,6 @@
 void TSaisie::SendVirement()
 {
     // The current record of Ta_Mois is the operation just recorded.
-    // TODO: FStore.TestVirement(FCompte.ListVirement(), ListCompte->ListNomCompte(), true)
-    // once the transfer engine is in the store.
+    static const TListNomCompte noNames;
+    FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, true);
 }

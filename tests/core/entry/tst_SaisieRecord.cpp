@@ -1,6 +1,8 @@
 // Date check, status letter and recording of a new operation.
 #include "SaisieFixture.h"
 
+#include <QFile>
+
 namespace {
 const QDateTime KNow(QDate(2011, 3, 15), QTime(10, 0));
 }
@@ -218,6 +220,32 @@ private slots:
         QCOMPARE(f.Count(), recorded ? n + 1 : n);
         QCOMPARE(f.Compte.Solde == soldeBefore, !recorded || second == 0);
         QCOMPARE(f.Env.Prompt.Texts(), questions);
+    }
+
+    // A counted operation matching a standing transfer reaches the other
+    // account's mailbox; a comment never does.
+    void transferSent()
+    {
+        TSaisieFixture f;
+        TListCompte list;
+        list.Add(1, "Courant");
+        list.Add(4, "Livret");
+        ListCompte = &list;
+        TVirement* v = f.Compte.ListVirement().Virement(f.Compte.ListVirement().Add());
+        v->RubriqueD = "Divers";
+        v->LibelleD = "Courses";
+        v->CompteA = 4;
+        v->RubriqueA = "Epargne";
+        v->LibelleA = "Versement";
+        f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 150, false, "Commentaire"));
+        QVERIFY(!QFile::exists(DirData + "VirCompte4.dat"));
+        f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 150));
+        ListCompte = nullptr;
+        QFile mailbox(DirData + "VirCompte4.dat");
+        QVERIFY(mailbox.open(QIODevice::ReadOnly));
+        QCOMPARE(mailbox.readAll().count('\n'), 1);
+        QCOMPARE(f.Env.Prompt.Texts(), QStringList{"Virement sur compte \"Livret\" pris en compte"});
+        QVERIFY(!list.Compte(1)->VirChecked);
     }
 
     void commentInLocalCurrency()
