@@ -9,6 +9,7 @@
 #include "shell/unRoutine.h"
 #include "shell/unStartUp.h"
 #include "store/dmDataBase.h"
+#include "store/dmTransfert.h"
 #include "store/unListLibelle.h"
 
 #include <QAction>
@@ -225,7 +226,15 @@ void TFormVesk::FormCreate()
         FCreationFailed = true;
         return;
     }
-    // The migration of older data checks the settings' version here.
+    // Older data folders are brought up to the current format once.
+    dtmTransfert().SetDirAppli(DirAppli);
+    if (dtmTransfert().CheckVersion(*ListCompte)) {
+        try {
+            ListCompte->SaveToFile(true, true);
+        } catch (const EVeskError& e) {
+            Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+        }
+    }
     DecodeToday();
     ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
     First = true;

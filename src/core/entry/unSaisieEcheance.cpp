@@ -1,0 +1,97 @@
+// A scheduled operation made from an operation, and the institution's own
+// date and label of an operation.
+#include "unSaisie.h"
+
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "store/dmDataBase.h"
+
+namespace {
+const QString KBanqueCaption = QStringLiteral("Données de la banque");
+
+// Edits the current record of `t` with views suspended.
+template <typename F>
+void EditCurrent(TMyClientDataSet* t, F change)
+{
+    t->DisableControls();
+    try {
+        t->Edit();
+        change();
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        t->EnableControls();
+        throw;
+    }
+    t->EnableControls();
+}
+} // namespace
+
+bool TSaisie::CreateEcheance()
+{
+    TMyClientDataSet* mois = FStore.Ta_Mois;
+    TMyClientDataSet* echeance = FStore.Ta_Echeance;
+    TCurrentOp op;
+    if (!ReadCurrent(op) || !echeance->Active())
+        return false;
+    QString text = QStringLiteral("1");
+    if (!Prompt().InputText(QStringLiteral("Création d'une échéance"), QStringLiteral("Entrer la périodicité :"), text))
+        return false;
+    bool ok = false;
+    const int periode = text.trimmed().toInt(&ok);
+    if (!ok) {
+        Prompt().Error(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
+        return false;
+    }
+    if (periode <= 0) {
+        Prompt().Information(QStringLiteral("La périodicité doit être supérieure ou égale à 1"));
+        return false;
+    }
+    echeance->DisableControls();
+    try {
+        echeance->Append();
+        echeance->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
+        for (const char* name : {"Date", "Rubrique", "Libellé", "Transaction", "Montant", "RD", "Comment"}) {
+            const QString field = QString::fromUtf8(name);
+            echeance->FieldByName(field)->SetValue(mois->FieldByName(field)->Value());
+        }
+        echeance->FieldByName(QStringLiteral("Periode"))->SetAsInteger(periode);
+        echeance->FieldByName(QStringLiteral("Nombre"))->SetAsInteger(0);
+        echeance->Post();
+    } catch (...) {
+        echeance->Cancel();
+        echeance->EnableControls();
+        throw;
+    }
+    echeance->EnableControls();
+    FStore.SaveDataEcheance();
+    return true;
+}
+
+bool TSaisie::EditBanqueDate()
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    TCurrentOp op;
+    if (!ReadCurrent(op))
+        return false;
+    TField* banque = t->FieldByName(QStringLiteral("Banque date"));
+    QDate d = banque->IsNull() ? op.Date : banque->AsDate();
+    if (!Prompt().InputDate(KBanqueCaption, QStringLiteral("Nouvelle date"), d))
+        return false;
+    EditCurrent(t, [&] { banque->SetAsDate(d); });
+    return true;
+}
+
+bool TSaisie::EditBanqueLibelle()
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    TCurrentOp op;
+    if (!ReadCurrent(op))
+        return false;
+    TField* banque = t->FieldByName(QStringLiteral("Banque libellé"));
+    QString text = banque->IsNull() ? QString() : banque->AsString();
+    if (!Prompt().InputText(KBanqueCaption, QStringLiteral("Nouveau libellé"), text))
+        return false;
+    EditCurrent(t, [&] { banque->SetAsString(text); });
+    return true;
+}

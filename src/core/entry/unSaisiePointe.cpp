@@ -1,0 +1,147 @@
+// Status changes of the grid's popup menu: their enabling, their questions
+// and their balance steps.
+#include "unSaisie.h"
+
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "store/dmDataBase.h"
+
+#include <algorithm>
+
+TPointeItems TSaisie::EnabledItems() const
+{
+    TPointeItems items;
+    TCurrentOp op;
+    if (!ReadCurrent(op)) {
+        items.Pointe = false;
+        return items;
+    }
+    const QString& L = op.Letter;
+    if (L == QLatin1String("M")) {
+        if (op.Carte) {
+            // Previous settlement: the month before LiqMois, on the settlement day.
+            const QDate liq = op.Carte->LiqMois;
+            QDate previous;
+            if (liq.isValid()) {
+                const QDate month = QDate(liq.year(), liq.month(), 1).addMonths(-1);
+                previous = QDate(month.year(), month.month(), std::clamp(op.Carte->Liquidation, 1, month.daysInMonth()));
+            }
+            if (op.Date > previous)
+                items.MD = true;
+            else
+                items.MC = true;
+        }
+    } else if (L == QLatin1String("D")) {
+        items.DM = true;
+    } else if (L == QLatin1String("P")) {
+        items.Pointe = false;
+        items.DePointe = true;
+    } else if (L != QLatin1String("C")) {
+        items.Pointe = false; // "U", "X"
+    }
+    return items;
+}
+
+QString TSaisie::ChangePointe(const QString& letter)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    TCurrentOp op;
+    if (!ReadCurrent(op))
+        return {};
+    t->DisableControls();
+    try {
+        t->Edit();
+        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(letter);
+        TField* banque = t->FieldByName(QStringLiteral("Banque pointage"));
+        if (letter == QLatin1String("P"))
+            banque->SetAsBoolean(false);
+        else
+            banque->Clear();
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        t->EnableControls();
+        throw;
+    }
+    t->EnableControls();
+    return op.Letter;
+}
+
+bool TSaisie::ChangeStatus(TPointeItem item)
+{
+    TCurrentOp op;
+    if (!ReadCurrent(op) || !EnabledItems().Enabled(item))
+        return false;
+    const double p = -op.S; // positive for a debit
+    TCarte* c = op.Carte;
+    switch (item) {
+    case piMD:
+        if (!Prompt().YesNo(QStringLiteral("Changement M -> D de l'opération ?")))
+            return false;
+        ChangePointe(QStringLiteral("D"));
+        if (c) {
+            c->DebitMois -= p;
+            c->DebitMoisPlus += p;
+        }
+        break;
+    case piMC:
+        if (!Prompt().YesNo(QStringLiteral("Changement M -> C de l'opération ?")))
+            return false;
+        ChangePointe(QStringLiteral("C"));
+        if (c) {
+            FCompte.SoldeI -= p;
+            c->DebitMois -= p;
+        }
+        break;
+    case piDM:
+        if (!Prompt().YesNo(QStringLiteral("Changement D -> M de l'opération ?")))
+            return false;
+        ChangePointe(QStringLiteral("M"));
+        if (c) {
+            c->DebitMois += p;
+            c->DebitMoisPlus -= p;
+        }
+        break;
+    case piPointe: {
+        if (!Prompt().YesNo(QStringLiteral("Pointer l'opération ?")))
+            return false;
+        const TPrompt::Answer releve = Prompt().YesNoCancel(QStringLiteral("Ce pointage doit-il être comptabilisé sur le solde relevé ?"));
+        if (releve == TPrompt::Cancel)
+            return false;
+        const QString old = ChangePointe(QStringLiteral("P"));
+        if (old != QLatin1String("C"))
+            FCompte.SoldeI -= p;
+        if (c && old == QLatin1String("M"))
+            c->DebitMois -= p;
+        else if (c && old == QLatin1String("D"))
+            c->DebitMoisPlus -= p;
+        if (releve == TPrompt::Yes)
+            FCompte.SoldeR -= p;
+        break;
+    }
+    case piDePointe: {
+        if (!Prompt().YesNo(QStringLiteral("Dé-pointer l'opération (l'opération sera fichée comme comptabilisée) ?")))
+            return false;
+        const TPrompt::Answer releve = Prompt().YesNoCancel(QStringLiteral("Ce dé-pointage doit-il être comptabilisé sur le solde relevé ?"));
+        if (releve == TPrompt::Cancel)
+            return false;
+        ChangePointe(QStringLiteral("C"));
+        if (releve == TPrompt::Yes)
+            FCompte.SoldeR += p;
+        // A month that holds an operation no longer ticked is not archived
+        // any more: the limit moves back to the month before it.
+        if (op.Date.isValid()) {
+            const QDate month(op.Date.year(), op.Date.month(), 1);
+            const QDate archive(FCompte.AnneeP + 1, FCompte.MoisP, 1);
+            if (archive.isValid() && month < archive) {
+                const QDate before = month.addMonths(-1);
+                FCompte.AnneeP = before.year() - 1;
+                FCompte.MoisP = before.month();
+            }
+        }
+        break;
+    }
+    }
+    ShowSolde();
+    return true;
+}

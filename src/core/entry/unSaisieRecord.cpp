@@ -1,0 +1,205 @@
+// Date check of the entry line, status letter of a new operation, duplicate
+// test and recording.
+#include "unSaisie.h"
+
+#include "shell/TPrompt.h"
+#include "shell/unDefinition.h"
+#include "shell/unRoutine.h"
+#include "store/dmDataBase.h"
+#include "store/unTableGuard.h"
+
+#include <QtMath>
+
+namespace {
+const QString KX = QStringLiteral("X");
+const QString KU = QStringLiteral("U");
+const QString KC = QStringLiteral("C");
+const QString KM = QStringLiteral("M");
+const QString KD = QStringLiteral("D");
+
+QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+} // namespace
+
+bool TPointeItems::Enabled(TPointeItem item) const
+{
+    switch (item) {
+    case piMD: return MD;
+    case piMC: return MC;
+    case piDM: return DM;
+    case piPointe: return Pointe;
+    case piDePointe: return DePointe;
+    }
+    return false;
+}
+
+TSaisie::TSaisie(TdtmVesk& store, TCompte& compte) : FStore(store), FCompte(compte) {}
+
+void TSaisie::ShowSolde()
+{
+    if (OnShowSolde)
+        OnShowSolde();
+}
+
+void TSaisie::SpreadDates(const QDate& d)
+{
+    if (!d.isValid())
+        return;
+    if (!FCompte.LastDate.isValid() || d > FCompte.LastDate)
+        FCompte.LastDate = d;
+    if (!FCompte.FirstDate.isValid() || d < FCompte.FirstDate)
+        FCompte.FirstDate = d;
+}
+
+bool TSaisie::CheckDate(const QDate& d)
+{
+    FPointedOp = false;
+    if (!d.isValid())
+        return false;
+    if (FCompte.FirstDate.isValid() && d < FCompte.FirstDate) {
+        Prompt().Information(QStringLiteral("Vous ne pouvez pas choisir une date antérieure à la date du solde initial."));
+        return false;
+    }
+    const QDate m = FirstOfMonth(d);
+    if (m > FirstOfMonth(Today())) {
+        Prompt().Information(QStringLiteral("Pour entrer une donnée comptant pour le(s) mois suivant(s),\r"
+                                            "utilisez une échéance de période 0. Cette donnée sera ainsi\r"
+                                            "automatiquement insérée lors de la création du mois"));
+        return false;
+    }
+    const QDate archive(FCompte.AnneeP + 1, FCompte.MoisP, 1);
+    if (archive.isValid() && m <= archive) {
+        const QString mois = NomMois(d.month()) + QLatin1Char(' ') + QString::number(d.year());
+        if (!Prompt().OkCancel(QStringLiteral("Le mois \"%1\" est archivé.\rL'opération sera enregistrée comme déjà pointée.").arg(mois)))
+            return false;
+        FPointedOp = true;
+    }
+    return true;
+}
+
+int TSaisie::FindCarte(const TCompte& compte, const QString& trans, bool* debitDiff)
+{
+    if (debitDiff)
+        *debitDiff = false;
+    if (trans.isEmpty())
+        return -1;
+    for (int i = compte.NbCarte() - 1; i >= 0; --i)
+        if (compte.Carte[size_t(i)]->Nom == trans) {
+            if (debitDiff)
+                *debitDiff = compte.Carte[size_t(i)]->DebitDiff;
+            return i;
+        }
+    return -1;
+}
+
+QString TSaisie::CarteLetter(const TCarte& carte, const QDate& d)
+{
+    // Once the settlement date has passed the card's dates are one period
+    // behind: the limits move one month later.
+    if (d >= carte.LiqMois)
+        return d >= carte.BasMois.addMonths(1) ? KD : KM;
+    if (d >= carte.BasMois)
+        return KD;
+    if (d >= carte.BasMois.addMonths(-1))
+        return KM;
+    return KC;
+}
+
+QString TSaisie::StatusLetter(const TCompte& compte, const TSaisieLine& line, const QDateTime& now)
+{
+    if (line.IsTransComment)
+        return KX;
+    if (QDateTime(line.Date, QTime(0, 0)) > now)
+        return KU;
+    bool debitDiff = false;
+    const int carte = FindCarte(compte, line.Trans, &debitDiff);
+    if (carte >= 0 && debitDiff)
+        return CarteLetter(*compte.Carte[size_t(carte)], line.Date);
+    return KC;
+}
+
+bool TSaisie::CheckDuplicate(const TSaisieLine& line)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (!t->Active())
+        return true;
+    bool found = false;
+    {
+        TTableStateGuard guard(t);
+        t->SetFiltered(false);
+        const int fMontant = t->FieldIndex(QStringLiteral("Montant"));
+        const int fDate = t->FieldIndex(QStringLiteral("Date"));
+        const int fTrans = t->FieldIndex(QStringLiteral("Transaction"));
+        // Amounts compared in cents, as a two-decimal filter value would.
+        const qint64 cents = qRound64(qAbs(line.Montant) * 100);
+        for (int row = 0, n = t->RecordCount(); row < n && !found; ++row) {
+            const QVariant date = t->ValueAt(row, fDate);
+            const QVariant montant = t->ValueAt(row, fMontant);
+            if (date.isNull() || montant.isNull() || date.toDate() != line.Date)
+                continue;
+            found = qRound64(montant.toDouble() * 100) == cents && t->ValueAt(row, fTrans).toString() == line.Trans;
+        }
+    }
+    return !found || Prompt().YesNo(QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?"));
+}
+
+int TSaisie::RecordOperation(const TSaisieLine& line)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (!t->Active())
+        return 0;
+    if (!CheckDuplicate(line))
+        return 0;
+    const double a = qAbs(line.Montant);
+    if (a == 0 && !Prompt().YesNo(QStringLiteral("Le montant de l'opération est nul. On l'enregistre quand même ?")))
+        return 0;
+    const double s = line.Credit ? a : -a;
+    const QString L = StatusLetter(FCompte, line, Now());
+
+    int id = 0;
+    t->DisableControls();
+    try {
+        t->Append();
+        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
+        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
+        if (FPointedOp) {
+            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
+            t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(false);
+        } else {
+            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(L);
+        }
+        t->FieldByName(QStringLiteral("Date"))->SetAsDate(line.Date);
+        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(line.Rubrique);
+        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(line.Libelle);
+        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(line.Trans);
+        t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(a);
+        t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
+        if (FCompte.Local)
+            t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, a));
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        t->EnableControls();
+        throw;
+    }
+    t->EnableControls();
+
+    if (L == KX)
+        return id; // a comment counts nowhere
+    // The balances follow the computed letter, also for an operation stored
+    // as ticked in an archived month.
+    FCompte.Solde += s;
+    if (L == KC) {
+        FCompte.SoldeI += s;
+    } else if (L == KM || L == KD) {
+        const int carte = FindCarte(FCompte, line.Trans);
+        if (carte >= 0) {
+            TCarte& c = *FCompte.Carte[size_t(carte)];
+            (L == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
+        }
+    }
+    ShowSolde();
+    SendVirement();
+    FStore.UpdateSolde(id);
+    SpreadDates(line.Date);
+    return id;
+}
