@@ -1,6 +1,10 @@
 // Correction, deletion and the balances taken back with an operation.
 #include "SaisieFixture.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
+#include <tuple>
+
 class TestSaisieDelete : public QObject {
     Q_OBJECT
 private slots:
@@ -178,6 +182,113 @@ private slots:
         QVERIFY(!f.Saisie->CorrectOperation(line));
         QCOMPARE(f.Env.Prompt.Texts(), QStringList{"Impossible de corriger une fiche pointée !"});
         QCOMPARE(f.Count(), 2);
+    }
+    // A random run of recordings, corrections, deletions and status changes
+    // keeps every balance equal to what the table holds.
+    void randomRunKeepsBalancesWithTable_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 42u, 2011u, 65537u})
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void randomRunKeepsBalancesWithTable()
+    {
+        QFETCH(quint32, seed);
+        TSaisieFixture f(100, QDate(2011, 2, 1));
+        f.Visa().DebitMois = 0;
+        f.Visa().DebitMoisPlus = 0;
+        QRandomGenerator rng(seed);
+        const QStringList trans{"Chèque", "Visa", "CB", "Commentaire"};
+        int cents = 1000;
+        auto ids = [&] {
+            QList<int> r;
+            const int idIx = f.Mois()->FieldIndex("IdData");
+            for (int row = 0; row < f.Mois()->RecordCount(); ++row)
+                if (f.Mois()->ValueAt(row, idIx).toInt() != 1)
+                    r << f.Mois()->ValueAt(row, idIx).toInt();
+            return r;
+        };
+        auto randomLine = [&] {
+            // Unique amounts: no duplicate question.
+            cents += 1 + int(rng.bounded(5000));
+            const QDate d = QDate(2011, 2, 1).addDays(int(rng.bounded(58)));
+            return TSaisieFixture::Line(d, cents / 100.0, rng.bounded(3) == 0, trans[int(rng.bounded(4))]);
+        };
+        for (int step = 0; step < 150; ++step) {
+            const QList<int> present = ids();
+            const int action = present.isEmpty() ? 0 : int(rng.bounded(4));
+            if (action == 0) {
+                QVERIFY(f.Saisie->RecordOperation(randomLine()) > 0);
+            } else {
+                const int id = present[int(rng.bounded(present.size()))];
+                QVERIFY(f.Go(id));
+                const QString letter = f.Mois()->FieldByName("Pointe")->AsString();
+                if (action == 1 && letter != "P") {
+                    f.Env.Prompt.Answer(true);
+                    QVERIFY(f.Saisie->DeleteOperation(true));
+                } else if (action == 2 && letter != "P") {
+                    TSaisieLine line;
+                    QVERIFY(f.Saisie->CorrectOperation(line));
+                    cents += 1 + int(rng.bounded(5000));
+                    line.Montant = cents / 100.0;
+                    QVERIFY(f.Saisie->RecordOperation(line) > 0);
+                } else {
+                    const TPointeItems items = f.Saisie->EnabledItems();
+                    QList<TPointeItem> enabled;
+                    for (TPointeItem it : {piMD, piMC, piDM, piPointe, piDePointe})
+                        if (items.Enabled(it))
+                            enabled << it;
+                    if (enabled.isEmpty())
+                        continue;
+                    const TPointeItem it = enabled[int(rng.bounded(enabled.size()))];
+                    f.Env.Prompt.Answer(true);
+                    if (it == piPointe || it == piDePointe)
+                        f.Env.Prompt.Answer(int(rng.bounded(2) ? TPrompt::Yes : TPrompt::No));
+                    QVERIFY(f.Saisie->ChangeStatus(it));
+                }
+            }
+            QCOMPARE(f.Env.Prompt.Pending(), 0);
+
+            // What the table says the balances are.
+            TMyClientDataSet* t = f.Mois();
+            t->SetFiltered(false);
+            double solde = 0, soldeI = 0, debitMois = 0, debitMoisPlus = 0;
+            QList<std::tuple<QDate, int, double, QString>> ops;
+            for (int row = 0; row < t->RecordCount(); ++row) {
+                const QString p = t->ValueAt(row, t->FieldIndex("Pointe")).toString();
+                const double s = SignedMontant(t->ValueAt(row, t->FieldIndex("RD")).toString(),
+                                               t->ValueAt(row, t->FieldIndex("Montant")).toDouble());
+                const QString tr = t->ValueAt(row, t->FieldIndex("Transaction")).toString();
+                ops << std::make_tuple(t->ValueAt(row, t->FieldIndex("Date")).toDate(),
+                                       t->ValueAt(row, t->FieldIndex("IdData")).toInt(), s, p);
+                if (p == "X")
+                    continue;
+                solde += s;
+                if (p == "P" || p == "C")
+                    soldeI += s;
+                if (p == "M" && tr == "Visa")
+                    debitMois -= s;
+                if (p == "D" && tr == "Visa")
+                    debitMoisPlus -= s;
+            }
+            const QString where = QStringLiteral("step %1").arg(step);
+            QVERIFY2(qAbs(f.Compte.Solde - solde) < 0.005, qPrintable(where));
+            QVERIFY2(qAbs(f.Compte.SoldeI - soldeI) < 0.005, qPrintable(where));
+            QVERIFY2(qAbs(f.Visa().DebitMois - debitMois) < 0.005, qPrintable(where));
+            QVERIFY2(qAbs(f.Visa().DebitMoisPlus - debitMoisPlus) < 0.005, qPrintable(where));
+            // The running balance of every counted operation, in date order.
+            std::sort(ops.begin(), ops.end(), [](const auto& a, const auto& b) {
+                return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+            });
+            double running = 0;
+            for (const auto& [date, id, s, p] : ops) {
+                if (p == "X")
+                    continue;
+                running += s;
+                QVERIFY2(qAbs(f.Value(id, "Solde").toDouble() - running) < 0.005,
+                         qPrintable(where + QStringLiteral(" id %1").arg(id)));
+            }
+        }
     }
 };
 
