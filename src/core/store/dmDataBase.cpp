@@ -58,6 +58,22 @@ void DeleteUndated(TMyClientDataSet* t, bool descending, const QString& idField,
             t->Delete();
     }
 }
+// A save that stopped after moving the old file to ".bak" and before putting
+// the new one in its place leaves only "<file>.new", complete: that is the
+// latest table. A ".new" that does not read is what a failed write left.
+void TakeBackInterruptedSave(const QString& file)
+{
+    const QString pending = file + QStringLiteral(".new");
+    if (QFileInfo::exists(file) || !QFileInfo::exists(pending))
+        return;
+    try {
+        TMyClientDataSet probe;
+        probe.LoadFromFile(true, pending);
+    } catch (const std::exception&) {
+        return;
+    }
+    QFile::rename(pending, file);
+}
 } // namespace
 
 double SignedMontant(const QString& rd, double montant) { return rd == QLatin1String("+") ? montant : -montant; }
@@ -115,6 +131,7 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         QString oldIndex;
         ControlDateIndex(oldIndex);
         const QString file = DirData + QStringLiteral("Compte%1.cds").arg(aCompte->InternalNumber());
+        TakeBackInterruptedSave(file);
         if (QFileInfo::exists(file)) {
             Ta_Mois->FileName = file;
             Ta_Mois->LoadFromFile(true, QString());
@@ -190,6 +207,7 @@ bool TdtmVesk::LoadDataEcheance(int aId)
     try {
         Ta_Echeance->Close();
         const QString file = DirData + QStringLiteral("Echeance%1.cds").arg(aId);
+        TakeBackInterruptedSave(file);
         if (QFileInfo::exists(file)) {
             Ta_Echeance->FileName = file;
             Ta_Echeance->LoadFromFile(true, QString());

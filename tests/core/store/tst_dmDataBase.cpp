@@ -176,6 +176,47 @@ private slots:
         QCOMPARE(CurrentId(Mois()), id);
     }
 
+    // A save stopped after the old file went to ".bak" and before the new one
+    // took its name: the next load takes the finished new file, never an
+    // empty account whose next saves would push the real table out.
+    void interruptedSaveIsTakenBack()
+    {
+        OpenNew(100);
+        AddOp(Mois(), {QDate(2011, 3, 4), "C", "-", 10});
+        FStore->SaveDataCompte(FCompte.get(), false);
+        AddOp(Mois(), {QDate(2011, 3, 5), "C", "-", 20});
+        FStore->SaveDataCompte(FCompte.get(), false);
+        QVERIFY(FStore->LoadDataEcheance(1));
+        FStore->Ta_Echeance->Append();
+        FStore->Ta_Echeance->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 3, 10));
+        FStore->Ta_Echeance->FieldByName(QStringLiteral("Periode"))->SetAsInteger(1);
+        FStore->Ta_Echeance->Post();
+        FStore->SaveDataEcheance();
+        FStore = std::make_unique<TdtmVesk>();
+        for (const char* name : {"Compte1.cds", "Echeance1.cds"}) {
+            const QString file = DirData + QLatin1String(name);
+            QVERIFY(QFile::rename(file, file + QStringLiteral(".new")));
+        }
+
+        QVERIFY(FStore->LoadDataCompte(FCompte.get(), true));
+        QCOMPARE(Mois()->RecordCount(), 3);
+        QVERIFY(QFile::exists(DirData + QStringLiteral("Compte1.cds")));
+        QVERIFY(!QFile::exists(DirData + QStringLiteral("Compte1.cds.new")));
+        QVERIFY(FStore->LoadDataEcheance(1));
+        QCOMPARE(FStore->Ta_Echeance->RecordCount(), 1);
+
+        // A new file left half written by a failed save is no table: ignored.
+        FStore = std::make_unique<TdtmVesk>();
+        QFile::remove(DirData + QStringLiteral("Compte1.cds"));
+        QFile::remove(DirData + QStringLiteral("Compte1.bak"));
+        QFile broken(DirData + QStringLiteral("Compte1.cds.new"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("SQLite format 3");
+        broken.close();
+        QVERIFY(FStore->LoadDataCompte(FCompte.get(), true));
+        QCOMPARE(Mois()->RecordCount(), 1);
+    }
+
     void unreadableFile()
     {
         QFile f(DirData + QStringLiteral("Compte1.cds"));
