@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,6 +29,21 @@ bool BelongsTo(const QString& fileName, const QString& stem)
         return false;
     const QString rest = fileName.mid(stem.size());
     return rest.isEmpty() || !rest.at(0).isDigit();
+}
+
+// Highest account number a file of the data folder carries ("Vesk3.ini",
+// "Compte7.bak", "VirCompte5.dat"...), 0 when none.
+int HighestNumberInData()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:Vesk|Compte|Echeance|VirCompte)([0-9]{1,9})[._]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int highest = 0;
+    for (const QString& f : QDir(DirData).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = pattern.match(f);
+        if (m.hasMatch())
+            highest = qMax(highest, m.captured(1).toInt());
+    }
+    return highest;
 }
 
 } // namespace
@@ -244,8 +260,9 @@ void TListCompte::LoadFromFile()
         FVesk->FCpCompte = highest;
         throw;
     }
-    // Never below a number in use, or a new account would take its files.
-    FVesk->FCpCompte = highest;
+    // Never below a number in use, or a new account would take its files:
+    // also those of accounts a lost or damaged list no longer names.
+    FVesk->FCpCompte = qMax(highest, HighestNumberInData());
     SetIdCompte(FVesk->FIdCompte);
 }
 

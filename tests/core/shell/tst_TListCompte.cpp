@@ -50,6 +50,8 @@ private slots:
     void deleteBadIndex_data();
     void deleteBadIndex();
     void highestNumberReusedOnlyAfterDeletingIt();
+    void numbersOfFilesInDataNotGivenAgain_data();
+    void numbersOfFilesInDataNotGivenAgain();
     void deleteCompteFileKeepsOtherAccounts();
     void setIdCompte();
     void deleteKeepsCurrentAccount();
@@ -123,6 +125,37 @@ void TestTListCompte::highestNumberReusedOnlyAfterDeletingIt()
     QCOMPARE(l.Compte(NewAccount(l, "E"))->InternalNumber(), 4);
     QCOMPARE(l.ListNomCompte().Names(), (QStringList{"A", "C", "E"}));
     QCOMPARE(l.ListNomCompte().Objects(1)->id, 3);
+}
+
+// A lost or damaged Vesk.ini forgets the accounts and the counter: a new
+// account must not take the number, and so the files, of one still on disk.
+void TestTListCompte::numbersOfFilesInDataNotGivenAgain_data()
+{
+    QTest::addColumn<QByteArray>("vesk");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("next");
+    QTest::newRow("no Vesk.ini") << QByteArray() << QStringList{"Vesk3.ini", "Compte3.cds", "Compte0.ini"} << 4;
+    QTest::newRow("damaged Vesk.ini") << QByteArray("\x01\x02garbage") << QStringList{"Compte7.bak", "Echeance2.cds"} << 8;
+    QTest::newRow("mailbox left") << QByteArray("[Data]\r\nNbCompte=0\r\nCpCompte=1\r\n") << QStringList{"VirCompte5.dat"} << 6;
+    QTest::newRow("other files") << QByteArray("[Data]\r\nNbCompte=0\r\nCpCompte=2\r\n")
+                                 << QStringList{"Display.ini", "Compte.cds", "Vesk12a.txt"} << 3;
+}
+
+void TestTListCompte::numbersOfFilesInDataNotGivenAgain()
+{
+    QFETCH(QByteArray, vesk);
+    QFETCH(QStringList, files);
+    QFETCH(int, next);
+    TTestEnv env;
+    if (!vesk.isEmpty())
+        Touch(DirAppli + "Vesk.ini", vesk);
+    QDir().mkpath(DirData);
+    for (const QString& f : files)
+        Touch(DirData + f);
+    TListCompte l;
+    l.LoadFromFile();
+    QCOMPARE(l.NbCompte(), 0);
+    QCOMPARE(l.Compte(NewAccount(l, "Nouveau"))->InternalNumber(), next);
 }
 
 void TestTListCompte::deleteCompteFileKeepsOtherAccounts()
