@@ -204,9 +204,19 @@ bool RestoreCompte(TRestoreHost& host)
     host.CloseSaisie(true, false);
     host.EnableMenuCompte(false);
     host.HideFramesCompte();
-    ListCompte->DeleteCompteFile(n);
-    if (!extraction.Commit())
+    // Every restored file takes its place before anything of the account is
+    // deleted: a failure leaves its files (or the restored ones) on disk.
+    const QStringList restored = extraction.Names();
+    if (!extraction.Commit()) {
         Prompt().Error(extraction.ErrorString());
+        host.RefreshFramesCompte(false, true);
+        if (idx >= 0 && host.LoadCompte(idx, true))
+            host.EnableMenuCompte(true);
+        return false;
+    }
+    // What the archive did not bring goes, but transfers sent by the other
+    // accounts and not taken over yet are in no backup: they stay.
+    ListCompte->DeleteCompteFile(n, restored + QStringList{QStringLiteral("VirCompte%1.dat").arg(n)});
 
     if (idx == -1) {
         ListCompte->Add(n, marker.Nom);

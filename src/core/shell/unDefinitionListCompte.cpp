@@ -131,22 +131,26 @@ void TListCompte::Delete(int index)
         --FVesk->FCpCompte;
 }
 
-void TListCompte::DeleteCompteFile(int aIdCompte)
+void TListCompte::DeleteCompteFile(int aIdCompte, const QStringList& aKeep)
 {
     const QString n = QString::number(aIdCompte);
-    RemoveFile(DirData + QStringLiteral("Vesk") + n + QStringLiteral(".ini"));
-    RemoveFile(DirData + QStringLiteral("Compte") + n + QStringLiteral(".ini"));
-    RemoveFile(DirData + QStringLiteral("Echeance") + n + QStringLiteral(".cds"));
+    auto remove = [&](const QString& name) {
+        if (!aKeep.contains(name, Qt::CaseInsensitive))
+            RemoveFile(DirData + name);
+    };
+    remove(QStringLiteral("Vesk") + n + QStringLiteral(".ini"));
+    remove(QStringLiteral("Compte") + n + QStringLiteral(".ini"));
+    remove(QStringLiteral("Echeance") + n + QStringLiteral(".cds"));
     // A mailbox or a schedule backup left behind would be taken over by
     // the next account that receives the same number.
-    RemoveFile(DirData + QStringLiteral("VirCompte") + n + QStringLiteral(".dat"));
+    remove(QStringLiteral("VirCompte") + n + QStringLiteral(".dat"));
     const QDir dir(DirData);
     const QStringList stems{QStringLiteral("Compte") + n, QStringLiteral("Echeance") + n};
     const QStringList files = dir.entryList({QStringLiteral("*.cds"), QStringLiteral("*.bak")}, QDir::Files);
     for (const QString& f : files)
         for (const QString& stem : stems)
             if (BelongsTo(f, stem))
-                RemoveFile(dir.filePath(f));
+                remove(f);
 }
 
 void TListCompte::ChangeNomCompte(int aId, const QString& aName)

@@ -63,8 +63,9 @@ public:
     // "Numéro de Compte introuvable" on a bad index.
     void Delete(int index);
     // Removes the files of account N from DirData (never those of another
-    // account whose number starts with the same digits).
-    static void DeleteCompteFile(int aIdCompte);
+    // account whose number starts with the same digits), but those named in
+    // `aKeep`.
+    static void DeleteCompteFile(int aIdCompte, const QStringList& aKeep = {});
     // aId is a list index; ignored when out of range.
     void ChangeNomCompte(int aId, const QString& aName);
     int GetIndex(int aIdCompte) const; // -1 when no account has that number

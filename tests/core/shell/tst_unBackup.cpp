@@ -142,6 +142,8 @@ private slots:
     void automaticBackupName_data();
     void automaticBackupName();
     void emptyScheduleNotStored();
+    void restoreKeepsPendingTransfers();
+    void failedReplacementDeletesNothing();
     void badArchiveChangesNothing_data();
     void badArchiveChangesNothing();
     void backupFailures();
@@ -315,6 +317,35 @@ void TestUnBackup::emptyScheduleNotStored()
     QVERIFY(f.Restore(f.Archive, {true}));
     QVERIFY(!QFile::exists(DirData + "Echeance3.cds"));
     QVERIFY(QFile::exists(DirData + "Compte3.cds"));
+}
+
+// Transfers other accounts sent and this one has not taken over yet are in
+// no backup of it: a restore must not drop them.
+void TestUnBackup::restoreKeepsPendingTransfers()
+{
+    TFixture f;
+    f.Backup();
+    const QByteArray line = "Virement\x11" "Epargne\x11" "12/03/2011\x11" "150\r\n";
+    WriteFileAtomic(DirData + "VirCompte3.dat", line);
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(ReadFile(DirData + "VirCompte3.dat"), line);
+}
+
+// When the restored files cannot be put in place the account's own files
+// stay: nothing is deleted before every file has its replacement.
+void TestUnBackup::failedReplacementDeletesNothing()
+{
+    TFixture f;
+    f.Backup();
+    WriteFileAtomic(DirData + "Compte3.cds", "changé");
+    // A folder in the way of the operations table stops the replacement.
+    QVERIFY(QFile::rename(DirData + "Compte3.cds", DirData + "Compte3.keep"));
+    QVERIFY(QDir().mkpath(DirData + "Compte3.cds/occupé"));
+    QVERIFY(!f.Restore(f.Archive, {true}));
+    QVERIFY(f.Env.Prompt.Texts().join('\n').contains("Impossible de remplacer Compte3.cds"));
+    QVERIFY(!f.Env.Prompt.Texts().contains("Restauration terminée"));
+    QCOMPARE(ReadFile(DirData + "Echeance3.cds"), QByteArray("échéances"));
+    QVERIFY(QFileInfo(DirData + "Compte3.cds/occupé").isDir());
 }
 
 void TestUnBackup::badArchiveChangesNothing_data()
