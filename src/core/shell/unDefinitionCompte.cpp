@@ -108,8 +108,17 @@ void TCompte::LoadFromFile()
         // that the next save would write over it.
         if (!f.open(QIODevice::ReadOnly))
             throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(f.fileName(), f.errorString()));
-        const QByteArray clear = CesarDecode(f.readAll(), CesarKeyShift(CesarFileKey(FFileName)));
-        ini.SetText(DecodeText(clear));
+        const QByteArray raw = f.readAll();
+        ini.SetText(DecodeText(CesarDecode(raw, CesarKeyShift(CesarFileKey(FFileName)))));
+        if (!ini.SectionExists(SectionName()) && !raw.trimmed().isEmpty()) {
+            // An archive of an older installation brings the file in clear.
+            if (IsClearIniText(raw))
+                ini.SetText(DecodeText(raw));
+            // Anything else is damaged: defaults would be saved over it.
+            if (!ini.SectionExists(SectionName()))
+                throw EVeskError(QStringLiteral("Le fichier %1 est endommagé : les paramètres du compte n'y sont pas.")
+                                     .arg(f.fileName()));
+        }
     }
     LoadFromIni(ini);
     FListVirement->FNomCompte = QStringLiteral("Compte") + QString::number(FInternalNumber);

@@ -142,6 +142,9 @@ private slots:
     void cardDefaultDates();
     void unreadableValuesGiveDefaults();
     void unreadableColourRaises();
+    void damagedFileRaises_data();
+    void damagedFileRaises();
+    void clearFileOfAnOlderBackupIsRead();
     void deleteCarteCheque();
     void transferListFollowsTheAccount();
 };
@@ -360,6 +363,39 @@ void TestTCompte::unreadableColourRaises()
     c.SetInternalNumber(3);
     QVERIFY_THROWS_EXCEPTION(EConvertError, c.LoadFromFile());
     QCOMPARE(QDir(DirData).entryList(QDir::Files), QStringList{"Vesk3.ini"});
+}
+
+// A settings file whose account section cannot be found is damaged: read as
+// defaults, the next save would write zero balances and no cards over it.
+void TestTCompte::damagedFileRaises_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("garbage") << QByteArray("\x93\x11\xfe\x02 ceci n'est pas un compte");
+    QTest::newRow("truncated") << CesarEncode("[Comp", CesarShift);
+    QTest::newRow("another account") << CesarEncode("[Compte4]\r\nNom=Livret\r\nSolde=10\r\n", CesarShift);
+}
+
+void TestTCompte::damagedFileRaises()
+{
+    QFETCH(QByteArray, bytes);
+    TTestEnv env;
+    QVERIFY(WriteFileAtomic(DirData + "Vesk3.ini", bytes));
+    TCompte c;
+    c.SetInternalNumber(3);
+    QVERIFY_THROWS_EXCEPTION(EVeskError, c.LoadFromFile());
+    QCOMPARE(ReadBytes(DirData + "Vesk3.ini"), bytes);
+}
+
+// An archive of an older installation brings its settings file in clear.
+void TestTCompte::clearFileOfAnOlderBackupIsRead()
+{
+    TTestEnv env;
+    QVERIFY(WriteFileAtomic(DirData + "Vesk3.ini", "[Compte3]\r\nNom=Joint\r\nSolde=12,5\r\n"));
+    TCompte c;
+    c.SetInternalNumber(3);
+    c.LoadFromFile();
+    QCOMPARE(c.Nom(), QStringLiteral("Joint"));
+    QCOMPARE(c.Solde, 12.5);
 }
 
 void TestTCompte::deleteCarteCheque()
