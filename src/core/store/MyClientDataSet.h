@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -175,6 +176,12 @@ enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using TBookmark = quint64; // 0: none
 using TDataSetEvent = std::function<void(TMyClientDataSet&)>;
 
+// One value written in place into a stored record (SetRecordValues).
+struct TRecordWrite {
+    const TDataRecord* Record = nullptr;
+    QVariant Value;
+};
+
 class TMyClientDataSet : public QObject {
     Q_OBJECT
 public:
@@ -254,6 +261,15 @@ public:
     void Cancel();
     void Delete();
     void CheckBrowseMode(); // posts a pending edit
+    // Writes one stored field of records of this table in place, in browse
+    // state, without Edit/Post: no record copy, no Before/AfterPost, the
+    // cursor stays. The table counts as changed (saved on close), built
+    // indexes on the field stay right, the records' calculated fields are
+    // computed again on their next read, views hear of it once (nothing
+    // while DisableControls holds). Writes of the value already held are
+    // skipped. Raises on a calculated or read-only field.
+    void SetRecordValue(const TDataRecord* rec, int field, const QVariant& value);
+    void SetRecordValues(int field, std::span<const TRecordWrite> writes);
     void Duplicate(bool post, bool append);
     int ChangeCount() const { return FChangeCount; }
     void MergeChangeLog();
@@ -339,6 +355,9 @@ private:
     bool PassesFilter(const TDataRecord* rec) const;
     void ViewInsert(TDataRecord* rec);
     void ViewRemove(TDataRecord* rec);
+
+    // In-place writes (MyClientDataSetInPlace.cpp).
+    bool MoveInOrder(TDataSetIndex& ix, TDataRecord* rec, size_t pos) const;
 
     // Indexes (MyClientDataSetIndex.cpp).
     TDataSetIndex* ActiveIndex() const;

@@ -52,21 +52,21 @@ void TdtmVesk::UpdateSolde(int aIndex)
     const int rd = Ta_Mois->FieldIndex(QStringLiteral("RD"));
     const int montant = Ta_Mois->FieldIndex(QStringLiteral("Montant"));
     const int soldeIx = Ta_Mois->FieldIndex(QStringLiteral("Solde"));
-    TField* solde = Ta_Mois->Fields(soldeIx);
     const int n = Ta_Mois->RecordCount();
     // Chronological rank c <-> row of the view, whichever way IXDate runs.
     auto row = [n, desc](int c) { return desc ? n - 1 - c : c; };
     auto at = [&](int c) { return Ta_Mois->RecordAt(row(c)); };
     // Only a balance that differs is written: a walk over balances already
-    // right changes nothing and leaves the table unchanged.
+    // right changes nothing and leaves the table unchanged. The balances are
+    // written in place once the walk is over ("Solde" orders nothing the
+    // walk reads).
+    std::vector<TRecordWrite> writes;
     auto write = [&](int c, double value) {
-        const QVariant& old = ValueOf(at(c), soldeIx);
+        const TDataRecord* rec = at(c);
+        const QVariant& old = ValueOf(rec, soldeIx);
         if (old.isValid() && old.toDouble() == value)
             return;
-        Ta_Mois->SetRecNo(row(c) + 1);
-        Ta_Mois->Edit();
-        solde->SetAsFloat(value);
-        Ta_Mois->Post();
+        writes.push_back({rec, value});
     };
 
     const int located = row(found);
@@ -91,6 +91,7 @@ void TdtmVesk::UpdateSolde(int aIndex)
         r += SignedOf(rec, rd, montant);
         write(c, r);
     }
+    Ta_Mois->SetRecordValues(soldeIx, writes);
 }
 
 void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aRenameRef)

@@ -61,6 +61,10 @@ private slots:
     void indexes_data();
     void indexes();
     void indexUpdatesInPlace();
+    void inPlaceWriteKeepsOrders_data();
+    void inPlaceWriteKeepsOrders();
+    void inPlaceWriteSavesAndRecalculates();
+    void inPlaceWriteSignals();
     void afterOpenIndexes();
     void addIndexHelpers();
     void saveAndLoad();
@@ -383,6 +387,113 @@ void TestMyClientDataSet::indexUpdatesInPlace()
     t->SetIndexFieldNames(QStringLiteral("Rubrique;Date;IdData"));
     QCOMPARE(Ids(*t), kept);
     QCOMPARE(t->IndexName(), QString());
+}
+
+void TestMyClientDataSet::inPlaceWriteKeepsOrders_data()
+{
+    QTest::addColumn<bool>("active"); // the order on "Solde" is the current one
+    QTest::addColumn<bool>("batch");  // all writes at once (the order is sorted again)
+    QTest::newRow("current, one by one") << true << false;
+    QTest::newRow("current, batch") << true << true;
+    QTest::newRow("other built, one by one") << false << false;
+    QTest::newRow("other built, batch") << false << true;
+}
+
+void TestMyClientDataSet::inPlaceWriteKeepsOrders()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, batch);
+    TTestEnv env;
+    auto t = NewMois();
+    for (int i = 0; i < 60; ++i)
+        AddOp(*t, QDate(2011, 1, 1).addDays((i * 37) % 60), QStringLiteral("R"), i, QStringLiteral("-"));
+    const int solde = t->FieldIndex(QStringLiteral("Solde"));
+    t->AddIndex(QStringLiteral("IXBal"), QStringLiteral("Solde;IdData"));
+    t->SetIndexName(QStringLiteral("IXBal")); // built
+    if (!active)
+        t->SetIndexName(QStringLiteral("IXDate"));
+    const int current = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
+    std::vector<TRecordWrite> writes;
+    for (int i = 0; i < 40; ++i) {
+        // Records taken from the order being changed; some values repeat, some are cleared.
+        const TDataRecord* rec = t->RecordAt((i * 23) % t->RecordCount());
+        const QVariant v = i % 9 == 4 ? QVariant() : QVariant(double((i * 7919) % 31) - 15);
+        if (batch)
+            writes.push_back({rec, v});
+        else
+            t->SetRecordValue(rec, solde, v);
+    }
+    if (batch)
+        t->SetRecordValues(solde, writes);
+    QCOMPARE(t->FieldByName(QStringLiteral("IdData"))->AsInteger(), current); // the cursor stays
+    t->SetIndexName(QStringLiteral("IXBal"));
+    const QList<int> kept = Ids(*t);
+    t->SetIndexFieldNames(QStringLiteral("Solde;IdData")); // sorted from scratch
+    QCOMPARE(Ids(*t), kept);
+}
+
+void TestMyClientDataSet::inPlaceWriteSavesAndRecalculates()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte1.cds");
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->FileName = file;
+    t->CreateDataSet();
+    AddOp(*t, QDate(2011, 1, 1), QStringLiteral("A"), 10, QStringLiteral("+"));
+    AddOp(*t, QDate(2011, 1, 2), QStringLiteral("B"), 20, QStringLiteral("-"));
+    t->Close();
+    t->Open();
+    const int solde = t->FieldIndex(QStringLiteral("Solde"));
+    const int montant = t->FieldIndex(QStringLiteral("Montant"));
+    t->SetRecordValue(t->RecordAt(0), solde, QVariant()); // already empty: no change
+    QVERIFY(!t->DataChanged());
+    QCOMPARE(t->RecordValue(t->RecordAt(1), t->FieldIndex(QStringLiteral("Débit"))).toDouble(), 20.0);
+    t->SetRecordValue(t->RecordAt(1), solde, 5.5);
+    t->SetRecordValue(t->RecordAt(1), montant, 25);
+    QVERIFY(t->DataChanged());
+    // Calculated fields follow the new amount.
+    QCOMPARE(t->RecordValue(t->RecordAt(1), t->FieldIndex(QStringLiteral("Débit"))).toDouble(), 25.0);
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->SetRecordValue(t->RecordAt(1), t->FieldIndex(QStringLiteral("Débit")), 1));
+    t->Edit();
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->SetRecordValue(t->RecordAt(1), solde, 1));
+    t->Cancel();
+    t->Close(); // saved
+    t->Open();
+    QCOMPARE(t->RecordValue(t->RecordAt(1), solde).toDouble(), 5.5);
+    QCOMPARE(t->RecordValue(t->RecordAt(1), montant).toDouble(), 25.0);
+    QVERIFY(!t->RecordValue(t->RecordAt(0), solde).isValid());
+}
+
+void TestMyClientDataSet::inPlaceWriteSignals()
+{
+    TTestEnv env;
+    auto t = NewMois();
+    for (int i = 0; i < 5; ++i)
+        AddOp(*t, QDate(2011, 1, 1).addDays(i), QStringLiteral("A"), i, QStringLiteral("+"));
+    t->SetIndexName(QStringLiteral("IXDate"));
+    const int solde = t->FieldIndex(QStringLiteral("Solde"));
+    QSignalSpy changed(t.get(), &TMyClientDataSet::Changed);
+    QSignalSpy record(t.get(), &TMyClientDataSet::RecordChanged);
+    t->SetRecordValue(t->RecordAt(3), solde, 1.0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(record.count(), 1);
+    QCOMPARE(record.at(0).at(0).toInt(), 3);
+    // Several records: one reload of the views.
+    std::vector<TRecordWrite> writes;
+    for (int row = 0; row < 5; ++row)
+        writes.push_back({t->RecordAt(row), 2.0 + row});
+    t->SetRecordValues(solde, writes);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(record.count(), 1);
+    // Suspended views hear nothing until resumed, then once.
+    t->DisableControls();
+    t->SetRecordValue(t->RecordAt(0), solde, 9.0);
+    t->SetRecordValues(solde, writes);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(record.count(), 1);
+    t->EnableControls();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(record.count(), 1);
 }
 
 void TestMyClientDataSet::afterOpenIndexes()
