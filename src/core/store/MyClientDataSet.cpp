@@ -341,9 +341,12 @@ void TMyClientDataSet::SetupAutoInc()
     if (FAutoIndex < 0)
         return;
     int top = std::max({AutoIncMin - 1, 0, FAutoFloor});
-    for (const TDataRecord* r : FRecords)
-        if (TRecordStore::Has(r, FAutoIndex))
-            top = std::max(top, int(TRecordStore::Int(r, FAutoIndex)));
+    if (FAutoRecordsTop >= 0)
+        top = std::max(top, int(FAutoRecordsTop));
+    else
+        for (const TDataRecord* r : FRecords)
+            if (TRecordStore::Has(r, FAutoIndex))
+                top = std::max(top, int(TRecordStore::Int(r, FAutoIndex)));
     FAutoValue = top;
     FFields[size_t(FAutoIndex)]->ReadOnly = false;
     if (PFlagsToUpdate) {

@@ -412,6 +412,7 @@ private:
     int FAutoValue = 0;
     int FAutoIndex = -1;
     int FAutoFloor = 0; // counter stored in the file being loaded
+    qint64 FAutoRecordsTop = -1; // largest number among the loaded records, when the file read told
     bool FDataChanged = false;
     int FChangeCount = 0;
     std::vector<quint64> FInsertedSinceApply;

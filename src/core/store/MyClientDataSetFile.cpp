@@ -128,6 +128,8 @@ public:
         std::vector<TDataRecord*> Records;
         QString OrderName;
         std::vector<quint32> Order;
+        // Largest value of the numbering field, -1 when not known.
+        qint64 AutoTop = -1;
     };
 
     // False when the file is missing, is not a table file or is damaged.
@@ -140,6 +142,8 @@ public:
         const QByteArray p = QFile::encodeName(path);
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return false;
+        // Pages mapped rather than copied through read().
+        Exec(db.Db, "PRAGMA mmap_size=268435456;");
         qint64 count = -1;
         {
             TStmt st;
@@ -197,9 +201,15 @@ public:
                 return false;
         }
         std::vector<int> stored;
-        for (int i = 0; i < out.Defs.size(); ++i)
+        int autoField = -1;
+        for (int i = 0; i < out.Defs.size(); ++i) {
             if (!out.Defs[i].Calculated)
                 stored.push_back(i);
+            if (autoField < 0 && out.Defs[i].DataType == TFieldType::ftAutoInc)
+                autoField = out.Defs[i].Calculated ? -2 : i;
+        }
+        if (autoField >= 0)
+            out.AutoTop = 0;
         out.Records.reserve(size_t(count));
         {
             TStmt st;
@@ -207,7 +217,7 @@ public:
                 return false;
             int rc;
             while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
-                if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count))
+                if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count, autoField, out.AutoTop))
                     return false;
             if (rc != SQLITE_DONE || qint64(out.Records.size()) != count)
                 return false;
@@ -418,6 +428,7 @@ private:
         if (count > quint32(n))
             return false;
         store.ReservePool(int(count));
+        store.SetUndecodedTexts(QByteArray(d, n));
         qsizetype at = 4;
         for (quint32 i = 0; i < count; ++i) {
             if (n - at < 5)
@@ -428,7 +439,7 @@ private:
             if (tag > 1 || len > quint64(n - at))
                 return false;
             if (tag == 0)
-                store.AppendPoolText(QString::fromUtf8(d + at, qsizetype(len)));
+                store.AppendPoolUndecoded(quint32(at), len);
             else
                 store.AppendPoolBytes(QByteArray(d + at, qsizetype(len)));
             at += len;
@@ -436,8 +447,11 @@ private:
         return at == n;
     }
 
+    // Decodes one chunk. `autoField`: the numbering field (-1 none), whose
+    // largest value goes to `autoTop`.
     static bool ReadChunk(sqlite3_stmt* s, TRecordStore& store, const std::vector<int>& stored,
-                          std::vector<TDataRecord*>& records, quint64 firstSeq, qint64 total)
+                          std::vector<TDataRecord*>& records, quint64 firstSeq, qint64 total, int autoField,
+                          qint64& autoTop)
     {
         const qint64 count = sqlite3_column_int64(s, 0);
         const qint64 sum = sqlite3_column_int64(s, 1);
@@ -450,59 +464,102 @@ private:
             expected += (count + 7) / 8 + count * SlotWidth(store.Kind(f));
         if (n != expected || (n > 0 && !d) || Checksum(d, n) != sum)
             return false;
-        const size_t first = records.size();
-        for (qint64 i = 0; i < count; ++i) {
-            TDataRecord* r = store.Alloc();
-            r->Seq = firstSeq + records.size();
-            records.push_back(r);
-        }
-        TDataRecord* const* recs = records.data() + first;
+
+        // The columns, checked column by column (contiguous, cheap): text
+        // numbers name an entry of the right kind.
+        enum : quint8 { dBool, dInt32, dUInt32, dRaw64, dZero };
+        struct TCol {
+            const quint8* Bits;
+            const char* Vals;
+            int Field;
+            quint8 Dec;
+        };
+        TCol cols[KMaxFields];
+        int ncols = 0;
         const quint32 pool = quint32(store.PoolSize());
         const char* at = d;
-        for (int f : stored) {
+        size_t next = 0;
+        for (int f = 0; f < store.FieldCount(); ++f) {
+            if (next >= stored.size() || stored[next] != f) {
+                cols[ncols++] = {nullptr, nullptr, f, dZero}; // calculated: computed on demand
+                continue;
+            }
+            ++next;
             const TSlotKind k = store.Kind(f);
-            const char* bits = at;
+            const auto* bits = reinterpret_cast<const quint8*>(at);
             const char* vals = at + (count + 7) / 8;
-            const quint64 bit = quint64(1) << f;
-            // One loop per kind, the kind tested once per column.
-            auto column = [&](int width, auto read) {
-                for (qint64 i = 0; i < count; ++i)
-                    if ((bits[i / 8] >> (i % 8)) & 1) {
-                        TDataRecord* r = recs[i];
-                        if (!read(TRecordStore::Slots(r)[f], vals + i * width))
-                            return false;
-                        r->Present |= bit;
-                    }
-                return true;
-            };
-            bool ok = true;
+            auto has = [bits](qint64 i) { return (bits[i >> 3] >> (i & 7)) & 1u; };
+            quint8 dec = dInt32;
             switch (k) {
-            case TSlotKind::Bool:
-                ok = column(1, [](TSlot& s, const char* v) { s.I = *v ? 1 : 0; return true; });
-                break;
+            case TSlotKind::Bool: dec = dBool; break;
             case TSlotKind::Float:
-                ok = column(8, [](TSlot& s, const char* v) { s.D = Take<double>(v); return true; });
-                break;
-            case TSlotKind::DateTimeMs:
-                ok = column(8, [](TSlot& s, const char* v) { s.I = Take<qint64>(v); return true; });
-                break;
+            case TSlotKind::DateTimeMs: dec = dRaw64; break;
             case TSlotKind::Text:
             case TSlotKind::Bytes: {
+                dec = dUInt32;
                 const bool text = k == TSlotKind::Text;
-                ok = column(4, [&](TSlot& s, const char* v) {
-                    const quint32 id = Take<quint32>(v);
-                    s.I = id;
-                    return id < pool && store.PoolIsText(id) == text;
-                });
+                const bool mixed = store.HasBytes();
+                for (qint64 i = 0; i < count; ++i)
+                    if (has(i)) {
+                        const quint32 id = Take<quint32>(vals + i * 4);
+                        if (id >= pool || (mixed ? store.PoolIsText(id) != text : !text))
+                            return false;
+                    }
                 break;
             }
-            default:
-                ok = column(4, [](TSlot& s, const char* v) { s.I = Take<qint32>(v); return true; });
-                break;
+            default: break;
             }
-            if (!ok)
-                return false;
+            if (f == autoField)
+                for (qint64 i = 0; i < count; ++i)
+                    if (has(i))
+                        autoTop = std::max(autoTop, qint64(Take<qint32>(vals + i * 4)));
+            cols[ncols++] = {bits, vals, f, dec};
             at += (count + 7) / 8 + count * SlotWidth(k);
+        }
+
+        // Then the records, by runs small enough to stay in the first-level
+        // cache while every column is written into them.
+        const size_t first = records.size();
+        records.resize(first + size_t(count));
+        TDataRecord** const recs = records.data() + first;
+        for (size_t i = 0; i < size_t(count);)
+            i += store.AllocRun(size_t(count) - i, recs + i, false);
+        const TMyClientDataSet* owner = store.Owner();
+        constexpr qint64 KRun = 64;
+        for (qint64 from = 0; from < count; from += KRun) {
+            const qint64 to = std::min(count, from + KRun);
+            for (qint64 i = from; i < to; ++i) {
+                TDataRecord* r = recs[i];
+                r->Seq = firstSeq + first + quint64(i);
+                r->Present = 0;
+                r->Owner = owner;
+                r->Flags = 0;
+                r->Mark = 0;
+            }
+            for (int c = 0; c < ncols; ++c) {
+                const TCol& col = cols[c];
+                const int f = col.Field;
+                const quint8* bits = col.Bits;
+                const char* vals = col.Vals;
+                auto fill = [&](auto read) {
+                    for (qint64 i = from; i < to; ++i) {
+                        TDataRecord* r = recs[i];
+                        const quint64 h = (bits[i >> 3] >> (i & 7)) & 1u;
+                        TRecordStore::Slots(r)[f].I = h ? read(vals, i) : 0; // an empty field holds zero
+                        r->Present |= h << f;
+                    }
+                };
+                switch (col.Dec) {
+                case dBool: fill([](const char* v, qint64 i) { return qint64(v[i] != 0); }); break;
+                case dInt32: fill([](const char* v, qint64 i) { return qint64(Take<qint32>(v + i * 4)); }); break;
+                case dUInt32: fill([](const char* v, qint64 i) { return qint64(Take<quint32>(v + i * 4)); }); break;
+                case dRaw64: fill([](const char* v, qint64 i) { return Take<qint64>(v + i * 8); }); break;
+                default:
+                    for (qint64 i = from; i < to; ++i)
+                        TRecordStore::Slots(recs[i])[f].I = 0;
+                    break;
+                }
+            }
         }
         return true;
     }
@@ -553,8 +610,10 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
     FChangeCount = 0;
     FInsertedSinceApply.clear();
     FAutoFloor = content.AutoValue;
+    FAutoRecordsTop = content.AutoTop;
     DoAfterOpen();
     FAutoFloor = 0;
+    FAutoRecordsTop = -1;
     FireEvent(AfterLoadFromFile);
 }
 

@@ -32,6 +32,30 @@ bool TDataSetIndex::Adopt(const std::vector<TDataRecord*>& records, const std::v
     const size_t n = records.size();
     if (order.size() != n)
         return false;
+    // Keys held in the slots (dates, numbers: the usual date order) are
+    // compared there; texts need the collation.
+    const bool plain = std::none_of(Parts.begin(), Parts.end(), [this](const TIndexKeyPart& p) {
+        const TSlotKind k = Store->Kind(p.Field);
+        return k == TSlotKind::Text || k == TSlotKind::Bytes;
+    });
+    auto plainLess = [this](const TDataRecord* a, const TDataRecord* b) {
+        for (const TIndexKeyPart& p : Parts) {
+            const bool ha = TRecordStore::Has(a, p.Field), hb = TRecordStore::Has(b, p.Field);
+            int c;
+            if (!ha || !hb) {
+                c = ha == hb ? 0 : (ha ? 1 : -1);
+            } else if (Store->Kind(p.Field) == TSlotKind::Float) {
+                const double x = TRecordStore::Float(a, p.Field), y = TRecordStore::Float(b, p.Field);
+                c = x < y ? -1 : (y < x ? 1 : 0);
+            } else {
+                const qint64 x = TRecordStore::Int(a, p.Field), y = TRecordStore::Int(b, p.Field);
+                c = x < y ? -1 : (y < x ? 1 : 0);
+            }
+            if (c != 0)
+                return p.Desc ? c > 0 : c < 0;
+        }
+        return a->Seq < b->Seq;
+    };
     std::vector<quint8> seen(n);
     std::vector<TDataRecord*> sorted(n);
     for (size_t i = 0; i < n; ++i) {
@@ -40,7 +64,7 @@ bool TDataSetIndex::Adopt(const std::vector<TDataRecord*>& records, const std::v
             return false;
         seen[k] = true;
         sorted[i] = records[k];
-        if (i > 0 && !Less(sorted[i - 1], sorted[i]))
+        if (i > 0 && !(plain ? plainLess(sorted[i - 1], sorted[i]) : Less(sorted[i - 1], sorted[i])))
             return false;
     }
     Order = std::move(sorted);

@@ -1,6 +1,7 @@
 #include "MyClientDataSetStore.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -47,6 +48,10 @@ void TRecordStore::Reset(const QList<TFieldDef>& defs)
     FPool.clear();
     FBytes.clear();
     FPoolText.clear();
+    FRaw.clear();
+    FRawSpan.clear();
+    FUndecoded = 0;
+    FHasBytes = false;
     FTextIds.clear();
     FTextIdsBuilt = false;
 }
@@ -94,6 +99,31 @@ TDataRecord* TRecordStore::Alloc()
     return r;
 }
 
+size_t TRecordStore::AllocRun(size_t n, TDataRecord** out, bool clear)
+{
+    if (n == 0)
+        return 0;
+    if (!FFree.empty() || FBlockUsed == FBlockCap) {
+        out[0] = Alloc(); // a freed slot, or a new block
+        return 1;
+    }
+    const size_t k = std::min(n, FBlockCap - FBlockUsed);
+    char* p = FBlocks.back().get() + FBlockUsed * FRecordSize;
+    FBlockUsed += k;
+    if (clear)
+        std::memset(p, 0, k * FRecordSize);
+    for (size_t i = 0; i < k; ++i, p += FRecordSize) {
+        if (clear) {
+            auto* r = new (p) TDataRecord;
+            r->Owner = FOwner;
+            out[i] = r;
+        } else {
+            out[i] = reinterpret_cast<TDataRecord*>(p);
+        }
+    }
+    return k;
+}
+
 void TRecordStore::Free(TDataRecord* r)
 {
     if (r)
@@ -110,7 +140,7 @@ QVariant TRecordStore::Get(const TDataRecord* r, int f) const
     case TSlotKind::Float: return s.D;
     case TSlotKind::Day: return QDate::fromJulianDay(s.I);
     case TSlotKind::Bool: return s.I != 0;
-    case TSlotKind::Text: return FPool[size_t(s.I)];
+    case TSlotKind::Text: return PoolText(quint32(s.I));
     case TSlotKind::Bytes: return FBytes[size_t(s.I)];
     case TSlotKind::DateTimeMs: return QDateTime::fromMSecsSinceEpoch(s.I);
     case TSlotKind::TimeMs: return QTime::fromMSecsSinceStartOfDay(int(s.I));
@@ -140,7 +170,7 @@ void TRecordStore::Set(TDataRecord* r, int f, const QVariant& v)
 
 const QString& TRecordStore::Text(const TDataRecord* r, int f) const
 {
-    return Has(r, f) ? FPool[size_t(Slots(r)[f].I)] : KEmptyText;
+    return Has(r, f) ? PoolText(quint32(Slots(r)[f].I)) : KEmptyText;
 }
 
 double TRecordStore::NumKey(const TDataRecord* r, int f) const
@@ -157,7 +187,7 @@ int TRecordStore::ComparePooled(qint64 x, qint64 y, int f, TFieldType type, bool
         const QByteArray &p = FBytes[size_t(x)], &q = FBytes[size_t(y)];
         return p < q ? -1 : (q < p ? 1 : 0);
     }
-    return CompareFieldValues(FPool[size_t(x)], FPool[size_t(y)], type, caseInsensitive);
+    return CompareFieldValues(PoolText(quint32(x)), PoolText(quint32(y)), type, caseInsensitive);
 }
 
 void TRecordStore::CopyRecord(TDataRecord* to, const TDataRecord* from, quint64 storedMask) const
@@ -172,6 +202,10 @@ void TRecordStore::SharePool(const TRecordStore& from)
     FPool = from.FPool;
     FBytes = from.FBytes;
     FPoolText = from.FPoolText;
+    FRaw = from.FRaw;
+    FRawSpan = from.FRawSpan;
+    FUndecoded = from.FUndecoded;
+    FHasBytes = from.FHasBytes;
     FTextIds.clear();
     FTextIdsBuilt = false;
 }
@@ -179,9 +213,10 @@ void TRecordStore::SharePool(const TRecordStore& from)
 quint32 TRecordStore::AddText(const QString& s)
 {
     if (!FTextIdsBuilt) {
+        DecodeAll();
         FTextIds.reserve(int(FPool.size()));
         for (size_t i = 0; i < FPool.size(); ++i)
-            if (FPoolText[i])
+            if (FPoolText[i] != KPoolBytes)
                 FTextIds.insert(FPool[i], quint32(i)); // a later duplicate points to the same text
         FTextIdsBuilt = true;
     }
@@ -191,7 +226,8 @@ quint32 TRecordStore::AddText(const QString& s)
     const quint32 id = quint32(FPool.size());
     FPool.push_back(s);
     FBytes.emplace_back();
-    FPoolText.push_back(true);
+    FPoolText.push_back(KPoolText);
+    FRawSpan.emplace_back();
     FTextIds.insert(s, id);
     return id;
 }
@@ -201,7 +237,9 @@ quint32 TRecordStore::AddBytes(const QByteArray& b)
     const quint32 id = quint32(FPool.size());
     FPool.emplace_back();
     FBytes.push_back(b);
-    FPoolText.push_back(false);
+    FPoolText.push_back(KPoolBytes);
+    FRawSpan.emplace_back();
+    FHasBytes = true;
     return id;
 }
 
@@ -210,13 +248,15 @@ void TRecordStore::ReservePool(int n)
     FPool.reserve(size_t(n));
     FBytes.reserve(size_t(n));
     FPoolText.reserve(size_t(n));
+    FRawSpan.reserve(size_t(n));
 }
 
 void TRecordStore::AppendPoolText(QString s)
 {
     FPool.push_back(std::move(s));
     FBytes.emplace_back();
-    FPoolText.push_back(true);
+    FPoolText.push_back(KPoolText);
+    FRawSpan.emplace_back();
     FTextIdsBuilt = false;
 }
 
@@ -224,6 +264,36 @@ void TRecordStore::AppendPoolBytes(QByteArray b)
 {
     FPool.emplace_back();
     FBytes.push_back(std::move(b));
-    FPoolText.push_back(false);
+    FPoolText.push_back(KPoolBytes);
+    FRawSpan.emplace_back();
+    FHasBytes = true;
     FTextIdsBuilt = false;
+}
+
+void TRecordStore::SetUndecodedTexts(QByteArray raw) { FRaw = std::move(raw); }
+
+void TRecordStore::AppendPoolUndecoded(quint32 at, quint32 len)
+{
+    FPool.emplace_back();
+    FBytes.emplace_back();
+    FPoolText.push_back(KPoolUndecoded);
+    FRawSpan.emplace_back(at, len);
+    ++FUndecoded;
+    FTextIdsBuilt = false;
+}
+
+void TRecordStore::Decode(quint32 id) const
+{
+    const auto [at, len] = FRawSpan[id];
+    FPool[id] = QString::fromUtf8(FRaw.constData() + at, qsizetype(len));
+    FPoolText[id] = KPoolText;
+    if (--FUndecoded == 0)
+        FRaw = QByteArray(); // everything read: the UTF-8 copy is no longer needed
+}
+
+void TRecordStore::DecodeAll() const
+{
+    for (size_t i = 0; FUndecoded > 0 && i < FPool.size(); ++i)
+        if (FPoolText[i] == KPoolUndecoded)
+            Decode(quint32(i));
 }

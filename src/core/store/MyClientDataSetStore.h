@@ -40,6 +40,12 @@ public:
     TSlotKind Kind(int f) const { return FKinds[size_t(f)]; }
 
     TDataRecord* Alloc(); // every field empty
+    // Up to `n` new records side by side (every field empty) into `out`;
+    // returns how many (at least one). With `clear` false the memory is
+    // left as it is: the caller writes every header field and every slot.
+    size_t AllocRun(size_t n, TDataRecord** out, bool clear = true);
+    const TMyClientDataSet* Owner() const { return FOwner; }
+    size_t RecordSize() const { return FRecordSize; } // header and slots
     void Free(TDataRecord* r);
 
     static TSlot* Slots(TDataRecord* r) { return reinterpret_cast<TSlot*>(r + 1); }
@@ -83,15 +89,29 @@ public:
     quint32 AddText(const QString& s);
     quint32 AddBytes(const QByteArray& b);
     int PoolSize() const { return int(FPool.size()); }
-    bool PoolIsText(quint32 id) const { return FPoolText[id] != 0; }
-    const QString& PoolText(quint32 id) const { return FPool[id]; }
+    bool HasBytes() const { return FHasBytes; } // some entry is a byte string
+    bool PoolIsText(quint32 id) const { return FPoolText[id] != KPoolBytes; }
+    const QString& PoolText(quint32 id) const
+    {
+        const QString& s = FPool[id];
+        if (s.isNull() && FPoolText[id] == KPoolUndecoded)
+            Decode(id);
+        return s;
+    }
     const QByteArray& PoolBytes(quint32 id) const { return FBytes[id]; }
     // File reading fills the pool in file order.
     void ReservePool(int n);
     void AppendPoolText(QString s);
     void AppendPoolBytes(QByteArray b);
+    // Texts of a file: UTF-8 in `raw`, decoded on first read (most comments
+    // are never read in a session). The spans lie in `raw`.
+    void SetUndecodedTexts(QByteArray raw);
+    void AppendPoolUndecoded(quint32 at, quint32 len);
 
 private:
+    enum : quint8 { KPoolBytes = 0, KPoolText = 1, KPoolUndecoded = 2 };
+    void Decode(quint32 id) const;
+    void DecodeAll() const;
     const TMyClientDataSet* FOwner = nullptr;
     int ComparePooled(qint64 x, qint64 y, int f, TFieldType type, bool caseInsensitive) const;
     std::vector<TSlotKind> FKinds;
@@ -102,9 +122,13 @@ private:
     size_t FBlockCap = 0;
     std::vector<TDataRecord*> FFree;
 
-    std::vector<QString> FPool;          // texts (empty for byte strings)
+    mutable std::vector<QString> FPool;  // texts (empty for byte strings)
     std::vector<QByteArray> FBytes;      // byte strings (empty for texts)
-    std::vector<quint8> FPoolText;
+    mutable std::vector<quint8> FPoolText; // KPool*
+    mutable QByteArray FRaw;             // UTF-8 of the undecoded texts
+    std::vector<std::pair<quint32, quint32>> FRawSpan; // per entry, when undecoded
+    mutable qsizetype FUndecoded = 0;
+    bool FHasBytes = false;
     QHash<QString, quint32> FTextIds;    // built on the first new text
     bool FTextIdsBuilt = false;
 };
