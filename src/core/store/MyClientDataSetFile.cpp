@@ -95,6 +95,47 @@ qint64 Checksum(const char* p, qsizetype n)
     return qint64(a ^ (b << 1) ^ (b >> 63));
 }
 
+// Writes one column of a run of records [from, to): every slot (an empty
+// field holds zero) and the presence bits, gathered in `present`.
+template <int Width, bool Signed> qint64 ReadValue(const char* vals, qint64 i)
+{
+    if constexpr (Width == 1)
+        return vals[i] != 0;
+    else if constexpr (Width == 4 && Signed)
+        return Take<qint32>(vals + i * 4);
+    else if constexpr (Width == 4)
+        return Take<quint32>(vals + i * 4);
+    else
+        return Take<qint64>(vals + i * 8);
+}
+
+// Writes one column of a run of records [from, to), `from` a multiple of 8:
+// every slot (an empty field holds zero) and the presence bits, gathered in
+// `present`. The bitmap is read a byte (eight records) at a time.
+template <int Width, bool Signed>
+void FillColumn(TDataRecord* const* recs, qint64 from, qint64 to, int f, const quint8* bits, const char* vals,
+                quint64* present)
+{
+    const quint64 bit = quint64(1) << f;
+    for (qint64 b = from; b < to; b += 8) {
+        const unsigned m = bits[b >> 3];
+        quint64* pr = present + (b - from);
+        if (m == 0xFF && to - b >= 8) {
+            for (int j = 0; j < 8; ++j) {
+                TRecordStore::Slots(recs[b + j])[f].I = ReadValue<Width, Signed>(vals, b + j);
+                pr[j] |= bit;
+            }
+        } else {
+            const int n = int(std::min<qint64>(8, to - b));
+            for (int j = 0; j < n; ++j) {
+                const quint64 h = (m >> j) & 1u;
+                TRecordStore::Slots(recs[b + j])[f].I = h ? ReadValue<Width, Signed>(vals, b + j) : 0;
+                pr[j] |= h << f;
+            }
+        }
+    }
+}
+
 QString BackupName(const QString& name)
 {
     const QFileInfo fi(name);
@@ -130,6 +171,7 @@ public:
         std::vector<quint32> Order;
         // Largest value of the numbering field, -1 when not known.
         qint64 AutoTop = -1;
+        bool OrderChecked = false; // Order is known to be sorted by its index
     };
 
     // False when the file is missing, is not a table file or is damaged.
@@ -210,18 +252,6 @@ public:
         }
         if (autoField >= 0)
             out.AutoTop = 0;
-        out.Records.reserve(size_t(count));
-        {
-            TStmt st;
-            if (!Prepare(db.Db, QStringLiteral("SELECT count, sum, data FROM chunks ORDER BY id"), st))
-                return false;
-            int rc;
-            while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
-                if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count, autoField, out.AutoTop))
-                    return false;
-            if (rc != SQLITE_DONE || qint64(out.Records.size()) != count)
-                return false;
-        }
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT name, data FROM orders"), st))
@@ -229,11 +259,47 @@ public:
             if (sqlite3_step(st.S) == SQLITE_ROW) {
                 const int bytes = sqlite3_column_bytes(st.S, 1);
                 const auto* d = static_cast<const char*>(sqlite3_column_blob(st.S, 1));
-                if (d && size_t(bytes) == out.Records.size() * 4) {
+                if (d && bytes == count * 4) {
                     out.OrderName = Col(st.S, 0);
-                    out.Order.resize(out.Records.size());
+                    out.Order.resize(size_t(count));
                     std::memcpy(out.Order.data(), d, size_t(bytes));
                 }
+            }
+        }
+        // A saved order on stored numbers or days is checked on their values,
+        // gathered while the records are decoded.
+        TOrderKeys keys;
+        if (!out.OrderName.isEmpty())
+            for (const TIndexDef& def : out.Indexes)
+                if (def.Name.compare(out.OrderName, Qt::CaseInsensitive) == 0) {
+                    keys.Parts = IndexKeyParts(out.Defs, def);
+                    keys.On = std::all_of(keys.Parts.begin(), keys.Parts.end(), [&](const TIndexKeyPart& p) {
+                        const TSlotKind k = store.Kind(p.Field);
+                        return !out.Defs[p.Field].Calculated && k != TSlotKind::Text && k != TSlotKind::Bytes;
+                    });
+                    if (keys.On) {
+                        keys.Keys.assign(keys.Parts.size(), std::vector<TSlot>(size_t(count)));
+                        keys.Has.assign(keys.Parts.size(), std::vector<quint8>(size_t(count)));
+                    }
+                    break;
+                }
+        out.Records.reserve(size_t(count));
+        {
+            TStmt st;
+            if (!Prepare(db.Db, QStringLiteral("SELECT count, sum, data FROM chunks ORDER BY id"), st))
+                return false;
+            int rc;
+            while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
+                if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count, autoField, out.AutoTop, keys))
+                    return false;
+            if (rc != SQLITE_DONE || qint64(out.Records.size()) != count)
+                return false;
+        }
+        if (keys.On && !out.Order.empty()) {
+            out.OrderChecked = CheckOrder(keys, store, out.Order);
+            if (!out.OrderChecked) {
+                out.OrderName.clear(); // sorted again on first use
+                out.Order.clear();
             }
         }
         return true;
@@ -417,6 +483,58 @@ public:
     }
 
 private:
+    // Keys of a saved order, by record position.
+    struct TOrderKeys {
+        bool On = false;
+        std::vector<TIndexKeyPart> Parts;
+        std::vector<std::vector<TSlot>> Keys;
+        std::vector<std::vector<quint8>> Has;
+    };
+
+    // True when `order` is a permutation sorted as the index orders records
+    // (key parts, then creation order, which is the position in the file).
+    static bool CheckOrder(const TOrderKeys& k, const TRecordStore& store, const std::vector<quint32>& order)
+    {
+        const size_t n = order.size();
+        std::vector<quint8> seen(n);
+        struct TPart {
+            const TSlot* Keys;
+            const quint8* Has;
+            bool Float, Desc;
+        };
+        std::vector<TPart> parts;
+        for (size_t p = 0; p < k.Parts.size(); ++p)
+            parts.push_back({k.Keys[p].data(), k.Has[p].data(), store.Kind(k.Parts[p].Field) == TSlotKind::Float,
+                             k.Parts[p].Desc});
+        auto less = [&parts](quint32 a, quint32 b) {
+            for (const TPart& p : parts) {
+                const bool ha = p.Has[a], hb = p.Has[b];
+                int c;
+                if (!ha || !hb) {
+                    c = ha == hb ? 0 : (ha ? 1 : -1);
+                } else if (p.Float) {
+                    const double x = p.Keys[a].D, y = p.Keys[b].D;
+                    c = x < y ? -1 : (y < x ? 1 : 0);
+                } else {
+                    const qint64 x = p.Keys[a].I, y = p.Keys[b].I;
+                    c = x < y ? -1 : (y < x ? 1 : 0);
+                }
+                if (c != 0)
+                    return p.Desc ? c > 0 : c < 0;
+            }
+            return a < b;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            const quint32 r = order[i];
+            if (r >= n || seen[r])
+                return false;
+            seen[r] = 1;
+            if (i > 0 && !less(order[i - 1], r))
+                return false;
+        }
+        return true;
+    }
+
     static bool ReadTexts(sqlite3_stmt* s, TRecordStore& store)
     {
         const qint64 sum = sqlite3_column_int64(s, 0);
@@ -451,7 +569,7 @@ private:
     // largest value goes to `autoTop`.
     static bool ReadChunk(sqlite3_stmt* s, TRecordStore& store, const std::vector<int>& stored,
                           std::vector<TDataRecord*>& records, quint64 firstSeq, qint64 total, int autoField,
-                          qint64& autoTop)
+                          qint64& autoTop, TOrderKeys& keys)
     {
         const qint64 count = sqlite3_column_int64(s, 0);
         const qint64 sum = sqlite3_column_int64(s, 1);
@@ -499,12 +617,20 @@ private:
                 dec = dUInt32;
                 const bool text = k == TSlotKind::Text;
                 const bool mixed = store.HasBytes();
-                for (qint64 i = 0; i < count; ++i)
-                    if (has(i)) {
-                        const quint32 id = Take<quint32>(vals + i * 4);
-                        if (id >= pool || (mixed ? store.PoolIsText(id) != text : !text))
-                            return false;
-                    }
+                if (mixed || !text) {
+                    for (qint64 i = 0; i < count; ++i)
+                        if (has(i)) {
+                            const quint32 id = Take<quint32>(vals + i * 4);
+                            if (id >= pool || store.PoolIsText(id) != text)
+                                return false;
+                        }
+                } else {
+                    quint64 bad = 0; // a value present beyond the pool
+                    for (qint64 i = 0; i < count; ++i)
+                        bad |= has(i) & quint64(Take<quint32>(vals + i * 4) >= pool);
+                    if (bad)
+                        return false;
+                }
                 break;
             }
             default: break;
@@ -528,10 +654,10 @@ private:
         constexpr qint64 KRun = 64;
         for (qint64 from = 0; from < count; from += KRun) {
             const qint64 to = std::min(count, from + KRun);
+            quint64 present[KRun] = {};
             for (qint64 i = from; i < to; ++i) {
                 TDataRecord* r = recs[i];
                 r->Seq = firstSeq + first + quint64(i);
-                r->Present = 0;
                 r->Owner = owner;
                 r->Flags = 0;
                 r->Mark = 0;
@@ -541,25 +667,29 @@ private:
                 const int f = col.Field;
                 const quint8* bits = col.Bits;
                 const char* vals = col.Vals;
-                auto fill = [&](auto read) {
-                    for (qint64 i = from; i < to; ++i) {
-                        TDataRecord* r = recs[i];
-                        const quint64 h = (bits[i >> 3] >> (i & 7)) & 1u;
-                        TRecordStore::Slots(r)[f].I = h ? read(vals, i) : 0; // an empty field holds zero
-                        r->Present |= h << f;
-                    }
-                };
                 switch (col.Dec) {
-                case dBool: fill([](const char* v, qint64 i) { return qint64(v[i] != 0); }); break;
-                case dInt32: fill([](const char* v, qint64 i) { return qint64(Take<qint32>(v + i * 4)); }); break;
-                case dUInt32: fill([](const char* v, qint64 i) { return qint64(Take<quint32>(v + i * 4)); }); break;
-                case dRaw64: fill([](const char* v, qint64 i) { return Take<qint64>(v + i * 8); }); break;
+                case dBool: FillColumn<1, false>(recs, from, to, f, bits, vals, present); break;
+                case dInt32: FillColumn<4, true>(recs, from, to, f, bits, vals, present); break;
+                case dUInt32: FillColumn<4, false>(recs, from, to, f, bits, vals, present); break;
+                case dRaw64: FillColumn<8, false>(recs, from, to, f, bits, vals, present); break;
                 default:
                     for (qint64 i = from; i < to; ++i)
                         TRecordStore::Slots(recs[i])[f].I = 0;
                     break;
                 }
             }
+            for (qint64 i = from; i < to; ++i)
+                recs[i]->Present = present[i - from];
+            if (keys.On)
+                for (size_t p = 0; p < keys.Parts.size(); ++p) {
+                    const int f = keys.Parts[p].Field;
+                    TSlot* key = keys.Keys[p].data() + first;
+                    quint8* has = keys.Has[p].data() + first;
+                    for (qint64 i = from; i < to; ++i) {
+                        key[i] = TRecordStore::Slots(recs[i])[f];
+                        has[i] = quint8((present[i - from] >> f) & 1u);
+                    }
+                }
         }
         return true;
     }
@@ -603,7 +733,7 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
     ResetIndexes(); // on the new store
     if (!content.OrderName.isEmpty() && !FAdHocIndex && content.OrderName.compare(FIndexName, Qt::CaseInsensitive) == 0)
         if (TDataSetIndex* ix = FindIndex(FIndexName))
-            ix->Adopt(FRecords, content.Order);
+            ix->Adopt(FRecords, content.Order, content.OrderChecked);
     FState = TDataSetState::dsBrowse;
     MarkCalcPending();
     FDataChanged = false;

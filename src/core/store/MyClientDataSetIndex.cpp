@@ -27,11 +27,18 @@ bool TDataSetIndex::UsesField(int field) const
     return std::any_of(Parts.begin(), Parts.end(), [field](const TIndexKeyPart& p) { return p.Field == field; });
 }
 
-bool TDataSetIndex::Adopt(const std::vector<TDataRecord*>& records, const std::vector<quint32>& order)
+bool TDataSetIndex::Adopt(const std::vector<TDataRecord*>& records, const std::vector<quint32>& order, bool checked)
 {
     const size_t n = records.size();
     if (order.size() != n)
         return false;
+    if (checked) {
+        Order.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            Order[i] = records[order[i]];
+        Built = true;
+        return true;
+    }
     // Keys held in the slots (dates, numbers: the usual date order) are
     // compared there; texts need the collation.
     const bool plain = std::none_of(Parts.begin(), Parts.end(), [this](const TIndexKeyPart& p) {
@@ -81,23 +88,33 @@ static QStringList SplitFields(const QString& fields)
     return l;
 }
 
+std::vector<TIndexKeyPart> IndexKeyParts(const QList<TFieldDef>& defs, const TIndexDef& def)
+{
+    std::vector<TIndexKeyPart> parts;
+    const QStringList desc = SplitFields(def.DescFields);
+    for (const QString& name : SplitFields(def.Fields)) {
+        int f = -1;
+        for (int i = 0; i < defs.size() && f < 0; ++i)
+            if (defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                f = i;
+        if (f < 0)
+            continue; // a definition naming a missing field orders by the rest
+        TIndexKeyPart p;
+        p.Field = f;
+        p.Type = defs[f].DataType;
+        p.CaseIns = def.Options & ixCaseInsensitive;
+        p.Desc = (def.Options & ixDescending) || desc.contains(name, Qt::CaseInsensitive);
+        parts.push_back(p);
+    }
+    return parts;
+}
+
 std::unique_ptr<TDataSetIndex> TMyClientDataSet::MakeIndex(const TIndexDef& def) const
 {
     auto ix = std::make_unique<TDataSetIndex>();
     ix->Store = FStore.get();
     ix->Def = def;
-    const QStringList desc = SplitFields(def.DescFields);
-    for (const QString& name : SplitFields(def.Fields)) {
-        const int f = FieldIndex(name);
-        if (f < 0)
-            continue; // a definition naming a missing field orders by the rest
-        TIndexKeyPart p;
-        p.Field = f;
-        p.Type = FFieldDefs[f].DataType;
-        p.CaseIns = def.Options & ixCaseInsensitive;
-        p.Desc = (def.Options & ixDescending) || desc.contains(name, Qt::CaseInsensitive);
-        ix->Parts.push_back(p);
-    }
+    ix->Parts = IndexKeyParts(FFieldDefs, def);
     return ix;
 }
 
