@@ -28,6 +28,9 @@ void ArrowsOnly(QSpinBox* spin)
 TFormBase::TFormBase(QWidget* parent) : QDialog(parent), ui(new Ui::TFormBase)
 {
     ui->setupUi(this);
+    // Without an account the pages are hidden: keep the buttons at the top.
+    ui->vlMain->setStretchFactor(ui->PC_Detail, 1);
+    ui->vlMain->insertStretch(ui->vlMain->indexOf(ui->PC_Detail) + 1, 0);
     FormCreate();
 }
 
