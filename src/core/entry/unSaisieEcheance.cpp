@@ -1,6 +1,7 @@
 // A scheduled operation made from an operation, and the institution's own
 // date and label of an operation.
 #include "unSaisie.h"
+#include "unSaisieEdit.h"
 
 #include "shell/TPrompt.h"
 #include "shell/unDefinition.h"
@@ -8,23 +9,6 @@
 
 namespace {
 const QString KBanqueCaption = QStringLiteral("Données de la banque");
-
-// Edits the current record of `t` with views suspended.
-template <typename F>
-void EditCurrent(TMyClientDataSet* t, F change)
-{
-    t->DisableControls();
-    try {
-        t->Edit();
-        change();
-        t->Post();
-    } catch (...) {
-        t->Cancel();
-        t->EnableControls();
-        throw;
-    }
-    t->EnableControls();
-}
 } // namespace
 
 bool TSaisie::CreateEcheance()

@@ -1,6 +1,7 @@
 // Status changes of the grid's popup menu: their enabling, their questions
 // and their balance steps.
 #include "unSaisie.h"
+#include "unSaisieEdit.h"
 
 #include "shell/TPrompt.h"
 #include "shell/unDefinition.h"
@@ -48,22 +49,14 @@ QString TSaisie::ChangePointe(const QString& letter)
     TCurrentOp op;
     if (!ReadCurrent(op))
         return {};
-    t->DisableControls();
-    try {
-        t->Edit();
+    EditCurrent(t, [&] {
         t->FieldByName(QStringLiteral("Pointe"))->SetAsString(letter);
         TField* banque = t->FieldByName(QStringLiteral("Banque pointage"));
         if (letter == QLatin1String("P"))
             banque->SetAsBoolean(false);
         else
             banque->Clear();
-        t->Post();
-    } catch (...) {
-        t->Cancel();
-        t->EnableControls();
-        throw;
-    }
-    t->EnableControls();
+    });
     return op.Letter;
 }
 
