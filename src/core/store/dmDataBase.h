@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TCompte;
 struct TRIB;
@@ -95,8 +96,10 @@ public:
     // when at least one was carried out.
     bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm);
     // In month mm of year aa, operations lettered op get op2 ("U" only once
-    // their date has come, moving SoldeI); true when any changed.
-    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2);
+    // their date has come, moving SoldeI); true when any changed. With
+    // aTransactions, only operations whose "Transaction" is one of them.
+    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
+                       const std::optional<QStringList>& aTransactions = std::nullopt);
     // Lists next month's scheduled operations in Ta_Compil and totals them.
     void ComputeNextEcheance(int& aMois, double& credit, double& debit);
 

@@ -129,7 +129,8 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
     return carried;
 }
 
-bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2)
+bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
+                             const std::optional<QStringList>& aTransactions)
 {
     if (!aCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
@@ -144,12 +145,15 @@ bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op
     TField* date = Ta_Mois->FieldByName(QStringLiteral("Date"));
     TField* rd = Ta_Mois->FieldByName(QStringLiteral("RD"));
     TField* montant = Ta_Mois->FieldByName(QStringLiteral("Montant"));
+    TField* transaction = aTransactions ? Ta_Mois->FieldByName(QStringLiteral("Transaction")) : nullptr;
     const bool upcoming = op == QLatin1String("U");
     const QDate today = Today();
     bool changed = false;
     for (int pos = 1; pos <= Ta_Mois->RecordCount(); ++pos) {
         Ta_Mois->SetRecNo(pos);
         if (pointe->AsString() != op)
+            continue;
+        if (transaction && !aTransactions->contains(transaction->AsString()))
             continue;
         // An operation in the future keeps waiting for its day.
         if (upcoming && !(date->AsDate() <= today))
