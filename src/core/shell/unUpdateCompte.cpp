@@ -1,6 +1,7 @@
 #include "unUpdateCompte.h"
 
 #include "TPrompt.h"
+#include "entry/unBase.h"
 #include "store/dmDataBase.h"
 #include "store/unListLibelle.h"
 #include "unBackup.h"
@@ -38,9 +39,36 @@ QDate NextMonthDay(const QDate& date, int day)
 void StepBack(int& annee, int& mois) { annee += MoisPrecedent(mois); }
 void StepForward(int& annee, int& mois) { annee += MoisSuivant(mois); }
 
+// Transactions whose operations a settlement of `carte` may letter. With a
+// single deferred card: every operation, as always. With several, only the
+// card's own ("<name>" and "<name> DAB"), else settling one card would book
+// the others' spending a period early. A name shared with a later card
+// belongs to that card, as when the operation was recorded.
+std::optional<QStringList> CardTransactions(const TCompte& aCompte, const TCarte* carte)
+{
+    int deferred = 0;
+    for (const auto& c : aCompte.Carte)
+        if (c->DebitDiff)
+            ++deferred;
+    if (deferred < 2)
+        return std::nullopt;
+    QStringList own{carte->Nom, NomDAB(carte->Nom)};
+    bool after = false;
+    for (const auto& c : aCompte.Carte) {
+        if (after) {
+            own.removeAll(c->Nom);
+            own.removeAll(NomDAB(c->Nom));
+        }
+        if (c.get() == carte)
+            after = true;
+    }
+    return own;
+}
+
 void SettleOnce(TCompte* aCompte, TCarte* carte)
 {
     const QString M = QStringLiteral("M"), C = QStringLiteral("C"), D = QStringLiteral("D");
+    const std::optional<QStringList> own = CardTransactions(*aCompte, carte);
     int annee = carte->LiqMois.year();
     int mois = carte->LiqMois.month();
     // Spending of the month before the settlement month (two before when the
@@ -48,12 +76,12 @@ void SettleOnce(TCompte* aCompte, TCarte* carte)
     if (carte->Liquidation < carte->Bascule)
         StepBack(annee, mois);
     StepBack(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C, own);
     StepForward(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C, own);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M, own);
     StepForward(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M);
+    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M, own);
 
     aCompte->SoldeI -= carte->DebitMois;
     carte->DebitMois = carte->DebitMoisPlus;

@@ -10,6 +10,7 @@
 #include "store/dmDataBase.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTest>
 #include <memory>
 
@@ -31,6 +32,7 @@ struct TOp {
     QString Pointe;
     double Montant;
     QString RD = QStringLiteral("-");
+    QString Trans = QString();
 };
 } // namespace
 
@@ -63,6 +65,7 @@ private:
             Mois()->FieldByName("Montant")->SetAsFloat(op.Montant);
             Mois()->FieldByName("RD")->SetAsString(op.RD);
             Mois()->FieldByName("Rubrique")->SetAsString("Carte");
+            Mois()->FieldByName("Transaction")->SetAsString(op.Trans);
             Mois()->Post();
             const double signed_ = op.RD == "+" ? op.Montant : -op.Montant;
             Compte()->Solde += signed_;
@@ -98,6 +101,50 @@ private:
         for (Mois()->Next(); !Mois()->Eof(); Mois()->Next())
             r << Mois()->FieldByName("Date")->AsDate().toString("dd/MM/yyyy") + " " + Mois()->FieldByName("Pointe")->AsString();
         return r;
+    }
+
+    TCarte* AddDeferredCard(const QString& nom, int bascule, int liquidation, const QDate& liq, const QDate& bas)
+    {
+        TCarte* card = Compte()->Carte[size_t(Compte()->AddCarte())].get();
+        card->Nom = nom;
+        card->DebitDiff = true;
+        card->Bascule = bascule;
+        card->Liquidation = liquidation;
+        card->LiqMois = liq;
+        card->LiqMoisPlus = liq.addMonths(1);
+        card->BasMois = bas;
+        return card;
+    }
+    // The balances must say what the letters say: SoldeI the opening 1,000.00
+    // plus the "P"/"C" operations, each card's DebitMois/DebitMoisPlus its
+    // own "M"/"D" spending.
+    void CheckBalancesMatchLetters()
+    {
+        if (!Mois()->Active()) {
+            QVERIFY(FStore->LoadDataEcheance(1));
+            QVERIFY(FStore->LoadDataCompte(Compte(), false));
+        }
+        double soldeI = 1000;
+        QHash<QString, double> m, d;
+        Mois()->First();
+        for (Mois()->Next(); !Mois()->Eof(); Mois()->Next()) {
+            const QString p = Mois()->FieldByName("Pointe")->AsString();
+            QString trans = Mois()->FieldByName("Transaction")->AsString();
+            if (trans.endsWith(" DAB"))
+                trans.chop(4);
+            const double s = SignedMontant(Mois()->FieldByName("RD")->AsString(), Mois()->FieldByName("Montant")->AsFloat());
+            if (p == "P" || p == "C")
+                soldeI += s;
+            else if (p == "M")
+                m[trans] -= s;
+            else if (p == "D")
+                d[trans] -= s;
+        }
+        QCOMPARE(Compte()->SoldeI, soldeI);
+        for (const auto& c : Compte()->Carte) {
+            QCOMPARE(c->DebitMois, m.value(c->Nom));
+            QCOMPARE(c->DebitMoisPlus, d.value(c->Nom));
+        }
     }
 
 private slots:
@@ -276,6 +323,48 @@ private slots:
 
         QCOMPARE(Operations(), (QStringList{"22/01/2011 C", "10/02/2011 C", "22/02/2011 M"}));
         QCOMPARE(Compte()->SoldeI, 970.0);
+    }
+
+    // Two deferred cards settling on different days: each settlement letters
+    // only its own card's operations (also those of its cash withdrawals).
+    void twoCardsSettleSeparately()
+    {
+        // A pays February's spending on 10 March; B (a quote in its name)
+        // pays what ran from 12 February to 11 March on 31 March.
+        TCarte* a = AddDeferredCard("C.B. 1", 1, 10, QDate(2011, 3, 10), QDate(2011, 3, 1));
+        TCarte* b = AddDeferredCard("Visa d'Anne", 12, 31, QDate(2011, 3, 31), QDate(2011, 3, 12));
+        a->DebitMois = 45;
+        a->DebitMoisPlus = 15;
+        b->DebitMois = 33;
+        b->DebitMoisPlus = 12;
+        Prepare(2011, 3, {{QDate(2011, 2, 12), "M", 40, "-", "C.B. 1"},
+                          {QDate(2011, 2, 20), "M", 5, "-", "C.B. 1 DAB"},
+                          {QDate(2011, 2, 22), "M", 25, "-", "Visa d'Anne"},
+                          {QDate(2011, 3, 1), "C", 100, "-", QStringLiteral("Prélèvement")},
+                          {QDate(2011, 3, 3), "D", 15, "-", "C.B. 1"},
+                          {QDate(2011, 3, 5), "M", 8, "-", "Visa d'Anne DAB"},
+                          {QDate(2011, 3, 14), "D", 12, "-", "Visa d'Anne"}});
+        FStore->SaveDataCompte(Compte(), true);
+        CheckBalancesMatchLetters();
+        FStore->SaveDataCompte(Compte(), true);
+
+        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 M", "01/03/2011 C",
+                                            "03/03/2011 M", "05/03/2011 M", "14/03/2011 D"}));
+        QCOMPARE(Compte()->SoldeI, 855.0);
+        QCOMPARE(a->LiqMois, QDate(2011, 4, 10));
+        QCOMPARE(b->LiqMois, QDate(2011, 3, 31));
+        CheckBalancesMatchLetters();
+        FStore->SaveDataCompte(Compte(), true);
+
+        FEnv->SetNow(QDateTime(QDate(2011, 4, 1), QTime(8, 0)));
+        QVERIFY(UpdateCompte(0, 2011, 4, &FHost));
+        QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 C", "01/03/2011 C",
+                                            "03/03/2011 M", "05/03/2011 C", "14/03/2011 M"}));
+        QCOMPARE(Compte()->SoldeI, 822.0);
+        QCOMPARE(a->LiqMois, QDate(2011, 4, 10));
+        QCOMPARE(b->LiqMois, QDate(2011, 4, 30));
+        CheckBalancesMatchLetters();
     }
 
     // Transfers waiting for the account are taken over by the catch-up.
