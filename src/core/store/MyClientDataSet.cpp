@@ -156,20 +156,7 @@ void TMyClientDataSet::CalcRecord(TDataRecord* rec) const
     for (size_t i = 0; i < FFields.size(); ++i)
         if (FFields[i]->Calculated())
             FStore->Clear(rec, int(i));
-    TDataRecord* saved = FCalcRecord;
-    const bool savedBuffer = FCalcOnBuffer;
-    FCalcRecord = rec;
-    FCalcOnBuffer = false;
-    auto* self = const_cast<TMyClientDataSet*>(this);
-    try {
-        OnCalcFields(*self);
-    } catch (...) {
-        FCalcRecord = saved;
-        FCalcOnBuffer = savedBuffer;
-        throw;
-    }
-    FCalcRecord = saved;
-    FCalcOnBuffer = savedBuffer;
+    RunCalcFields(rec, false);
 }
 
 void TMyClientDataSet::CalcBuffer()
@@ -179,19 +166,26 @@ void TMyClientDataSet::CalcBuffer()
     for (size_t i = 0; i < FFields.size(); ++i)
         if (FFields[i]->Calculated())
             FBuffer[i] = QVariant(), FBufferDirty |= quint64(1) << i;
-    TDataRecord* saved = FCalcRecord;
-    const bool savedBuffer = FCalcOnBuffer;
-    FCalcRecord = nullptr;
-    FCalcOnBuffer = true;
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
-        FCalcRecord = saved;
-        FCalcOnBuffer = savedBuffer;
-        throw;
-    }
-    FCalcRecord = saved;
-    FCalcOnBuffer = savedBuffer;
+    RunCalcFields(nullptr, true);
+}
+
+void TMyClientDataSet::RunCalcFields(TDataRecord* rec, bool onBuffer) const
+{
+    // Calculations may nest (a handler reading another record's calculated
+    // field): the previous target comes back however the handler ends.
+    struct TRestore {
+        const TMyClientDataSet* ds;
+        TDataRecord* record;
+        bool buffer;
+        ~TRestore()
+        {
+            ds->FCalcRecord = record;
+            ds->FCalcOnBuffer = buffer;
+        }
+    } restore{this, FCalcRecord, FCalcOnBuffer};
+    FCalcRecord = rec;
+    FCalcOnBuffer = onBuffer;
+    OnCalcFields(*const_cast<TMyClientDataSet*>(this));
 }
 
 // Loading computes nothing: a record's calculated fields are computed the

@@ -150,6 +150,8 @@ int CompareFieldValues(const QVariant& a, const QVariant& b, TFieldType type, bo
 
 // Puts a text into a filter expression: 'O''Neil'.
 QString QuoteFilterValue(const QString& value);
+// Puts a date into a filter expression in the form the filter reads back.
+QString QuoteFilterDate(const QDate& date);
 
 // Read-only values of a stored record by field position, decoded on read
 // (calculated fields are computed on demand): `rec->Values[f]`, by value.
@@ -329,6 +331,7 @@ private:
     void SetFieldValue(int field, const QVariant& v);
     void CalcRecord(TDataRecord* rec) const; // computes its calculated fields
     void CalcBuffer();
+    void RunCalcFields(TDataRecord* rec, bool onBuffer) const;
     void MarkCalcPending();                  // loaded records compute on demand
     void EnsureCalcAll() const;
     bool HasCalcFields() const;
