@@ -163,18 +163,6 @@ std::vector<TLogo> SearchLogos(const QString& dirProgram)
     return r;
 }
 
-QString FormatIbanRib(const TRIB& rib)
-{
-    const QString all = rib.Iban + rib.Banque + rib.Agence + rib.Compte + rib.Cle;
-    QString r;
-    for (int i = 0; i < all.size(); ++i) {
-        r += all.at(i);
-        if ((i + 1) % 4 == 0)
-            r += QLatin1Char(' ');
-    }
-    return r;
-}
-
 QString NomDAB(const QString& nomCarte) { return nomCarte + QStringLiteral(" DAB"); }
 
 namespace {

@@ -48,10 +48,7 @@ std::vector<TLogo> SearchLogos(const QString& dirProgram);
 // File filter of the picture chooser.
 QString PictureFilter();
 
-// --- Identity record. ---
-// IBAN prefix, institution, branch, account and key as typed, a blank after
-// every 4th character.
-QString FormatIbanRib(const TRIB& rib);
+// --- Identity record: FormatIbanRib lives with TRIB (unDefinitionCompte.h). ---
 
 // --- Transaction names of cards ("<name>" and "<name> DAB") and chequebooks. ---
 QString NomDAB(const QString& nomCarte);

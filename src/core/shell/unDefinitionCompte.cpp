@@ -304,3 +304,15 @@ void TCompte::SaveToFile()
         throw EVeskError(error);
     FListVirement->SaveToFile();
 }
+
+QString FormatIbanRib(const TRIB& rib)
+{
+    const QString all = rib.Iban + rib.Banque + rib.Agence + rib.Compte + rib.Cle;
+    QString r;
+    for (int i = 0; i < all.size(); ++i) {
+        r += all.at(i);
+        if ((i + 1) % 4 == 0)
+            r += QLatin1Char(' ');
+    }
+    return r;
+}

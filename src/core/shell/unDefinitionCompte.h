@@ -39,6 +39,10 @@ struct TRIB {
     bool operator==(const TRIB&) const = default;
 };
 
+// IBAN prefix, institution, branch, account and key as typed, a blank after
+// every 4th character (the grouped IBAN of the identity sheet).
+QString FormatIbanRib(const TRIB& rib);
+
 class TCarte {
 public:
     QString Nom;

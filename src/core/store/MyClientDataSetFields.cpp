@@ -271,6 +271,8 @@ QString QuoteFilterValue(const QString& value)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString QuoteFilterDate(const QDate& date) { return QuoteFilterValue(date.toString(QStringLiteral("dd/MM/yyyy"))); }
+
 // --- TField ---
 
 QVariant TField::Value() const { return FOwner->GetFieldValue(FIndex); }

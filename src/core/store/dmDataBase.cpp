@@ -288,8 +288,7 @@ QString TdtmVesk::MonthFilter(int aAnnee, int aMois)
 {
     const QDate d1(aAnnee, aMois, 1);
     const QDate d2 = d1.addMonths(1);
-    const QString fmt = QStringLiteral("dd/MM/yyyy");
-    return QStringLiteral("Date >= %1 and Date < %2").arg(QuoteFilterValue(d1.toString(fmt)), QuoteFilterValue(d2.toString(fmt)));
+    return QStringLiteral("Date >= %1 and Date < %2").arg(QuoteFilterDate(d1), QuoteFilterDate(d2));
 }
 
 TEtatMois TdtmVesk::MoisExists(TCompte* aCompte, int aAnnee, int aMois)

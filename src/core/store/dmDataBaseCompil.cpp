@@ -9,9 +9,6 @@
 const QString CToutesRubriques = QStringLiteral("Toutes les rubriques");
 
 namespace {
-// The date form filter expressions read back (the French short date).
-QString FilterDateText(const QDate& d) { return QuoteFilterValue(d.toString(QStringLiteral("dd/MM/yyyy"))); }
-
 const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
 } // namespace
 
@@ -27,14 +24,14 @@ QString TDataBaseCompil::FilterPeriode(int annee, int mdeb, int mfin)
     const QDate d2 = d1.addMonths(mfin - mdeb + 1);
     if (!d1.isValid() || !d2.isValid() || mfin < mdeb)
         throw EVeskError(QStringLiteral("Erreur: période incorrecte (%1, mois %2 à %3)").arg(annee).arg(mdeb).arg(mfin));
-    return QStringLiteral("Date >= %1 and Date < %2").arg(FilterDateText(d1), FilterDateText(d2));
+    return QStringLiteral("Date >= %1 and Date < %2").arg(QuoteFilterDate(d1), QuoteFilterDate(d2));
 }
 
 QString TDataBaseCompil::FilterDates(const QDate& datedeb, const QDate& datefin)
 {
     if (!datedeb.isValid() || !datefin.isValid())
         throw EVeskError(QStringLiteral("Erreur: période incorrecte"));
-    return QStringLiteral("Date >= %1 and Date <= %2").arg(FilterDateText(datedeb), FilterDateText(datefin));
+    return QStringLiteral("Date >= %1 and Date <= %2").arg(QuoteFilterDate(datedeb), QuoteFilterDate(datefin));
 }
 
 void TDataBaseCompil::FillcdsCompil(const QString& aFilter, TMyClientDataSet& aDataSet)

@@ -143,13 +143,7 @@ void TdtmVesk::FillRIB(TCompte* aCompte)
 
 void TdtmVesk::FillRIB(const TRIB& rib)
 {
-    const QString raw = rib.Iban + rib.Banque + rib.Agence + rib.Compte + rib.Cle;
-    QString iban;
-    for (int i = 0; i < raw.size(); ++i) {
-        iban += raw[i];
-        if ((i + 1) % 4 == 0)
-            iban += QLatin1Char(' ');
-    }
+    const QString iban = FormatIbanRib(rib);
     if (!Ta_Rib->Active())
         Ta_Rib->CreateDataSet();
     Ta_Rib->DisableControls();
