@@ -1,11 +1,11 @@
 // Backup and restore of a 100,000-operation account: the automatic backup
 // (four files compressed into an archive) and the whole restore command
 // (archive checked and staged, files replaced, account list saved).
-#include "shell/TPrompt.h"
-#include "shell/unArchive.h"
-#include "shell/unBackup.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
+#include "TPrompt.h"
+#include "unArchive.h"
+#include "unBackup.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // Run: build/bench/bench_compil
 #include "BenchAccount.h"
 
-#include "store/dmDataBaseCompil.h"
-#include "store/unSchemas.h"
+#include "dmDataBaseCompil.h"
+#include "unSchemas.h"
 
 #include <QObject>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 //
 //   build/bench/bench_statements            (ratio, then the Google Benchmark runs)
 #include "StatementGen.h"
-#include "reconcile/dmPointage.h"
+#include "dmPointage.h"
 
 #include <QCoreApplication>
 #include <QFile>

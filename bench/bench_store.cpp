@@ -3,9 +3,9 @@
 // Run: build/bench/bench_store
 #include "BenchAccount.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
 
 #include <QDir>
 #include <QTemporaryDir>

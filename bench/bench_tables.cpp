@@ -2,7 +2,7 @@
 // Run: build/bench/bench_tables
 #include "BenchAccount.h"
 
-#include "store/unSchemas.h"
+#include "unSchemas.h"
 
 #include <QFile>
 #include <QTemporaryDir>

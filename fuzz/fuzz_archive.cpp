@@ -1,6 +1,6 @@
 // libFuzzer target: the backup archive reader and the staged extraction on
 // arbitrary bytes. Must never crash, hang, leak or write outside its folder.
-#include "shell/unArchive.h"
+#include "unArchive.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

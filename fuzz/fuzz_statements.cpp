@@ -2,7 +2,7 @@
 // tree reading, from raw bytes. Input holding a "<" is read as OFX, other
 // input as QIF under a file name picked by its size (with and without an
 // account or card number); both conversions also run on every input.
-#include "reconcile/dmPointage.h"
+#include "dmPointage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "BenchAccount.h"
 
-#include "shell/unRoutine.h"
-#include "store/unSchemas.h"
+#include "unRoutine.h"
+#include "unSchemas.h"
 
 #include <QFile>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A realistic account for benchmarks: operations spread over ten years with
 // categories, labels, kinds, status letters and a few comments.
-#include "store/MyClientDataSet.h"
+#include "MyClientDataSet.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "shell/TQtPrompt.h"
 #include "shell/frmVesk.h"
-#include "shell/unRoutine.h"
-#include "shell/unStartUp.h"
-#include "store/dmDataBase.h"
+#include "unRoutine.h"
+#include "unStartUp.h"
+#include "dmDataBase.h"
 
 #include <QApplication>
 

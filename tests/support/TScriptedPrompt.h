@@ -1,7 +1,7 @@
 #pragma once
 // A prompt for tests: records every request and answers questions from a
 // queue. A question with no queued answer fails the running test.
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,7 +1,7 @@
 #include "VeskTest.h"
 
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // account's operations and schedules; filters and month states.
 #include "dmDataBase.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "unSchemas.h"
 #include "unTableGuard.h"
 

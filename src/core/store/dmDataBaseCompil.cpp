@@ -2,8 +2,8 @@
 // credit/debit totals.
 #include "dmDataBaseCompil.h"
 
-#include "shell/unException.h"
-#include "shell/unRoutine.h"
+#include "unException.h"
+#include "unRoutine.h"
 #include "unTableGuard.h"
 
 const QString CToutesRubriques = QStringLiteral("Toutes les rubriques");

@@ -1,8 +1,8 @@
 // Per-category compilation and month-by-category table (statistics).
 #include "dmDataBaseCompil.h"
 
-#include "shell/unException.h"
-#include "shell/unRoutine.h"
+#include "unException.h"
+#include "unRoutine.h"
 #include "unTableGuard.h"
 
 #include <QHash>

@@ -2,9 +2,9 @@
 // passes, and the forecast of next month.
 #include "dmDataBase.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "unTableGuard.h"
 
 namespace {

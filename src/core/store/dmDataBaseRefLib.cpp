@@ -3,8 +3,8 @@
 // beside the program).
 #include "dmDataBase.h"
 
-#include "shell/IniFile.h"
-#include "shell/unGlobals.h"
+#include "IniFile.h"
+#include "unGlobals.h"
 #include "unListLibelle.h"
 #include "unTransactionsFile.h"
 

@@ -2,8 +2,8 @@
 // the opening-balance dialog hook.
 #include "dmDataBase.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unRoutine.h"
+#include "unDefinition.h"
+#include "unRoutine.h"
 #include "unTableGuard.h"
 
 #include <vector>

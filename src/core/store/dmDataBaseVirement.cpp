@@ -6,11 +6,11 @@
 // amount (locale decimal mark, no grouping), CR LF.
 #include "dmDataBase.h"
 
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "shell/unText.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "unText.h"
 #include "unTableGuard.h"
 
 #include <QFile>

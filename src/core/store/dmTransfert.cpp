@@ -2,10 +2,10 @@
 #include "dmTransfert.h"
 
 #include "MyClientDataSet.h"
-#include "shell/IniFile.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
+#include "IniFile.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
 #include "unSchemas.h"
 #include "unTransactionsFile.h"
 

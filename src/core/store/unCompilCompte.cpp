@@ -1,7 +1,7 @@
 #include "unCompilCompte.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unRoutine.h"
+#include "unDefinition.h"
+#include "unRoutine.h"
 
 QList<TCompilItem> FillComptes(const TListCompte& list)
 {

@@ -1,8 +1,8 @@
 #include "unInitialSolde.h"
 
 #include "dmDataBase.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
 
 namespace {
 const QString KIdData = QStringLiteral("IdData");

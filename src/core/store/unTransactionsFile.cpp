@@ -1,7 +1,7 @@
 #include "unTransactionsFile.h"
 
 #include "dmDataBase.h"
-#include "shell/IniFile.h"
+#include "IniFile.h"
 
 #include <algorithm>
 

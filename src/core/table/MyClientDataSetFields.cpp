@@ -1,7 +1,7 @@
 // Field types, value conversions and the field object.
 #include "MyClientDataSet.h"
 
-#include "shell/unRoutine.h"
+#include "unRoutine.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #include "MyClientDataSetFilter.h"
 #include "MyClientDataSetIndex.h"
 #include "MyClientDataSetStore.h"
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // sort() switches the table to an index starting with the column's field.
 // While the table's controls are disabled nothing is signalled; the view is
 // reset once when they are enabled again.
-#include "store/MyClientDataSet.h"
+#include "MyClientDataSet.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "MathEdit.h"
 
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 // One-line edit for a number of a given kind: it lets through only the keys
 // of its kind, keeps the parsed value beside the text, shows the raw value
 // while focused and the formatted value once left.
-#include "controls/Parser.h"
+#include "Parser.h"
 
 #include <QColor>
 #include <QLineEdit>

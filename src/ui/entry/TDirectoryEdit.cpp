@@ -1,6 +1,6 @@
 #include "TDirectoryEdit.h"
 
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 #include "ui_frmBase.h"
 
 #include "controls/EditBtnMath.h"
-#include "entry/unBase.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "store/unTransactionsFile.h"
+#include "unBase.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unTransactionsFile.h"
 #include "shell/unRoutineDialogs.h"
 
 #include <QLineEdit>

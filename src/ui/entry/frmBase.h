@@ -3,7 +3,7 @@
 // renames and deletes accounts and edits everything an account's settings
 // hold. It works directly on the accounts of ListCompte; the main window
 // saves the list once it has closed.
-#include "shell/unColor.h"
+#include "unColor.h"
 
 #include <QDialog>
 #include <QStringList>

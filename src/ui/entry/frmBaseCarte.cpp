@@ -4,9 +4,9 @@
 #include "ui_frmBase.h"
 
 #include "controls/EditBtnMath.h"
-#include "entry/unBase.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
+#include "unBase.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
 
 #include <QSignalBlocker>
 

@@ -5,13 +5,13 @@
 #include "ui_frmBase.h"
 
 #include "controls/EditBtnMath.h"
-#include "entry/unBase.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "unBase.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
-#include "store/dmDataBase.h"
+#include "dmDataBase.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>

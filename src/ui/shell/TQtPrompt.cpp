@@ -1,6 +1,6 @@
 #include "TQtPrompt.h"
 
-#include "shell/unRoutine.h"
+#include "unRoutine.h"
 
 #include <QApplication>
 #include <QDateEdit>

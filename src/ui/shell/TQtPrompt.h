@@ -1,6 +1,6 @@
 #pragma once
 // The window-based prompt installed by the program.
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 class QWidget;
 

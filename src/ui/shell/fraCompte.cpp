@@ -1,9 +1,9 @@
 #include "fraCompte.h"
 
 #include "frmVesk.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Summary of one account on the main window: name, balances (or "***"),
 // card balances, institution logo, and the "RIB" and "Ouvrir" buttons.
-#include "shell/unDefinitionCompte.h"
+#include "unDefinitionCompte.h"
 
 #include <QFrame>
 #include <functional>

@@ -2,15 +2,15 @@
 
 #include "UnPas2.h"
 #include "fraCompte.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "shell/unStartUp.h"
-#include "store/dmDataBase.h"
-#include "store/dmTransfert.h"
-#include "store/unListLibelle.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "unStartUp.h"
+#include "dmDataBase.h"
+#include "dmTransfert.h"
+#include "unListLibelle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // account, account opening, the catch-up of accounts at start and at each
 // change of day, the menu bar, the notification-area icon, and the
 // placement kept in Display.ini.
-#include "shell/unBackup.h"
-#include "shell/unUpdateCompte.h"
+#include "unBackup.h"
+#include "unUpdateCompte.h"
 
 #include <QEvent>
 #include <QMainWindow>

@@ -2,14 +2,14 @@
 #include "frmVesk.h"
 
 #include "fraCompte.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
-#include "shell/unException.h"
-#include "shell/unUpdateCompte.h"
-#include "store/dmDataBase.h"
+#include "unException.h"
+#include "unUpdateCompte.h"
+#include "dmDataBase.h"
 
 #include <QAction>
 #include <QPushButton>

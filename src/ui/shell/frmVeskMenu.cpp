@@ -3,13 +3,13 @@
 
 #include "entry/frmBase.h"
 #include "fraCompte.h"
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
-#include "store/dmDataBase.h"
+#include "dmDataBase.h"
 #include "update/frmInfo.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "unRoutineDialogs.h"
 
-#include "shell/TPrompt.h"
-#include "shell/unRoutine.h"
+#include "TPrompt.h"
+#include "unRoutine.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "VeskTest.h"
 
-#include "shell/IniFile.h"
-#include "shell/unCesar.h"
-#include "shell/unDefinitionCompte.h"
-#include "shell/unDefinitionVirement.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unText.h"
+#include "IniFile.h"
+#include "unCesar.h"
+#include "unDefinitionCompte.h"
+#include "unDefinitionVirement.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "VeskTest.h"
 
-#include "shell/IniFile.h"
-#include "shell/unCesar.h"
-#include "shell/unDefinitionCompte.h"
-#include "shell/unDefinitionListCompte.h"
-#include "shell/unDefinitionVesk.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unText.h"
+#include "IniFile.h"
+#include "unCesar.h"
+#include "unDefinitionCompte.h"
+#include "unDefinitionListCompte.h"
+#include "unDefinitionVesk.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "VeskTest.h"
 
-#include "shell/IniFile.h"
-#include "shell/unDefinitionVirement.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unText.h"
+#include "IniFile.h"
+#include "unDefinitionVirement.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unText.h"
 
 #include <QFile>
 #include <QTest>

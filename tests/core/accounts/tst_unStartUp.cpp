@@ -1,7 +1,7 @@
 #include "VeskTest.h"
 
-#include "shell/unGlobals.h"
-#include "shell/unStartUp.h"
+#include "unGlobals.h"
+#include "unStartUp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "VeskTest.h"
 
-#include "controls/Parser.h"
+#include "Parser.h"
 
 #include <QTest>
 

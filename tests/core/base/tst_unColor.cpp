@@ -1,7 +1,7 @@
 #include "VeskTest.h"
 
-#include "shell/unColor.h"
-#include "shell/unException.h"
+#include "unColor.h"
+#include "unException.h"
 
 #include <QTest>
 

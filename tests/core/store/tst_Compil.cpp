@@ -1,10 +1,10 @@
 #include "VeskTest.h"
 
-#include "shell/unException.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
-#include "store/dmDataBaseCompil.h"
-#include "store/unSchemas.h"
+#include "unException.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
+#include "dmDataBaseCompil.h"
+#include "unSchemas.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,12 +1,12 @@
 // Opening-balance change and account addition.
 #include "VeskTest.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
-#include "store/unCompilCompte.h"
-#include "store/unInitialSolde.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
+#include "unCompilCompte.h"
+#include "unInitialSolde.h"
 
 #include <QTest>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "VeskTest.h"
 
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
-#include "store/unListLibelle.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
+#include "unListLibelle.h"
 
 #include <QDir>
 #include <QFile>

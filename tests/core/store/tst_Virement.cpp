@@ -3,9 +3,9 @@
 // The clock stands at 15 March 2011, 10:00.
 #include "VeskTest.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
 
 #include <QFile>
 #include <QTest>

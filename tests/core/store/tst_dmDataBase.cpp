@@ -1,8 +1,8 @@
 #include "VeskTest.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
 
 #include <QFile>
 #include <QTest>

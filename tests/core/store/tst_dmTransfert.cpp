@@ -2,12 +2,12 @@
 // identifiers, schedule count, transaction kind "Commentaire".
 #include "VeskTest.h"
 
-#include "shell/IniFile.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/MyClientDataSet.h"
-#include "store/dmTransfert.h"
-#include "store/unSchemas.h"
+#include "IniFile.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "MyClientDataSet.h"
+#include "dmTransfert.h"
+#include "unSchemas.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "VeskTest.h"
 
-#include "shell/unGlobals.h"
-#include "store/MyClientDataSet.h"
-#include "store/unSchemas.h"
+#include "unGlobals.h"
+#include "MyClientDataSet.h"
+#include "unSchemas.h"
 
 #include <QDir>
 #include <QFile>

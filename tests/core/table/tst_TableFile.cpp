@@ -4,9 +4,9 @@
 // on demand after a load, and the look-up by the auto-increment field.
 #include "VeskTest.h"
 
-#include "shell/unGlobals.h"
-#include "store/MyClientDataSet.h"
-#include "store/unSchemas.h"
+#include "unGlobals.h"
+#include "MyClientDataSet.h"
+#include "unSchemas.h"
 
 #include <QFile>
 #include <QTest>

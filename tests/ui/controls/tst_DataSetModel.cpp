@@ -1,7 +1,7 @@
 #include "VeskTest.h"
 
 #include "controls/DataSetModel.h"
-#include "store/unSchemas.h"
+#include "unSchemas.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,13 +4,13 @@
 #include "entry/TCompteTabBar.h"
 #include "entry/TDirectoryEdit.h"
 #include "entry/frmBase.h"
-#include "entry/unBase.h"
-#include "shell/IniFile.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
-#include "store/unTransactionsFile.h"
+#include "unBase.h"
+#include "IniFile.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
+#include "unTransactionsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "VeskTest.h"
-#include "shell/IniFile.h"
-#include "shell/unGlobals.h"
+#include "IniFile.h"
+#include "unGlobals.h"
 
 #include "shell/UnPas2.h"
 #include "shell/frmVesk.h"
-#include "shell/unGlobals.h"
+#include "unGlobals.h"
 
 #include <QAction>
 #include <QDir>

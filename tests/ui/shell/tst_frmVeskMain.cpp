@@ -2,13 +2,13 @@
 // account, change of day, the entry view's removal, and the placement file.
 #include "VeskTest.h"
 
-#include "shell/IniFile.h"
+#include "IniFile.h"
 #include "shell/fraCompte.h"
 #include "shell/frmVesk.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 
 #include "shell/fraCompte.h"
 #include "shell/frmVesk.h"
-#include "shell/unBackup.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
+#include "unBackup.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
 #include "update/frmInfo.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "VeskTest.h"
 
 #include "shell/frmVesk.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/MyClientDataSet.h"
-#include "store/unSchemas.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "MyClientDataSet.h"
+#include "unSchemas.h"
 
 #include <QTest>
 

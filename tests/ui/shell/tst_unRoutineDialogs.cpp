@@ -1,6 +1,6 @@
 #include "VeskTest.h"
 
-#include "shell/unRoutine.h"
+#include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "unBase.h"
 
-#include "shell/unDefinitionCompte.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "store/unTransactionsFile.h"
+#include "unDefinitionCompte.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "unTransactionsFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Taking an operation's balances back, correcting and deleting operations.
 #include "unSaisie.h"
 
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "store/dmDataBase.h"
-#include "store/unTableGuard.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "dmDataBase.h"
+#include "unTableGuard.h"
 
 bool TSaisie::ReadCurrent(TCurrentOp& op) const
 {

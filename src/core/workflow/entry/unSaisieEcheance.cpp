@@ -3,9 +3,9 @@
 #include "unSaisie.h"
 #include "unSaisieEdit.h"
 
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "store/dmDataBase.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "dmDataBase.h"
 
 namespace {
 const QString KBanqueCaption = QStringLiteral("Données de la banque");

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the entry rules: one change of the current record, views
 // suspended, cancelled when the change fails.
-#include "store/MyClientDataSet.h"
+#include "MyClientDataSet.h"
 
 template <typename F>
 void EditCurrent(TMyClientDataSet* t, F change)

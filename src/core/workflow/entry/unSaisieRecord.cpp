@@ -2,11 +2,11 @@
 // test and recording.
 #include "unSaisie.h"
 
-#include "shell/TPrompt.h"
-#include "shell/unDefinition.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
-#include "store/unTableGuard.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
+#include "unTableGuard.h"
 
 #include <QtMath>
 

@@ -1,9 +1,9 @@
 // The standing transfers see every counted operation the entry records.
 #include "unSaisie.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
 
 void TSaisie::SendVirement()
 {

@@ -1,6 +1,6 @@
 #include "dmPointage.h"
 #include "dmPointageText.h"
-#include "shell/TPrompt.h"
+#include "TPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Statement text: decoding, line splitting, OFX SGML to XML, OFX values.
 #include "dmPointage.h"
 #include "dmPointageText.h"
-#include "shell/unText.h"
+#include "unText.h"
 
 #include <QStringDecoder>
 #include <cctype>

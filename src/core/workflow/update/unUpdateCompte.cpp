@@ -1,9 +1,9 @@
 #include "unUpdateCompte.h"
 
 #include "TPrompt.h"
-#include "entry/unBase.h"
-#include "store/dmDataBase.h"
-#include "store/unListLibelle.h"
+#include "unBase.h"
+#include "dmDataBase.h"
+#include "unListLibelle.h"
 #include "unBackup.h"
 #include "unDefinition.h"
 #include "unException.h"

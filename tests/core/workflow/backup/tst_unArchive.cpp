@@ -1,6 +1,6 @@
 #include "VeskTest.h"
 
-#include "shell/unArchive.h"
+#include "unArchive.h"
 
 #include <QBuffer>
 #include <QDir>

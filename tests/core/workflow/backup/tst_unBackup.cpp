@@ -1,10 +1,10 @@
 #include "VeskTest.h"
 
-#include "shell/unArchive.h"
-#include "shell/unBackup.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unText.h"
+#include "unArchive.h"
+#include "unBackup.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unText.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,11 +4,11 @@
 // 2011-03-15 10:00.
 #include "VeskTest.h"
 
-#include "entry/unSaisie.h"
-#include "shell/unDefinition.h"
-#include "shell/unGlobals.h"
-#include "shell/unRoutine.h"
-#include "store/dmDataBase.h"
+#include "unSaisie.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "dmDataBase.h"
 
 #include <QTest>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "VeskTest.h"
 
-#include "entry/unBase.h"
-#include "shell/IniFile.h"
-#include "shell/unDefinitionCompte.h"
-#include "shell/unGlobals.h"
-#include "store/dmDataBase.h"
-#include "store/unTransactionsFile.h"
+#include "unBase.h"
+#include "IniFile.h"
+#include "unDefinitionCompte.h"
+#include "unGlobals.h"
+#include "dmDataBase.h"
+#include "unTransactionsFile.h"
 
 #include <QDir>
 #include <QFile>

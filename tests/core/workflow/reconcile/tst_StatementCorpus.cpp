@@ -2,7 +2,7 @@
 // refused with a message, never a crash or a hang.
 #include "VeskTest.h"
 
-#include "reconcile/dmPointage.h"
+#include "dmPointage.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the values read from it.
 #include "VeskTest.h"
 
-#include "reconcile/dmPointage.h"
+#include "dmPointage.h"
 
 #include <QFile>
 #include <QTest>

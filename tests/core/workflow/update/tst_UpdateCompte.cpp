@@ -3,11 +3,11 @@
 // The clock stands at 15 March 2011, 10:00.
 #include "VeskTest.h"
 
-#include "shell/unDefinition.h"
-#include "shell/unException.h"
-#include "shell/unGlobals.h"
-#include "shell/unUpdateCompte.h"
-#include "store/dmDataBase.h"
+#include "unDefinition.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unUpdateCompte.h"
+#include "dmDataBase.h"
 
 #include <QFile>
 #include <QHash>
