@@ -11,16 +11,6 @@
 
 #include <QFile>
 
-namespace {
-
-TCompte::TFrameFactory& FrameFactory()
-{
-    static TCompte::TFrameFactory factory;
-    return factory;
-}
-
-} // namespace
-
 void DefaultCarteDates(int bascule, int liquidation, QDate& basMois, QDate& liqMois, QDate& liqMoisPlus)
 {
     const QDate today = Today();
@@ -52,15 +42,9 @@ TCompte::TCompte() : FListVirement(std::make_unique<TListVirement>())
     const QDate today = Today();
     Annee = today.year();
     Mois = today.month();
-    if (FrameFactory())
-        FFrameCompte = FrameFactory()(this);
 }
 
 TCompte::~TCompte() = default;
-
-void TCompte::SetFrameFactory(TFrameFactory factory) { FrameFactory() = std::move(factory); }
-
-void TCompte::SetFrameCompte(std::unique_ptr<TCompteFrame> frame) { FFrameCompte = std::move(frame); }
 
 void TCompte::SetInternalNumber(int value)
 {

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,17 +63,9 @@ public:
     int Numero = 0; // last cheque number used
 };
 
-// What an account needs of its summary frame on the main window.
-class TCompteFrame {
-public:
-    virtual ~TCompteFrame() = default;
-    // Draw the title in the normal colour.
-    virtual void SetBlackColor() = 0;
-};
-
 class TCompte {
 public:
-    TCompte(); // no card, no chequebook, VirChecked true, frame from the factory
+    TCompte(); // no card, no chequebook, VirChecked true
     ~TCompte();
     TCompte(const TCompte&) = delete;
     TCompte& operator=(const TCompte&) = delete;
@@ -107,14 +98,6 @@ public:
     void SaveToIni(TIniFile& ini) const;
 
     TListVirement& ListVirement() const { return *FListVirement; }
-
-    // Summary frame, owned: deleted with the account (so the window that
-    // shows it must free the account list before its own children).
-    TCompteFrame* FrameCompte() const { return FFrameCompte.get(); }
-    void SetFrameCompte(std::unique_ptr<TCompteFrame> frame);
-    // Installed by the main window: builds the frame of every new account.
-    using TFrameFactory = std::function<std::unique_ptr<TCompteFrame>(TCompte*)>;
-    static void SetFrameFactory(TFrameFactory factory);
 
     QDate FirstDate; // earliest operation, not stored
     QDate LastDate;  // latest operation, not stored
@@ -151,7 +134,6 @@ private:
     QString FNom;
     QString FFileName;
     int FInternalNumber = 0;
-    std::unique_ptr<TCompteFrame> FFrameCompte;
     std::unique_ptr<TListVirement> FListVirement;
 };
 

@@ -182,13 +182,6 @@ void TListCompte::SetIdCompte(int value)
     FCurrent = FId >= 0 ? Compte(FId) : nullptr;
 }
 
-void TListCompte::SetBlackColor()
-{
-    for (const auto& c : FCompte)
-        if (TCompteFrame* frame = c->FrameCompte())
-            frame->SetBlackColor();
-}
-
 void TListCompte::EncodeIniFile(const QString& aName)
 {
     const QString path = DirData + aName + QStringLiteral(".ini");

@@ -72,8 +72,6 @@ public:
     // Makes account number Value current (-1: none). An unknown number
     // leaves no current account but is kept in IdCompte().
     void SetIdCompte(int value);
-    // Every summary frame draws its title in the normal colour.
-    void SetBlackColor();
     // Scrambles DirData + aName + ".ini" in place with the key of aName.
     static void EncodeIniFile(const QString& aName);
 

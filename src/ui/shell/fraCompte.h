@@ -10,7 +10,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class TFrameCompte : public QFrame, public TCompteFrame {
+class TFrameCompte : public QFrame {
     Q_OBJECT
 public:
     static constexpr int FrameWidth = 600;
@@ -22,7 +22,8 @@ public:
     void Initialise(int aId);
     // Focus on "Ouvrir" and the name in red (skipped when it cannot take the focus).
     void SetFocusCompte();
-    void SetBlackColor() override;
+    void SetBlackColor();
+    TCompte* Compte() const { return FCompte; }
 
     int FId = -1;
     QLabel* I_Banque = nullptr;

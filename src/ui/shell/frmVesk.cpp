@@ -67,11 +67,13 @@ TFormVesk::~TFormVesk()
     qApp->removeEventFilter(this);
     if (FormVesk == this)
         FormVesk = nullptr;
-    // Accounts own their summary frames: free them before our children go.
+    // The summary frames point at accounts: drop them before the list goes.
+    for (const auto& [number, frame] : FFramesCompte)
+        delete frame;
+    FFramesCompte.clear();
     delete ListCompte;
     ListCompte = nullptr;
     CurrentCompte = nullptr;
-    TCompte::SetFrameFactory(nullptr);
 }
 
 bool TFormVesk::Terminated() const { return UnPas2->Terminated(); }
@@ -221,7 +223,6 @@ void TFormVesk::FormCreate()
         Prompt().Error(error, QStringLiteral("Vesk"));
         return;
     }
-    InstallFrameFactory();
     if (!LoadListCompte()) {
         FCreationFailed = true;
         return;
@@ -240,16 +241,6 @@ void TFormVesk::FormCreate()
     First = true;
 }
 
-void TFormVesk::InstallFrameFactory()
-{
-    TCompte::SetFrameFactory([this](TCompte* compte) -> std::unique_ptr<TCompteFrame> {
-        auto frame = std::make_unique<TFrameCompte>(compte, pCompte);
-        frame->OnOpenCompte = [this](int id) { OpenCompte(id); };
-        frame->OnPrintRib = [this](TCompte* c) { PrintRIB(c); };
-        return frame;
-    });
-}
-
 void TFormVesk::DecodeToday()
 {
     const QDate today = Today();
@@ -263,6 +254,8 @@ bool TFormVesk::LoadListCompte()
     FLastOpenId = -1;
     CurrentCompte = nullptr;
     delete ListCompte;
+    ListCompte = nullptr;
+    DropStaleFramesCompte();
     ListCompte = new TListCompte;
     try {
         ListCompte->LoadFromFile();

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <functional>
+#include <map>
 
 class QAction;
 class QLabel;
@@ -44,6 +45,10 @@ public:
     // `instanceName` names the single-instance server (empty: the default).
     explicit TFormVesk(QWidget* parent = nullptr, const QString& instanceName = {});
     ~TFormVesk() override;
+
+    // The summary frame of the account at list index `index`, made on first
+    // use (nullptr for an index out of range).
+    TFrameCompte* FrameOf(int index);
 
     // A second start handed over to the running instance: the program stops.
     bool Terminated() const;
@@ -199,12 +204,16 @@ protected:
     bool LoadListCompte();
     void SaveListCompte();
     void DecodeToday();
-    void InstallFrameFactory();
-    TFrameCompte* FrameOf(int index) const;
+    // Every summary frame draws its title in the normal colour.
+    void SetBlackColor();
+    // Frames whose account left the list are dropped.
+    void DropStaleFramesCompte();
     // The store saves the account (settings and operations); a failure is reported.
     void SaveData(TCompte* aCompte, bool aClose);
 
 private:
+    // Summary frames by account internal number; children of pCompte.
+    std::map<int, TFrameCompte*> FFramesCompte;
     bool FCreationFailed = false;
     bool FClosed = false;
     bool FFirstPaintQueued = false;

@@ -25,11 +25,47 @@ const QString MsgLoadFailed = QStringLiteral(
 bool ValidIndex(int index) { return ListCompte && index >= 0 && index < ListCompte->NbCompte(); }
 }
 
-TFrameCompte* TFormVesk::FrameOf(int index) const
+TFrameCompte* TFormVesk::FrameOf(int index)
 {
     if (!ValidIndex(index))
         return nullptr;
-    return dynamic_cast<TFrameCompte*>(ListCompte->Compte(index)->FrameCompte());
+    TCompte* compte = ListCompte->Compte(index);
+    TFrameCompte*& frame = FFramesCompte[compte->InternalNumber()];
+    if (frame && frame->Compte() != compte) {
+        // The number now belongs to another account (deleted, then added again).
+        frame->hide();
+        frame->deleteLater();
+        frame = nullptr;
+    }
+    if (!frame) {
+        frame = new TFrameCompte(compte, pCompte);
+        frame->OnOpenCompte = [this](int id) { OpenCompte(id); };
+        frame->OnPrintRib = [this](TCompte* c) { PrintRIB(c); };
+    }
+    return frame;
+}
+
+void TFormVesk::DropStaleFramesCompte()
+{
+    for (auto it = FFramesCompte.begin(); it != FFramesCompte.end();) {
+        const int i = ListCompte ? ListCompte->GetIndex(it->first) : -1;
+        if (it->second && i >= 0 && ListCompte->Compte(i) == it->second->Compte()) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        it = FFramesCompte.erase(it);
+    }
+}
+
+void TFormVesk::SetBlackColor()
+{
+    for (const auto& [number, frame] : FFramesCompte)
+        if (frame)
+            frame->SetBlackColor();
 }
 
 bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate)
@@ -60,6 +96,7 @@ void TFormVesk::EnableMenuCompte(bool aValue)
 
 void TFormVesk::HideFramesCompte()
 {
+    DropStaleFramesCompte();
     pCompte->hide();
     if (!ListCompte)
         return;
@@ -70,6 +107,7 @@ void TFormVesk::HideFramesCompte()
 
 void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
 {
+    DropStaleFramesCompte();
     const int n = ListCompte->NbCompte();
     pCompte->setFixedHeight(qMax(1, n * TFrameCompte::FrameHeight));
     MI_OpenCompte->setEnabled(n > 0);
@@ -158,7 +196,7 @@ void TFormVesk::OpenCompte(int aId)
 void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
 {
     ListCompte->SetIdCompte(aIdCompte);
-    ListCompte->SetBlackColor();
+    SetBlackColor();
     CurrentCompte = ListCompte->Current();
     MI_Connexion->setEnabled(CurrentCompte
                              && CurrentCompte->RIB.Internet.trimmed().contains(QStringLiteral("http")));

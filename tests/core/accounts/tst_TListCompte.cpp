@@ -32,15 +32,6 @@ QStringList AccountFiles(int n)
 
 int NewAccount(TListCompte& l, const QString& name) { return l.Add(l.Vesk().FCpCompte + 1, name); }
 
-class TCountingFrame : public TCompteFrame {
-public:
-    explicit TCountingFrame(int* calls) : FCalls(calls) {}
-    void SetBlackColor() override { ++*FCalls; }
-
-private:
-    int* FCalls;
-};
-
 } // namespace
 
 class TestTListCompte : public QObject {
@@ -60,7 +51,6 @@ private slots:
     void saveWithoutAccounts();
     void version45ScramblesOnce();
     void version3MovesFilesIntoData();
-    void setBlackColorReachesEveryFrame();
 };
 
 void TestTListCompte::addGivesNextNumber()
@@ -335,26 +325,6 @@ void TestTListCompte::version3MovesFilesIntoData()
     QCOMPARE(ReadBytes(DirData + "Compte1.ini"), QByteArray("present"));
     QCOMPARE(ReadBytes(DirAppli + "Compte1.ini"), QByteArray("ancien"));
     QVERIFY(QFile::exists(DirAppli + "Vesk.ini"));
-}
-
-void TestTListCompte::setBlackColorReachesEveryFrame()
-{
-    TTestEnv env;
-    int calls = 0;
-    TCompte::SetFrameFactory([&](TCompte*) { return std::make_unique<TCountingFrame>(&calls); });
-    {
-        TListCompte l;
-        NewAccount(l, "A");
-        NewAccount(l, "B");
-        l.SetBlackColor();
-        QCOMPARE(calls, 2);
-    }
-    TCompte::SetFrameFactory({});
-    TListCompte l;
-    NewAccount(l, "C");
-    QVERIFY(!l.Compte(0)->FrameCompte());
-    l.SetBlackColor();
-    QCOMPARE(calls, 2);
 }
 
 QTEST_MAIN(TestTListCompte)

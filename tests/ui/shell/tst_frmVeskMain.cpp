@@ -81,7 +81,7 @@ void MakeThreeAccounts()
     });
 }
 
-TFrameCompte* Frame(int index) { return dynamic_cast<TFrameCompte*>(ListCompte->Compte(index)->FrameCompte()); }
+TFrameCompte* Frame(int index) { return FormVesk->FrameOf(index); }
 
 // Shows the window and waits for the first-paint work.
 void ShowAndSettle(TFormVesk& form)
@@ -113,6 +113,7 @@ private slots:
     void passWordThenEntryView();
     void archivedCannotOpen();
     void enterOnOuvrir();
+    void selectCompteBlackensEveryFrame();
     void openCompteCommand_data();
     void openCompteCommand();
     void openCompteCommandSameAccount();
@@ -322,6 +323,25 @@ void TestFrmVeskMain::enterOnOuvrir()
     QTest::keyClick(Frame(1)->ButtonOpenCompte, Qt::Key_Return);
     QVERIFY(CurrentCompte);
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+}
+
+void TestFrmVeskMain::selectCompteBlackensEveryFrame()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeThreeAccounts();
+    TFormVesk form(nullptr, InstanceName("black"));
+    ShowAndSettle(form);
+    const auto nameColor = [](int i) { return Frame(i)->lNomCompte->palette().color(QPalette::WindowText); };
+    for (int i = 0; i < 3; ++i) {
+        QPalette p = Frame(i)->lNomCompte->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        Frame(i)->lNomCompte->setPalette(p);
+        QCOMPARE(nameColor(i), QColor(Qt::red));
+    }
+    form.SelectCompte(ListCompte->Compte(0)->InternalNumber(), 2011, 3);
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(nameColor(i), QColor(Qt::black));
 }
 
 void TestFrmVeskMain::openCompteCommand_data()

@@ -264,7 +264,7 @@ void TestFrmVeskMenu::backupAndRestore()
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Livret - Saisie"));
     QVERIFY(form.MI_Backup->isEnabled());
     QVERIFY(form.pCompte->isVisible());
-    QVERIFY(dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte())->isVisible());
+    QVERIFY(form.FrameOf(0)->isVisible());
 }
 
 void TestFrmVeskMenu::editBaseWithoutAccount()
@@ -294,7 +294,7 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
     QCOMPARE(ListCompte->NbCompte(), 1);
     QVERIFY(!form.pWelcome->isVisible());
     QVERIFY(form.pCompte->isVisible());
-    auto* frame = dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte());
+    auto* frame = form.FrameOf(0);
     QVERIFY(frame && frame->isVisible());
     QCOMPARE(frame->lNomCompte->text(), QStringLiteral("Courant"));
     QVERIFY(form.TimerDate->isActive());
@@ -346,7 +346,7 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
         QVERIFY(!form.SaisieDocked());
         QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
         QVERIFY(!form.MI_Backup->isEnabled());
-        QVERIFY(!dynamic_cast<TFrameCompte*>(ListCompte->Compte(1)->FrameCompte())->isVisible());
+        QVERIFY(!form.FrameOf(1)->isVisible());
         return;
     }
     // The account open before comes back on the current month.
