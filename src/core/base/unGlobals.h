@@ -6,13 +6,15 @@
 class TListCompte;
 class TCompte;
 
+// Written by the start-up (unStartUp) only.
 extern QString DirProgram; // folder of the executable, ends with '/'
 extern QString DirAppli;   // user folder (Vesk.ini, Backup, Relevés, Export), ends with '/'
 extern QString DirData;    // DirAppli + "Data/"
 
-extern TListCompte* ListCompte;
-extern TCompte* CurrentCompte;
+extern TListCompte* ListCompte;    // written by the main window (LoadListCompte, destructor)
+extern TCompte* CurrentCompte;     // written by the main window and by TListCompte when it drops the account
 
+// Today's date, written by the main window at start and at the change of day.
 extern int AnneeEnCours;
 extern int MoisEnCours;
 extern int JourEnCours;

@@ -18,12 +18,12 @@ void SetFixedNow(const QDateTime& now);
 void SetupLocale();
 
 // --- Conversion rate between the account's currency and the euro. ---
-extern double TauxChange;
+extern double TauxChange; // written by InitRoutines and the monthly catch-up, through SetTauxChange
 void SetTauxChange(double rate);
 double GetTauxChange();
 
 // --- Months. ---
-extern QStringList ListMois;
+extern QStringList ListMois; // written once by InitRoutines
 QString NomMois(int mois);
 QStringList CreateListMois();
 int MoisPrecedent(int& mois);

@@ -121,4 +121,4 @@ private:
     void ResetEcheanceSchema();
 };
 
-extern TdtmVesk* dtmVesk;
+extern TdtmVesk* dtmVesk; // written by TdtmVesk's constructor and destructor

@@ -79,6 +79,7 @@ private:
     bool FSorted = false;
 };
 
-// The reference codes of the account loaded last (filled by TdtmVesk).
+// The reference codes of the account loaded last: filled by TdtmVesk,
+// cleared by the main window when the account closes.
 extern TListRefLib ListRefLib;
-extern QStringList ListTransaction;
+extern QStringList ListTransaction; // filled by the monthly catch-up, cleared with ListRefLib

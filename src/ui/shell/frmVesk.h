@@ -225,4 +225,4 @@ private:
 };
 
 // The one main window of the process (null before its creation and after).
-extern TFormVesk* FormVesk;
+extern TFormVesk* FormVesk; // written by TFormVesk's constructor and destructor
