@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(f.Value(id, "Montant").toDouble(), qAbs(montant));
         QCOMPARE(f.Value(id, "RD").toString(), credit ? QStringLiteral("+") : QStringLiteral("-"));
         QVERIFY(f.Value(id, "Banque pointage").isNull());
-        QCOMPARE(f.Compte.Solde, solde);
-        QCOMPARE(f.Compte.SoldeI, soldeI);
-        QCOMPARE(f.Visa().DebitMois, debitMois);
-        QCOMPARE(f.Visa().DebitMoisPlus, debitMoisPlus);
+        QCOMPARE(f.Compte.Solde, Eur(solde));
+        QCOMPARE(f.Compte.SoldeI, Eur(soldeI));
+        QCOMPARE(f.Visa().DebitMois, Eur(debitMois));
+        QCOMPARE(f.Visa().DebitMoisPlus, Eur(debitMoisPlus));
         if (letter == QLatin1String("X")) {
             QVERIFY(f.Value(id, "Solde").isNull()); // running balances untouched
             QCOMPARE(shown, 0);
@@ -164,9 +164,9 @@ private slots:
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2010, 12, 5), 25));
         QCOMPARE(f.Value(id, "Pointe").toString(), QStringLiteral("P"));
         QCOMPARE(f.Value(id, "Banque pointage"), QVariant(false));
-        QCOMPARE(f.Compte.Solde, 75.0);
-        QCOMPARE(f.Compte.SoldeI, 75.0); // as for "C"
-        QCOMPARE(f.Compte.SoldeR, 0.0);
+        QCOMPARE(f.Compte.Solde, Eur(75.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(75.0)); // as for "C"
+        QCOMPARE(f.Compte.SoldeR, Eur(0.0));
     }
 
     void runningBalanceAndDates()
@@ -213,7 +213,7 @@ private slots:
         f.Mois()->SetFiltered(true);
         for (const QVariant& a : answers)
             f.Env.Prompt.Answer(a);
-        const double soldeBefore = f.Compte.Solde;
+        const TMoney soldeBefore = f.Compte.Solde;
         const int n = f.Count();
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), second, false, trans));
         QCOMPARE(id > 0, recorded);

@@ -81,7 +81,7 @@ private slots:
         ListCompte = FList.get();
         FList->Add(1, "Courant");
         FList->Add(4, "Livret");
-        Livret()->Solde = Livret()->SoldeI = 500;
+        Livret()->Solde = Livret()->SoldeI = Eur(500);
         TListVirement& vir = Courant()->ListVirement();
         TVirement* v = vir.Virement(vir.Add());
         v->RubriqueD = QStringLiteral("Épargne");
@@ -113,8 +113,8 @@ private slots:
         Load(Livret());
         QVERIFY(FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Received(), QStringList{"12/03/2011 C +150 Virement Famille/Virement reçu [Soit 983,94 F] =650"});
-        QCOMPARE(Livret()->Solde, 650.0);
-        QCOMPARE(Livret()->SoldeI, 650.0);
+        QCOMPARE(Livret()->Solde, Eur(650.0));
+        QCOMPARE(Livret()->SoldeI, Eur(650.0));
         QVERIFY(Livret()->VirChecked);
         QVERIFY(!QFile::exists(Mailbox()));
         // Taken over once only.
@@ -131,8 +131,8 @@ private slots:
         Load(Livret());
         QVERIFY(FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Received(), QStringList{"20/03/2011 U +80 Virement Famille/Virement reçu [Soit 524,77 F] =580"});
-        QCOMPARE(Livret()->Solde, 580.0);
-        QCOMPARE(Livret()->SoldeI, 500.0);
+        QCOMPARE(Livret()->Solde, Eur(580.0));
+        QCOMPARE(Livret()->SoldeI, Eur(500.0));
     }
 
     // Two operations before the receiving account is opened: two lines, two
@@ -177,7 +177,7 @@ private slots:
                                                    "Vérifiez vos données sur ce compte"});
         QVERIFY(!QFile::exists(Mailbox()));
         QVERIFY(Livret()->VirChecked);
-        QCOMPARE(Livret()->Solde, 519.75);
+        QCOMPARE(Livret()->Solde, Eur(519.75));
     }
 
     void noMailbox()
