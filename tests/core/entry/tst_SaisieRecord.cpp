@@ -169,6 +169,47 @@ private slots:
         QCOMPARE(f.Compte.SoldeR, Eur(0.0));
     }
 
+    // A comment stays a comment in an archived month: stored "X", counted
+    // nowhere, and the next running balance is taken over it.
+    void archivedMonthCommentStaysComment()
+    {
+        TSaisieFixture f(100, QDate(2010, 2, 1));
+        f.Compte.AnneeP = 2009;
+        f.Compte.MoisP = 12;
+        f.Env.Prompt.Answer(true);
+        QVERIFY(f.Saisie->CheckDate(QDate(2010, 12, 5)));
+        const int x = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2010, 12, 5), 25, false, QStringLiteral("Commentaire")));
+        QCOMPARE(f.Value(x, "Pointe").toString(), QStringLiteral("X"));
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(100.0));
+        QVERIFY(f.Saisie->CheckDate(QDate(2011, 3, 12)));
+        const int c = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 10));
+        QCOMPARE(TMoney::FromDouble(f.Value(c, "Solde").toDouble()), Eur(90.0));
+        f.Store.UpdateSolde(1); // a full recompute agrees
+        QCOMPARE(TMoney::FromDouble(f.Value(c, "Solde").toDouble()), Eur(90.0));
+        QCOMPARE(f.Compte.Solde, Eur(90.0));
+    }
+
+    // A later day of the current month, recorded while that month is
+    // archived: stored ticked, it counts as ticked (in SoldeI too).
+    void archivedCurrentMonthLaterDayCountsAsTicked()
+    {
+        TSaisieFixture f(100, QDate(2011, 2, 1));
+        f.Compte.AnneeP = 2010;
+        f.Compte.MoisP = 3;
+        f.Env.Prompt.Answer(true);
+        QVERIFY(f.Saisie->CheckDate(QDate(2011, 3, 20)));
+        const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 20), 40));
+        QCOMPARE(f.Value(id, "Pointe").toString(), QStringLiteral("P"));
+        QCOMPARE(f.Compte.Solde, Eur(60.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(60.0));
+        // Undoing it takes back what the stored letter says.
+        QVERIFY(f.Go(id));
+        f.Saisie->UndoOperation(QStringLiteral("P"));
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(100.0));
+    }
+
     void runningBalanceAndDates()
     {
         TSaisieFixture f;

@@ -6,6 +6,7 @@
 #include "store/dmDataBaseCompil.h"
 #include "store/unSchemas.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -95,6 +96,8 @@ private slots:
     void makeCumul_data();
     void makeCumul();
     void storeMembers();
+    void equalTotalsCompareEqual();
+    void sumOfManyOperationsIsExact();
 };
 
 void TestCompil::makeCompilPeriod_data()
@@ -490,4 +493,67 @@ void TestCompil::storeMembers()
 }
 
 QTEST_GUILESS_MAIN(TestCompil)
+// Credits of 0.10 and 0.20 against a debit of 0.30: the totals line shows
+// them balanced, so they must compare equal.
+void TestCompil::equalTotalsCompareEqual()
+{
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 3, 1), "C", "A", "a", 0.1, "+");
+    t.Add(D(2011, 3, 2), "C", "A", "b", 0.2, "+");
+    t.Add(D(2011, 3, 3), "C", "B", "c", 0.3, "-");
+    TMoney credit, debit;
+    t.Compilation.MakeCumul(QStringLiteral("Mois"), credit, debit);
+    QCOMPARE(credit, debit);
+    QVERIFY((credit - debit).IsZero());
+
+    const QStringList rubrique{"Toutes les rubriques", "A", "B"};
+    TDoubleArray tab = Zeros(2, 5);
+    t.Compilation.MakeCompilTableau(2011, 3, 3, true, rubrique, tab);
+    QCOMPARE(tab[1][4], TMoney()); // credits minus debits
+}
+
+// 100,000 operations of random cents: the totals are the integer sums of
+// those cents, and so is the last running balance.
+void TestCompil::sumOfManyOperationsIsExact()
+{
+    TTestEnv env;
+    const quint32 seed = 20110315;
+    QRandomGenerator rng(seed);
+    const QByteArray where = "seed " + QByteArray::number(seed);
+    SetTauxChange(6.55957);
+    TdtmVesk dtm;
+    dtm.Ta_Mois->CreateDataSet();
+    dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2000, 1, 1), TMoney());
+    TMyClientDataSet& m = *dtm.Ta_Mois;
+    TField* date = m.FieldByName(QStringLiteral("Date"));
+    TField* pointe = m.FieldByName(QStringLiteral("Pointe"));
+    TField* montant = m.FieldByName(QStringLiteral("Montant"));
+    TField* rd = m.FieldByName(QStringLiteral("RD"));
+    qint64 credit = 0, debit = 0;
+    m.DisableControls();
+    for (int i = 0; i < 100000; ++i) {
+        const qint64 cents = qint64(rng.bounded(10000000)); // up to 99,999.99
+        const bool plus = rng.bounded(2) == 0;
+        (plus ? credit : debit) += cents;
+        m.Append();
+        date->SetAsDate(D(2000, 1, 2).addDays(i / 30));
+        pointe->SetAsString(QStringLiteral("C"));
+        montant->SetAsFloat(double(cents) / 100);
+        rd->SetAsString(plus ? QStringLiteral("+") : QStringLiteral("-"));
+        m.Post();
+    }
+    m.EnableControls();
+    TMoney c, d;
+    dtm.MakeCumul(QStringLiteral("Mois"), c, d);
+    QVERIFY2(c == TMoney::FromCents(credit), where);
+    QVERIFY2(d == TMoney::FromCents(debit), where);
+
+    dtm.UpdateSolde(1);
+    QString oldIndex;
+    const bool desc = dtm.ControlDateIndex(oldIndex);
+    desc ? m.First() : m.Last();
+    QVERIFY2(m.FieldByName(QStringLiteral("Solde"))->AsMoney() == TMoney::FromCents(credit - debit), where);
+}
+
 #include "tst_Compil.moc"
