@@ -26,6 +26,13 @@ TMoney TMoney::FromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::isnan(value) ? TMoney() : FromUnits(value > 0 ? MaxUnits : -MaxUnits);
+    {
+        // The common case, in plain doubles: far enough from a half.
+        const double scaled = value * Scale;
+        const double r = std::round(scaled);
+        if (std::fabs(r) < 1e15 && std::fabs(std::fabs(scaled - r) - 0.5) > 1e-6)
+            return FromUnits(static_cast<qint64>(r));
+    }
     const long double scaled = static_cast<long double>(value) * Scale;
     // A double written with five decimals ending in 5 may sit just below or
     // above the half (1.00005 is 1.0000499999…): near a half the decision is

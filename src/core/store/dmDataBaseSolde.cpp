@@ -66,9 +66,11 @@ void TdtmVesk::UpdateSolde(int aIndex)
     auto write = [&](int c, TMoney value) {
         const TDataRecord* rec = at(c);
         const QVariant& old = ValueOf(rec, soldeIx);
-        if (old.isValid() && !old.isNull() && MoneyOf(old) == value)
+        // What was written from the same amount reads back as the same double.
+        const double d = value.ToDouble();
+        if (old.isValid() && !old.isNull() && old.toDouble() == d)
             return;
-        writes.push_back({rec, value.ToDouble()});
+        writes.push_back({rec, d});
     };
 
     const int located = row(found);
