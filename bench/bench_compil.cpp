@@ -59,7 +59,7 @@ BENCHMARK(BM_MakeCompilRubriqueYear)->Unit(benchmark::kMillisecond);
 void BM_MakeCumulMonth(benchmark::State& state)
 {
     TFixture& f = Fix();
-    double credit = 0, debit = 0;
+    TMoney credit, debit;
     for (auto _ : state) {
         f.Compilation->MakeCumul(QStringLiteral("Mois"), credit, debit);
         benchmark::DoNotOptimize(credit + debit);
@@ -72,7 +72,7 @@ BENCHMARK(BM_MakeCumulMonth)->Unit(benchmark::kMillisecond);
 void BM_FilterMonthAndCumul(benchmark::State& state)
 {
     TFixture& f = Fix();
-    double credit = 0, debit = 0;
+    TMoney credit, debit;
     int m = 0;
     for (auto _ : state) {
         const QDate d1(2010, 1 + m % 12, 1);
@@ -108,7 +108,7 @@ void BM_MakeCompilTableauYear(benchmark::State& state)
     QStringList rubrique;
     f.Compilation->MakeCompilRubrique(2010, 1, 12, false, rubrique);
     for (auto _ : state) {
-        TDoubleArray tab(13, std::vector<double>(size_t(rubrique.size() + 2), 0.0));
+        TDoubleArray tab(13, std::vector<TMoney>(size_t(rubrique.size() + 2)));
         f.Compilation->MakeCompilTableau(2010, 1, 12, false, rubrique, tab);
         benchmark::DoNotOptimize(tab.back().back());
     }
@@ -119,7 +119,7 @@ BENCHMARK(BM_MakeCompilTableauYear)->Unit(benchmark::kMillisecond);
 void BM_SearchAllAndCumul(benchmark::State& state)
 {
     TFixture& f = Fix();
-    double credit = 0, debit = 0;
+    TMoney credit, debit;
     for (auto _ : state) {
         f.Compilation->FillcdsCompil(QStringLiteral("IdData > 0"), *f.Search);
         f.Compilation->MakeCumul(QStringLiteral("Search"), credit, debit);

@@ -2,6 +2,7 @@
 // Common set-up of every test: French locale, a fixed clock, temporary
 // program/user/data folders and the scripted prompt.
 #include "TScriptedPrompt.h"
+#include "unMoney.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -40,3 +41,9 @@ int answerModals(const std::function<void()>& action, const std::function<void(Q
 
 // Folder of the shared statement corpus (or VESK_STATEMENTS_DIR).
 QString StatementsDir();
+
+// An amount written in a test as a number of euros.
+inline TMoney Eur(double euros) { return TMoney::FromDouble(euros); }
+// Failure messages show amounts as "-12.3400".
+inline char* toString(const TMoney& m) { return qstrdup(qPrintable(MoneyText(m))); }
+

@@ -119,6 +119,7 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     auto integer = [&](const QString& key, int def) { return ini.ReadInteger(s, key, def); };
     auto boolean = [&](const char* key, bool def) { return ini.ReadBool(s, QLatin1String(key), def); };
     auto amount = [&](const QString& key, double def) { return ReadAmount(ini, s, key, def); };
+    auto money = [&](const QString& key) { return ReadMoney(ini, s, key); };
 
     FNom = str("Nom");
     PassWord = str("PassWord", NoPassWord);
@@ -128,12 +129,12 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     AnneeP = integer(QStringLiteral("AnneeP"), Mois == 1 ? Annee - 2 : Annee - 1);
     MoisP = integer(QStringLiteral("MoisP"), Mois == 1 ? 12 : Mois - 1);
     FilterMois = integer(QStringLiteral("FilterMois"), 0);
-    Solde = amount(QStringLiteral("Solde"), 0);
-    SoldeR = amount(QStringLiteral("SoldeReleve"), 0);
-    SoldeI = amount(QStringLiteral("SoldeInst"), 0);
+    Solde = money(QStringLiteral("Solde"));
+    SoldeR = money(QStringLiteral("SoldeReleve"));
+    SoldeI = money(QStringLiteral("SoldeInst"));
     ShowSolde = boolean("ShowSolde", true);
     IsAdded = boolean("IsAdded", false);
-    DebitAut = amount(QStringLiteral("DebitAut"), 0);
+    DebitAut = money(QStringLiteral("DebitAut"));
     Euro = boolean("Euro", true);
     Local = boolean("Local", true);
     Monnaie = str("Monnaie", QStringLiteral("Franc français (FRF)"));
@@ -176,8 +177,8 @@ void TCompte::LoadFromIni(const TIniFile& ini)
         c->Nom = ini.ReadString(s, QStringLiteral("NomCarte") + n, QString());
         c->Numero = ini.ReadString(s, QStringLiteral("NumeroCarte") + n, QStringLiteral("0"));
         c->DebitDiff = ini.ReadBool(s, QStringLiteral("Debit") + n, false);
-        c->DebitMois = amount(QStringLiteral("DebitMois") + n, 0);
-        c->DebitMoisPlus = amount(QStringLiteral("DebitMoisPlus") + n, 0);
+        c->DebitMois = money(QStringLiteral("DebitMois") + n);
+        c->DebitMoisPlus = money(QStringLiteral("DebitMoisPlus") + n);
         c->Bascule = integer(QStringLiteral("Bascule") + n, 15);
         c->Liquidation = integer(QStringLiteral("Liquidation") + n, 31);
         c->LiquidationM = integer(QStringLiteral("LiquidationM") + n, 1);
@@ -207,6 +208,7 @@ void TCompte::SaveToIni(TIniFile& ini) const
     auto integer = [&](const char* key, int value) { ini.WriteInteger(s, QLatin1String(key), value); };
     auto boolean = [&](const char* key, bool value) { ini.WriteBool(s, QLatin1String(key), value); };
     auto amount = [&](const QString& key, double value) { WriteAmount(ini, s, key, value); };
+    auto money = [&](const QString& key, TMoney value) { WriteMoney(ini, s, key, value); };
 
     str("Nom", FNom);
     str("PassWord", PassWord);
@@ -215,12 +217,12 @@ void TCompte::SaveToIni(TIniFile& ini) const
     integer("AnneeP", AnneeP);
     integer("MoisP", MoisP);
     integer("FilterMois", FilterMois);
-    amount(QStringLiteral("Solde"), Solde);
-    amount(QStringLiteral("SoldeReleve"), SoldeR);
-    amount(QStringLiteral("SoldeInst"), SoldeI);
+    money(QStringLiteral("Solde"), Solde);
+    money(QStringLiteral("SoldeReleve"), SoldeR);
+    money(QStringLiteral("SoldeInst"), SoldeI);
     boolean("ShowSolde", ShowSolde);
     boolean("IsAdded", IsAdded);
-    amount(QStringLiteral("DebitAut"), DebitAut);
+    money(QStringLiteral("DebitAut"), DebitAut);
     boolean("Euro", Euro);
     boolean("Local", Local);
     str("Monnaie", Monnaie);
@@ -259,8 +261,8 @@ void TCompte::SaveToIni(TIniFile& ini) const
         ini.WriteString(s, QStringLiteral("NomCarte") + n, c->Nom);
         ini.WriteString(s, QStringLiteral("NumeroCarte") + n, c->Numero);
         ini.WriteBool(s, QStringLiteral("Debit") + n, c->DebitDiff);
-        amount(QStringLiteral("DebitMois") + n, c->DebitMois);
-        amount(QStringLiteral("DebitMoisPlus") + n, c->DebitMoisPlus);
+        money(QStringLiteral("DebitMois") + n, c->DebitMois);
+        money(QStringLiteral("DebitMoisPlus") + n, c->DebitMoisPlus);
         ini.WriteInteger(s, QStringLiteral("Bascule") + n, c->Bascule);
         ini.WriteInteger(s, QStringLiteral("Liquidation") + n, c->Liquidation);
         ini.WriteInteger(s, QStringLiteral("LiquidationM") + n, c->LiquidationM);

@@ -3,6 +3,7 @@
 // balances and display options, stored scrambled in DirData + "Vesk" + N +
 // ".ini" (section "Compte" + N). The operations themselves live elsewhere.
 #include "unColor.h"
+#include "unMoney.h"
 
 #include <QDate>
 #include <QString>
@@ -46,8 +47,8 @@ class TCarte {
 public:
     QString Nom;
     QString Numero;
-    double DebitMois = 0;     // spending of the current period, not yet debited
-    double DebitMoisPlus = 0; // spending of the next period
+    TMoney DebitMois;         // spending of the current period, not yet debited
+    TMoney DebitMoisPlus;     // spending of the next period
     QDate LiqMois;            // next settlement
     QDate LiqMoisPlus;        // the settlement after it
     QDate BasMois;            // from this date card operations count for the next period
@@ -108,12 +109,12 @@ public:
     int AnneeP = 0; // last archived month: MoisP of year AnneeP + 1
     int MoisP = 0;
     int FilterMois = 0;
-    double Solde = 0;  // real balance
-    double SoldeR = 0; // last statement
-    double SoldeI = 0; // instantaneous
+    TMoney Solde;  // real balance
+    TMoney SoldeR; // last statement
+    TMoney SoldeI; // instantaneous
     bool ShowSolde = true;
     bool IsAdded = false;
-    double DebitAut = 0;
+    TMoney DebitAut;
     bool Euro = true;
     bool Local = true;
     double Change = 6.55957;

@@ -24,6 +24,16 @@ void WriteAmount(TIniFile& ini, const QString& section, const QString& key, doub
     ini.WriteFloat(section, key, value);
 }
 
+TMoney ReadMoney(const TIniFile& ini, const QString& section, const QString& key, TMoney def)
+{
+    return TMoney::FromDouble(ini.ReadFloat(section, key, def.ToDouble()));
+}
+
+void WriteMoney(TIniFile& ini, const QString& section, const QString& key, TMoney value)
+{
+    ini.WriteFloat(section, key, value.ToDouble());
+}
+
 QString DateToStr(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 
 QDate StrToDateDef(const QString& text, const QDate& def)

@@ -2,6 +2,7 @@
 // Typed values of the settings files beyond what TIniFile reads itself:
 // colours, amounts and dates in the user's formats.
 #include "unColor.h"
+#include "unMoney.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +16,9 @@ void WriteColor(TIniFile& ini, const QString& section, const QString& key, TColo
 // Written with the locale's decimal mark; read accepting "," or ".".
 double ReadAmount(const TIniFile& ini, const QString& section, const QString& key, double def);
 void WriteAmount(TIniFile& ini, const QString& section, const QString& key, double value);
+// A balance, stored in the same text as a double amount.
+TMoney ReadMoney(const TIniFile& ini, const QString& section, const QString& key, TMoney def = {});
+void WriteMoney(TIniFile& ini, const QString& section, const QString& key, TMoney value);
 
 // Short date format of the locale (dd/MM/yyyy); unreadable gives def.
 QDate ReadDate(const TIniFile& ini, const QString& section, const QString& key, const QDate& def);

@@ -76,8 +76,6 @@ void TakeBackInterruptedSave(const QString& file)
 }
 } // namespace
 
-double SignedMontant(const QString& rd, double montant) { return rd == QLatin1String("+") ? montant : -montant; }
-
 TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("dtmVesk"));
@@ -231,18 +229,18 @@ void TdtmVesk::SaveDataEcheance()
         Ta_Echeance->SaveToFile(QString(), true);
 }
 
-void TdtmVesk::AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, double aSolde)
+void TdtmVesk::AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, TMoney aSolde)
 {
     aDataSet->Append();
     aDataSet->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aId);
-    aDataSet->FieldByName(QStringLiteral("RD"))->SetAsString(aSolde >= 0 ? QStringLiteral("+") : QStringLiteral("-"));
+    aDataSet->FieldByName(QStringLiteral("RD"))->SetAsString(!aSolde.IsNegative() ? QStringLiteral("+") : QStringLiteral("-"));
     aDataSet->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
     aDataSet->FieldByName(KDate)->SetAsDate(aDate);
     aDataSet->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Solde"));
     aDataSet->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Mise à jour"));
     aDataSet->FieldByName(QStringLiteral("Transaction"))->SetAsString(QString());
-    aDataSet->FieldByName(QStringLiteral("Montant"))->SetAsFloat(qAbs(aSolde));
-    aDataSet->FieldByName(QStringLiteral("Solde"))->SetAsFloat(aSolde);
+    aDataSet->FieldByName(QStringLiteral("Montant"))->SetAsMoney(aSolde.Abs());
+    aDataSet->FieldByName(QStringLiteral("Solde"))->SetAsMoney(aSolde);
     aDataSet->FieldByName(QStringLiteral("Comment"))
         ->SetAsString(QStringLiteral("Solde de départ du compte. Pour corriger cet enregistrement utilisez le menu "
                                      "\"Comptes/Corriger le solde initial\"."));
@@ -253,6 +251,27 @@ void TdtmVesk::Ta_MoisBeforeDelete(TMyClientDataSet& dataSet)
 {
     if (dataSet.FieldByName(KIdData)->AsInteger() == 1)
         throw EVeskError(QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
+}
+
+bool TdtmVesk::KeepOpeningFirst(const QDate& aDate)
+{
+    if (!aDate.isValid() || !Ta_Mois->Active())
+        return false;
+    TTableStateGuard guard(Ta_Mois);
+    Ta_Mois->SetFiltered(false);
+    QString oldIndex;
+    ControlDateIndex(oldIndex);
+    const int row = LocateMoisId(1);
+    if (row < 0)
+        return false;
+    Ta_Mois->SetRecNo(row + 1);
+    TField* date = Ta_Mois->FieldByName(KDate);
+    if (!(aDate < date->AsDate()))
+        return false;
+    Ta_Mois->Edit();
+    date->SetAsDate(aDate);
+    Ta_Mois->Post();
+    return true;
 }
 
 bool TdtmVesk::ControlDateIndex(QString& oldIndexName)

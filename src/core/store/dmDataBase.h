@@ -22,9 +22,6 @@ class TListNomCompte;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
 
-// Signed amount of an operation: +Montant for "+", -Montant otherwise.
-double SignedMontant(const QString& rd, double montant);
-
 class TdtmVesk : public QObject {
     Q_OBJECT
 public:
@@ -47,9 +44,13 @@ public:
     void SaveDataCompte(TCompte* aCompte, bool aClose);
     bool LoadDataEcheance(int aId);
     void SaveDataEcheance();
-    void AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, double aSolde);
+    void AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& aDate, TMoney aSolde);
     // Before any deletion in Ta_Mois: the opening-balance record stays.
     void Ta_MoisBeforeDelete(TMyClientDataSet& dataSet);
+    // No operation is dated before the opening-balance record: dates that
+    // record aDate when it is later. True when it moved (the running
+    // balances are then to be recomputed from it).
+    bool KeepOpeningFirst(const QDate& aDate);
     // Selects "IXDate"; returns whether it is descending and the previous
     // index name in oldIndexName (callers restore it).
     bool ControlDateIndex(QString& oldIndexName);
@@ -89,7 +90,7 @@ public:
     void MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique);
     void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TDoubleArray& tab);
     // "Mois", "Compil" or "Search"; any other name raises "Pas de dataset".
-    void MakeCumul(const QString& aDataSet, double& Credit, double& Debit);
+    void MakeCumul(const QString& aDataSet, TMoney& Credit, TMoney& Debit);
 
     // --- Scheduled operations and letter changes (dmDataBaseEcheance.cpp). ---
     // Carries out every schedule falling due in month mm of year aa; true
@@ -101,7 +102,7 @@ public:
     bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
                        const std::optional<QStringList>& aTransactions = std::nullopt);
     // Lists next month's scheduled operations in Ta_Compil and totals them.
-    void ComputeNextEcheance(int& aMois, double& credit, double& debit);
+    void ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit);
 
     // --- Transfers between accounts (dmDataBaseVirement.cpp). ---
     // Writes the current operation of Ta_Mois to the mailbox of every

@@ -75,9 +75,9 @@ void TDataBaseCompil::MakeCompilFilter(const QString& aFilter, bool euro)
             FCompil.First();
             while (!FCompil.Eof()) {
                 FCompil.Edit();
-                montant->SetAsFloat(montant->AsFloat() * TauxChange);
+                montant->SetAsMoney(montant->AsMoney().ToLocal(TauxChange));
                 if (!solde->IsNull()) // a comment has no balance: it stays empty
-                    solde->SetAsFloat(solde->AsFloat() * TauxChange);
+                    solde->SetAsMoney(solde->AsMoney().ToLocal(TauxChange));
                 FCompil.Post();
                 FCompil.Next();
             }
@@ -89,10 +89,10 @@ void TDataBaseCompil::MakeCompilFilter(const QString& aFilter, bool euro)
     FCompil.First();
 }
 
-void TDataBaseCompil::MakeCumul(const QString& aDataSet, double& Credit, double& Debit)
+void TDataBaseCompil::MakeCumul(const QString& aDataSet, TMoney& Credit, TMoney& Debit)
 {
-    Credit = 0;
-    Debit = 0;
+    Credit = {};
+    Debit = {};
     TMyClientDataSet* table = nullptr;
     if (aDataSet == QLatin1String("Mois"))
         table = &FMois;
@@ -105,10 +105,10 @@ void TDataBaseCompil::MakeCumul(const QString& aDataSet, double& Credit, double&
     MakeCumul(*table, Credit, Debit);
 }
 
-void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, double& Credit, double& Debit)
+void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, TMoney& Credit, TMoney& Debit)
 {
-    Credit = 0;
-    Debit = 0;
+    Credit = {};
+    Debit = {};
     if (!aDataSet.Active())
         return;
     // The visible records are read in place: the cursor never moves.
@@ -124,7 +124,7 @@ void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, double& Credit, doub
         if (pointe.isValid() && pointe.toString() == QLatin1String("X"))
             continue;
         const QVariant& montant = r->Values[size_t(fMontant)];
-        const double m = montant.isValid() ? montant.toDouble() : 0.0;
+        const TMoney m = montant.isValid() ? TMoney::FromDouble(montant.toDouble()) : TMoney();
         if (r->Values[size_t(fRd)].toString() == QLatin1String("+"))
             Credit += m;
         else

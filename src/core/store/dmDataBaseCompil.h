@@ -18,7 +18,7 @@
 // last row the column totals. Column j < C-3 is the category at position
 // j + 1 of the caller's list (position 0 is "Toutes les rubriques"); C-3 the
 // month's debits, C-2 its credits, C-1 credits minus debits.
-using TDoubleArray = std::vector<std::vector<double>>;
+using TDoubleArray = std::vector<std::vector<TMoney>>;
 
 // Label of the per-category total rows and head of the category list.
 extern const QString CToutesRubriques;
@@ -54,8 +54,8 @@ public:
 
     // Credit and debit totals of "Mois", "Compil" or "Search" as currently
     // filtered, comments ("X") left out; any other name: "Pas de dataset".
-    void MakeCumul(const QString& aDataSet, double& Credit, double& Debit);
-    static void MakeCumul(TMyClientDataSet& aDataSet, double& Credit, double& Debit);
+    void MakeCumul(const QString& aDataSet, TMoney& Credit, TMoney& Debit);
+    static void MakeCumul(TMyClientDataSet& aDataSet, TMoney& Credit, TMoney& Debit);
 
     // "Date >= 'd1' and Date < 'd2'" for months mdeb..mfin of annee.
     static QString FilterPeriode(int annee, int mdeb, int mfin);

@@ -31,7 +31,7 @@ void TdtmVesk::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const
     Compil().MakeCompilTableau(annee, mdeb, mfin, euro, rubrique, tab);
 }
 
-void TdtmVesk::MakeCumul(const QString& aDataSet, double& Credit, double& Debit)
+void TdtmVesk::MakeCumul(const QString& aDataSet, TMoney& Credit, TMoney& Debit)
 {
     Compil().MakeCumul(aDataSet, Credit, Debit);
 }

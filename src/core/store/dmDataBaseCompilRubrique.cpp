@@ -17,14 +17,14 @@ QString CaseKey(const QString& s) { return s.toCaseFolded(); }
 struct TLabelRow {
     QString Rubrique;
     QString Libelle;
-    double Montant = 0;
+    TMoney Montant;
     QString RD;
     int Categorie = -1; // into the category table
 };
 
 struct TCategorie {
     QString Nom; // spelling first met
-    double Total = 0;
+    TMoney Total;
     QString RD; // of the category's last label row
 };
 } // namespace
@@ -81,7 +81,7 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
         const QString rub = r->Values[size_t(fRub)].toString();
         const QString lib = r->Values[size_t(fLib)].toString();
         const QVariant& v = r->Values[size_t(fMontant)];
-        const double montant = v.isValid() ? v.toDouble() : 0.0;
+        const TMoney montant = v.isValid() ? TMoney::FromDouble(v.toDouble()) : TMoney();
         const std::pair<QString, QString> name{rub, lib};
         int row = rowByName.value(name, -1);
         if (row < 0) {
@@ -92,11 +92,11 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
                 int cat = categorieByKey.value(catKey, -1);
                 if (cat < 0) {
                     cat = int(categories.size());
-                    categories.push_back({rub, 0.0, {}});
+                    categories.push_back({rub, {}, {}});
                     categorieByKey.insert(catKey, cat);
                 }
                 row = int(rows.size());
-                rows.push_back({rub, lib, 0.0, r->Values[size_t(fRd)].toString(), cat});
+                rows.push_back({rub, lib, {}, r->Values[size_t(fRd)].toString(), cat});
                 rowByKey.insert(key, row);
             }
             rowByName.insert(name, row);
@@ -106,7 +106,7 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
 
     for (TLabelRow& row : rows) {
         if (euro)
-            row.Montant *= TauxChange;
+            row.Montant = row.Montant.ToLocal(TauxChange);
         TCategorie& c = categories[size_t(row.Categorie)];
         c.Total += row.Montant;
         c.RD = row.RD;
@@ -127,11 +127,11 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
     TField* lib = FCompil.FieldByName(QStringLiteral("Libellé"));
     TField* montant = FCompil.FieldByName(QStringLiteral("Montant"));
     TField* rd = FCompil.FieldByName(QStringLiteral("RD"));
-    auto append = [&](const QString& r, const QString& l, double m, const QString& d) {
+    auto append = [&](const QString& r, const QString& l, TMoney m, const QString& d) {
         FCompil.Append();
         rub->SetAsString(r);
         lib->SetAsString(l);
-        montant->SetAsFloat(m);
+        montant->SetAsMoney(m);
         rd->SetAsString(d);
         FCompil.Post();
     };
@@ -160,7 +160,7 @@ void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro
     const size_t rowCount = tab.size();
     const size_t colCount = rowCount ? tab[0].size() : 0;
     if (rowCount < 1 || colCount < 3
-        || std::any_of(tab.begin(), tab.end(), [colCount](const std::vector<double>& r) { return r.size() != colCount; }))
+        || std::any_of(tab.begin(), tab.end(), [colCount](const std::vector<TMoney>& r) { return r.size() != colCount; }))
         throw EVeskError(QStringLiteral("Erreur: tableau de compilation mal dimensionné"));
     const size_t cDebit = colCount - 3, cCredit = colCount - 2, cSolde = colCount - 1;
     const size_t months = rowCount - 1;
@@ -193,8 +193,8 @@ void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro
         if (p <= 0 || size_t(p - 1) >= cDebit)
             continue;
         const QVariant& v = r->Values[size_t(fMontant)];
-        const double montant = v.isValid() ? v.toDouble() : 0.0;
-        std::vector<double>& line = tab[size_t(i)];
+        const TMoney montant = v.isValid() ? TMoney::FromDouble(v.toDouble()) : TMoney();
+        std::vector<TMoney>& line = tab[size_t(i)];
         line[size_t(p - 1)] += montant;
         if (r->Values[size_t(fRd)].toString() == QLatin1String("-"))
             line[cDebit] += montant;
@@ -204,7 +204,7 @@ void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro
     for (size_t i = 0; i < months; ++i)
         tab[i][cSolde] = tab[i][cCredit] - tab[i][cDebit];
     for (size_t j = 0; j < colCount; ++j) {
-        double sum = 0;
+        TMoney sum;
         for (size_t i = 0; i < months; ++i)
             sum += tab[i][j];
         tab[months][j] = sum;

@@ -82,7 +82,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
                                    : opDate > today            ? QStringLiteral("U")
                                                                : QStringLiteral("C");
             const QString rd = eRD->AsString();
-            const double montant = eMontant->AsFloat();
+            const TMoney montant = eMontant->AsMoney();
             Ta_Mois->Append();
             Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
             Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(opDate);
@@ -98,7 +98,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
             carried = true;
 
             if (pointe != QLatin1String("X")) {
-                const double s = SignedMontant(rd, montant);
+                const TMoney s = SignedMontant(rd, montant);
                 aCompte->Solde += s;
                 if (pointe == QLatin1String("C"))
                     aCompte->SoldeI += s;
@@ -162,16 +162,16 @@ bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op
         pointe->SetAsString(op2);
         Ta_Mois->Post();
         if (upcoming)
-            aCompte->SoldeI += SignedMontant(rd->AsString(), montant->AsFloat());
+            aCompte->SoldeI += SignedMontant(rd->AsString(), montant->AsMoney());
         changed = true;
     }
     return changed;
 }
 
-void TdtmVesk::ComputeNextEcheance(int& aMois, double& credit, double& debit)
+void TdtmVesk::ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit)
 {
-    credit = 0;
-    debit = 0;
+    credit = {};
+    debit = {};
     int nm = Today().month();
     const int ny = Today().year() + MoisSuivant(nm);
     aMois = nm;
@@ -211,9 +211,9 @@ void TdtmVesk::ComputeNextEcheance(int& aMois, double& credit, double& debit)
             Ta_Compil->Post();
             if (eTransaction->AsString() != KCommentaire) {
                 if (eRD->AsString() == QLatin1String("-"))
-                    debit += eMontant->AsFloat();
+                    debit += eMontant->AsMoney();
                 else
-                    credit += eMontant->AsFloat();
+                    credit += eMontant->AsMoney();
             }
         }
     } catch (...) {

@@ -23,9 +23,11 @@ inline bool HoldsLetter(const QVariant& v, QLatin1Char letter)
 
 inline bool IsComment(const TDataRecord* r, int pointe) { return HoldsLetter(ValueOf(r, pointe), QLatin1Char('X')); }
 
-inline double SignedOf(const TDataRecord* r, int rd, int montant)
+inline TMoney MoneyOf(const QVariant& v) { return TMoney::FromDouble(v.toDouble()); }
+
+inline TMoney SignedOf(const TDataRecord* r, int rd, int montant)
 {
-    const double m = ValueOf(r, montant).toDouble();
+    const TMoney m = MoneyOf(ValueOf(r, montant));
     return HoldsLetter(ValueOf(r, rd), QLatin1Char('+')) ? m : -m;
 }
 } // namespace
@@ -61,16 +63,18 @@ void TdtmVesk::UpdateSolde(int aIndex)
     // written in place once the walk is over ("Solde" orders nothing the
     // walk reads).
     std::vector<TRecordWrite> writes;
-    auto write = [&](int c, double value) {
+    auto write = [&](int c, TMoney value) {
         const TDataRecord* rec = at(c);
         const QVariant& old = ValueOf(rec, soldeIx);
-        if (old.isValid() && old.toDouble() == value)
+        // What was written from the same amount reads back as the same double.
+        const double d = value.ToDouble();
+        if (old.isValid() && !old.isNull() && old.toDouble() == d)
             return;
-        writes.push_back({rec, value});
+        writes.push_back({rec, d});
     };
 
     const int located = row(found);
-    double r = 0;
+    TMoney r;
     int from;
     if (located == 0) {
         r = SignedOf(at(0), rd, montant);
@@ -81,7 +85,7 @@ void TdtmVesk::UpdateSolde(int aIndex)
         while (base > 0 && IsComment(at(base), pointe))
             --base;
         const QVariant& v = ValueOf(at(base), soldeIx);
-        r = v.isValid() ? v.toDouble() : 0;
+        r = v.isValid() ? MoneyOf(v) : TMoney();
         from = base + 1;
     }
     for (int c = from; c < n; ++c) {

@@ -23,9 +23,9 @@ const QChar KSep(17);
 QString ShortDateFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
 
 // Shortest text giving the amount back, with the locale's decimal mark.
-QString AmountText(double value)
+QString AmountText(TMoney value)
 {
-    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    QString s = QString::number(value.ToDouble(), 'f', QLocale::FloatingPointShortest);
     s.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return s;
 }
@@ -48,12 +48,12 @@ QDate ReadDate(const QString& text)
 }
 
 // An amount written with either decimal mark; anything else is no amount.
-bool ReadAmount(const QString& text, double& value)
+bool ReadAmount(const QString& text, TMoney& value)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*-?[0-9][0-9\\s\\x{202F}\\x{00A0}]*([.,][0-9]*)?\\s*$"));
     if (!number.match(text).hasMatch())
         return false;
-    value = StrToFloatSafe(text);
+    value = StrToMoneySafe(text);
     return true;
 }
 } // namespace
@@ -67,7 +67,7 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
     const QString rubrique = Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->AsString();
     const QString libelle = Ta_Mois->FieldByName(QStringLiteral("Libellé"))->AsString();
     const QDate date = Ta_Mois->FieldByName(QStringLiteral("Date"))->AsDate();
-    const double montant = Ta_Mois->FieldByName(QStringLiteral("Montant"))->AsFloat();
+    const TMoney montant = Ta_Mois->FieldByName(QStringLiteral("Montant"))->AsMoney();
     for (int i = 0; i < aVirement.NbVirement(); ++i) {
         const TVirement* v = aVirement.Virement(i);
         if (rubrique != v->RubriqueD || libelle != v->LibelleD)
@@ -126,9 +126,13 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
             const QDate date = ReadDate(parts.at(2));
             if (!date.isValid())
                 throw EVeskError(QStringLiteral("Date de virement illisible"));
-            double amount = 0;
+            TMoney amount;
             if (!ReadAmount(amountText, amount))
                 throw EVeskError(QStringLiteral("Montant de virement illisible"));
+            // "Montant" is never negative: a negative line is a debit of its size.
+            const bool credit = !amount.IsNegative();
+            const TMoney signedAmount = amount;
+            amount = amount.Abs();
 
             TTableStateGuard guard(Ta_Mois);
             Ta_Mois->SetFiltered(false);
@@ -140,19 +144,27 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
             Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetAsString(parts.at(0));
             Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetAsString(parts.at(1));
             Ta_Mois->FieldByName(QStringLiteral("Transaction"))->SetAsString(QStringLiteral("Virement"));
-            Ta_Mois->FieldByName(QStringLiteral("Montant"))->SetAsFloat(amount);
-            Ta_Mois->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("+"));
+            Ta_Mois->FieldByName(QStringLiteral("Montant"))->SetAsMoney(amount);
+            Ta_Mois->FieldByName(QStringLiteral("RD"))->SetAsString(credit ? QStringLiteral("+") : QStringLiteral("-"));
             Ta_Mois->FieldByName(QStringLiteral("Comment"))
                 ->SetAsString(aCompte->Local ? QStringLiteral("Soit ") + FormatMontant(false, true, aCompte->Symbole, amount)
                                              : QString());
             Ta_Mois->Post();
             taken = true;
             const int idData = Ta_Mois->FieldByName(QStringLiteral("IdData"))->AsInteger();
-            aCompte->Solde += amount;
+            aCompte->Solde += signedAmount;
             if (counted)
-                aCompte->SoldeI += amount;
+                aCompte->SoldeI += signedAmount;
             aCompte->VirChecked = true;
-            UpdateSolde(idData);
+            // An account whose table was just made has its opening record
+            // dated at its month: an earlier transfer moves it back.
+            if (KeepOpeningFirst(date)) {
+                if (aCompte->FirstDate.isValid() && date < aCompte->FirstDate)
+                    aCompte->FirstDate = date;
+                UpdateSolde(1);
+            } else {
+                UpdateSolde(idData);
+            }
         } catch (const std::exception&) {
             failed = true;
         }

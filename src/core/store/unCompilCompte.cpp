@@ -20,9 +20,9 @@ QList<TCompilItem> FillComptes(const TListCompte& list)
     return items;
 }
 
-double TotalCompte(const TListCompte& list)
+TMoney TotalCompte(const TListCompte& list)
 {
-    double total = 0;
+    TMoney total;
     for (int i = 0; i < list.NbCompte(); ++i) {
         const TCompte* c = list.Compte(i);
         if (!c->IsArchive && c->ShowSolde && c->IsAdded)

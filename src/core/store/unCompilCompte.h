@@ -1,6 +1,8 @@
 #pragma once
 // Engine of the account addition: the accounts listed with their real
 // balance, and the total of those ticked.
+#include "unMoney.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct TCompilItem {
 // Every account that is not archived, in list order.
 QList<TCompilItem> FillComptes(const TListCompte& list);
 // Sum of Solde over the accounts not archived, shown and ticked.
-double TotalCompte(const TListCompte& list);
+TMoney TotalCompte(const TListCompte& list);
 QString ShowTotalCompte(const TListCompte& list);
 // Ticks or unticks account `index` and saves its settings at once; a
 // failing save is ignored (the total is shown anyway).

@@ -38,7 +38,7 @@ bool TInitialSolde::Initialise()
     desc ? t->Last() : t->First();
     FFirstId = t->FieldByName(KIdData)->AsInteger();
     FDate = t->FieldByName(KDate)->AsDate();
-    FSolde = SignedMontant(t->FieldByName(QStringLiteral("RD"))->AsString(), t->FieldByName(QStringLiteral("Montant"))->AsFloat());
+    FSolde = SignedMontant(t->FieldByName(QStringLiteral("RD"))->AsString(), t->FieldByName(QStringLiteral("Montant"))->AsMoney());
     FRecordCount = t->RecordCount() > 1;
     FFirstDate = FDate;
     if (FRecordCount) {
@@ -59,7 +59,7 @@ bool TInitialSolde::AcceptDate(const QDate& d)
     return false;
 }
 
-bool TInitialSolde::Close(bool aOk, const QDate& date, double montant)
+bool TInitialSolde::Close(bool aOk, const QDate& date, TMoney montant)
 {
     if (!FOpen)
         return false;
@@ -86,11 +86,11 @@ bool TInitialSolde::Close(bool aOk, const QDate& date, double montant)
             t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
             t->FieldByName(KDate)->SetAsDate(date);
             FCompte.FirstDate = date;
-            const double d = FSolde - montant;
-            if (d != 0) {
-                t->FieldByName(QStringLiteral("RD"))->SetAsString(montant >= 0 ? QStringLiteral("+") : QStringLiteral("-"));
-                t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(qAbs(montant));
-                t->FieldByName(QStringLiteral("Solde"))->SetAsFloat(montant);
+            const TMoney d = FSolde - montant;
+            if (!d.IsZero()) {
+                t->FieldByName(QStringLiteral("RD"))->SetAsString(!montant.IsNegative() ? QStringLiteral("+") : QStringLiteral("-"));
+                t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(montant.Abs());
+                t->FieldByName(QStringLiteral("Solde"))->SetAsMoney(montant);
                 FCompte.Solde -= d;
                 FCompte.SoldeI -= d;
             }

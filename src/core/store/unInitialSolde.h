@@ -4,6 +4,8 @@
 // the new date and amount back, moving the balances by the difference.
 // Between Initialise() and Close() the table's views stay suspended and its
 // filter off; Close() (or the destructor) puts everything back.
+#include "unMoney.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,7 +22,7 @@ public:
     // False when the account has no operations table open.
     bool Initialise();
     QDate Date() const { return FDate; }      // the opening record's date
-    double Solde() const { return FSolde; }   // its signed amount
+    TMoney Solde() const { return FSolde; }   // its signed amount
     QDate FirstDate() const { return FFirstDate; }
     bool RecordCount() const { return FRecordCount; }
 
@@ -30,7 +32,7 @@ public:
     // aOk: write `date` and `montant` (account's amount in euros) into the
     // opening record and recompute the running balances. Returns whether
     // the record was written.
-    bool Close(bool aOk, const QDate& date = {}, double montant = 0);
+    bool Close(bool aOk, const QDate& date = {}, TMoney montant = {});
 
 private:
     bool DateAllowed(const QDate& d) const;
@@ -40,7 +42,7 @@ private:
     bool FOpen = false;
     int FId = 0;          // the operation current before
     int FFirstId = 0;     // the opening record
-    double FSolde = 0;
+    TMoney FSolde;
     bool FFiltered = false;
     QString FIndexName;
     QDate FDate;

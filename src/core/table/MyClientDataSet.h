@@ -17,6 +17,8 @@
 //    signal is sent, and one Changed() follows the last EnableControls.
 //  - Errors are EDataSetError (French message); EAbort thrown from a Before*
 //    event cancels the action silently.
+#include "unMoney.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -118,6 +120,8 @@ public:
     QString AsString() const;
     int AsInteger() const;
     double AsFloat() const;
+    // A float field read or written as an exact amount.
+    TMoney AsMoney() const { return TMoney::FromDouble(AsFloat()); }
     bool AsBoolean() const;
     QDate AsDate() const;
     QDateTime AsDateTime() const;
@@ -128,6 +132,7 @@ public:
     void SetAsString(const QString& v) { SetValue(v); }
     void SetAsInteger(int v) { SetValue(v); }
     void SetAsFloat(double v) { SetValue(v); }
+    void SetAsMoney(TMoney v) { SetValue(v.ToDouble()); }
     void SetAsBoolean(bool v) { SetValue(v); }
     void SetAsDate(const QDate& v) { SetValue(v); }
     void SetAsDateTime(const QDateTime& v) { SetValue(v); }

@@ -259,10 +259,10 @@ void TFormBase::AfficheCompte()
     ui->CB_Pointe->setChecked(c->PointeCheck);
     ui->EditNonPointe->setEnabled(c->PointeCheck);
     ui->EditNonPointe->setValue(c->PointeOut);
-    ui->EditSoldeR->SetValExact(c->SoldeR);
-    ui->EditSolde->SetValExact(c->Solde);
-    ui->EditSoldeI->SetValExact(c->SoldeI);
-    ui->EditDebit->SetValExact(c->DebitAut);
+    ui->EditSoldeR->SetValExact(c->SoldeR.ToDouble());
+    ui->EditSolde->SetValExact(c->Solde.ToDouble());
+    ui->EditSoldeI->SetValExact(c->SoldeI.ToDouble());
+    ui->EditDebit->SetValExact(c->DebitAut.ToDouble());
     ui->CB_ShowSolde->setChecked(c->ShowSolde);
 
     // Currency: the list position when it is one of ours, then the texts as
@@ -331,10 +331,10 @@ void TFormBase::SaveCompte()
 
     c->AnneeP = ui->EditAnneeP->value();
     c->MoisP = ui->EditMoisP->value();
-    c->SoldeR = ui->EditSoldeR->SecondaryValue();
-    c->Solde = ui->EditSolde->SecondaryValue();
-    c->SoldeI = ui->EditSoldeI->SecondaryValue();
-    c->DebitAut = ui->EditDebit->SecondaryValue();
+    c->SoldeR = TMoney::FromDouble(ui->EditSoldeR->SecondaryValue());
+    c->Solde = TMoney::FromDouble(ui->EditSolde->SecondaryValue());
+    c->SoldeI = TMoney::FromDouble(ui->EditSoldeI->SecondaryValue());
+    c->DebitAut = TMoney::FromDouble(ui->EditDebit->SecondaryValue());
     c->ShowSolde = ui->CB_ShowSolde->isChecked();
     c->Euro = !ui->CB_Euro->isChecked();
     c->Local = ui->CB_Local->isChecked();

@@ -27,11 +27,11 @@ void SelectTab(QTabBar* t, int index)
 }
 
 // A value in euros into an amount editor, whichever currency it shows.
-void SetEuros(TEditBtnCurrency* e, double value)
+void SetEuros(TEditBtnCurrency* e, TMoney value)
 {
     const bool local = e->LocalMoney();
     e->SetLocalMoney(false);
-    e->SetValExact(value);
+    e->SetValExact(value.ToDouble());
     e->SetLocalMoney(local);
 }
 
@@ -84,8 +84,8 @@ void TFormBase::WriteCarte(int index)
     c.Nom = ui->TC_Carte->tabText(index);
     c.Numero = ui->EditCarte->text();
     c.DebitDiff = ui->CB_Debit->isChecked();
-    c.DebitMois = ui->EditSoldeCM->SecondaryValue();
-    c.DebitMoisPlus = ui->EditSoldeCMS->SecondaryValue();
+    c.DebitMois = TMoney::FromDouble(ui->EditSoldeCM->SecondaryValue());
+    c.DebitMoisPlus = TMoney::FromDouble(ui->EditSoldeCMS->SecondaryValue());
     c.Bascule = ui->EditBascule->value();
     c.Liquidation = ui->EditLiquidation->value();
     c.LiquidationM = ui->CB_Liquidation->currentIndex() + 1;

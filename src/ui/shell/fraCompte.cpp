@@ -16,7 +16,7 @@
 namespace {
 const QString MarkupDebut = QStringLiteral("<font face=\"MS Sans Serif\" size=\"8\"><b>");
 
-QString Montant(const TCompte& c, double value) { return FormatMontant(c.Euro, true, c.Symbole, value); }
+QString Montant(const TCompte& c, TMoney value) { return FormatMontant(c.Euro, true, c.Symbole, value); }
 
 // The label draws the point size of a <font size> as points, like the
 // markup it was written for (HTML would read it as a relative size).
@@ -98,7 +98,7 @@ QStringList TFrameCompte::CarteLines(const TCompte& c)
 {
     QStringList lines;
     const QLocale locale;
-    auto line = [&](const TCarte& carte, const QDate& date, double amount) {
+    auto line = [&](const TCarte& carte, const QDate& date, TMoney amount) {
         QString s = carte.Nom + QStringLiteral(" : solde le ") + locale.toString(date, QLocale::ShortFormat);
         s += c.ShowSolde ? QStringLiteral(" = ") + Montant(c, amount) : QStringLiteral(" = ***");
         return s;

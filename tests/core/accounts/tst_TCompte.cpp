@@ -36,12 +36,12 @@ void FillAccount(TCompte& c)
     c.AnneeP = 2009;
     c.MoisP = 11;
     c.FilterMois = 3;
-    c.Solde = 1234.56;
-    c.SoldeR = -78.9;
-    c.SoldeI = 0.01;
+    c.Solde = Eur(1234.56);
+    c.SoldeR = Eur(-78.9);
+    c.SoldeI = Eur(0.01);
     c.ShowSolde = false;
     c.IsAdded = true;
-    c.DebitAut = 500;
+    c.DebitAut = Eur(500);
     c.Euro = false;
     c.Local = false;
     c.Change = 655.957;
@@ -60,8 +60,8 @@ void FillAccount(TCompte& c)
         TCarte* k = c.Carte[size_t(c.AddCarte())].get();
         k->Nom = QStringLiteral("Carte %1").arg(i + 1);
         k->Numero = QStringLiteral("4970 0000 0000 000%1").arg(i);
-        k->DebitMois = 120.5 + i;
-        k->DebitMoisPlus = 33.25 * i;
+        k->DebitMois = Eur(120.5 + i);
+        k->DebitMoisPlus = Eur(33.25 * i);
         k->LiqMois = QDate(2011, 3, 31);
         k->LiqMoisPlus = QDate(2011, 4, 30);
         k->BasMois = QDate(2011, 3, 20 + i);
@@ -341,16 +341,16 @@ void TestTCompte::unreadableValuesGiveDefaults()
     TCompte c;
     c.SetInternalNumber(3);
     c.LoadFromFile();
-    QCOMPARE(c.Solde, 12.5);
-    QCOMPARE(c.SoldeR, 7.25);
-    QCOMPARE(c.SoldeI, -3.0);
+    QCOMPARE(c.Solde, Eur(12.5));
+    QCOMPARE(c.SoldeR, Eur(7.25));
+    QCOMPARE(c.SoldeI, Eur(-3.0));
     QCOMPARE(c.Change, 6.55957);
-    QCOMPARE(c.DebitAut, 0.0);
+    QCOMPARE(c.DebitAut, Eur(0.0));
     QCOMPARE(c.Annee, 2011);
     QCOMPARE(c.PointeOut, 6);
     QVERIFY(c.Euro);
     QCOMPARE(c.DatePointage, QDate(2011, 2, 1));
-    QCOMPARE(c.Carte[0]->DebitMois, 1.5);
+    QCOMPARE(c.Carte[0]->DebitMois, Eur(1.5));
     QCOMPARE(c.Carte[0]->Bascule, 15);
     QCOMPARE(c.Carte[0]->LiqMois, QDate(2011, 3, 31));
 }
@@ -395,7 +395,7 @@ void TestTCompte::clearFileOfAnOlderBackupIsRead()
     c.SetInternalNumber(3);
     c.LoadFromFile();
     QCOMPARE(c.Nom(), QStringLiteral("Joint"));
-    QCOMPARE(c.Solde, 12.5);
+    QCOMPARE(c.Solde, Eur(12.5));
 }
 
 void TestTCompte::deleteCarteCheque()

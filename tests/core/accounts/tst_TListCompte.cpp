@@ -234,7 +234,7 @@ void TestTListCompte::saveAndLoadList()
         l.Add(1, "Courant");
         l.Add(12, "Livret A");
         l.Vesk().FCpCompte = 12;
-        l.Compte(1)->Solde = 1500.75;
+        l.Compte(1)->Solde = Eur(1500.75);
         l.Compte(1)->AddCarte();
         l.Compte(1)->Carte[0]->Nom = "Visa";
         l.SetIdCompte(12);
@@ -253,7 +253,7 @@ void TestTListCompte::saveAndLoadList()
     QCOMPARE(r.Compte(1)->InternalNumber(), 12);
     QCOMPARE(r.ListNomCompte().Names(), (QStringList{"Courant", "Livret A"}));
     QCOMPARE(r.ListNomCompte().Objects(1)->id, 12);
-    QCOMPARE(r.Compte(1)->Solde, 1500.75);
+    QCOMPARE(r.Compte(1)->Solde, Eur(1500.75));
     QCOMPARE(r.Compte(1)->Carte[0]->Nom, QStringLiteral("Visa"));
     QCOMPARE(r.Vesk().FNbCompte, 2);
     QCOMPARE(r.Vesk().FCpCompte, 12);
@@ -300,7 +300,7 @@ void TestTListCompte::version45ScramblesOnce()
         l.LoadFromFile();
         QCOMPARE(l.NbCompte(), 2);
         QCOMPARE(l.Compte(0)->Nom(), QStringLiteral("Courant"));
-        QCOMPARE(l.Compte(0)->Solde, 10.5);
+        QCOMPARE(l.Compte(0)->Solde, Eur(10.5));
         QCOMPARE(l.Compte(1)->Nom(), QStringLiteral("Livret épargne"));
         QCOMPARE(l.Current(), l.Compte(1));
         QCOMPARE(CesarDecode(ReadBytes(DirData + "Vesk3.ini"), CesarShift), clear3);

@@ -6,6 +6,7 @@
 #include "dmDataBaseCompil.h"
 #include "unSchemas.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -65,6 +66,19 @@ QStringList Rows(TMyClientDataSet& t)
 }
 
 QDate D(int y, int m, int d) { return QDate(y, m, d); }
+
+// A month-by-category table from euros, or zeroed.
+TDoubleArray Table(std::initializer_list<std::initializer_list<double>> rows)
+{
+    TDoubleArray t;
+    for (const auto& r : rows) {
+        t.emplace_back();
+        for (double v : r)
+            t.back().push_back(TMoney::FromDouble(v));
+    }
+    return t;
+}
+TDoubleArray Zeros(int rows, int cols) { return TDoubleArray(size_t(rows), std::vector<TMoney>(size_t(cols))); }
 } // namespace
 
 class TestCompil : public QObject {
@@ -82,6 +96,8 @@ private slots:
     void makeCumul_data();
     void makeCumul();
     void storeMembers();
+    void equalTotalsCompareEqual();
+    void sumOfManyOperationsIsExact();
 };
 
 void TestCompil::makeCompilPeriod_data()
@@ -267,7 +283,7 @@ void TestCompil::makeCompilRubrique()
         t.Compil->Next();
     }
     // The statistics' grand total: every amount counted twice.
-    double credit, debit;
+    TMoney credit, debit;
     t.Compilation.MakeCumul(QStringLiteral("Compil"), credit, debit);
     double c2 = 0, d2 = 0;
     for (const QString& r : rows) {
@@ -275,8 +291,8 @@ void TestCompil::makeCompilRubrique()
         (f[3] == QLatin1String("+") ? c2 : d2) += QLocale().toDouble(f[2]);
     }
     // (the expected sums add displayed, rounded amounts)
-    QVERIFY2(qAbs(credit - c2) < 0.02, qPrintable(QString::number(credit)));
-    QVERIFY2(qAbs(debit - d2) < 0.02, qPrintable(QString::number(debit)));
+    QVERIFY2(qAbs(credit.ToDouble() - c2) < 0.02, qPrintable(MoneyText(credit)));
+    QVERIFY2(qAbs(debit.ToDouble() - d2) < 0.02, qPrintable(MoneyText(debit)));
 }
 
 // The grid may show Ta_Mois in another order and filtered to a month: the
@@ -324,18 +340,18 @@ void TestCompil::makeCompilTableau()
     t.Add(D(2011, 1, 6), "C", "Z", "z", 7, "-");
     t.Add(D(2011, 1, 7), "C", "Toutes les rubriques", "z", 7, "-");
     const int months = 3, cols = int(rubrique.size()) - 1 + 3;
-    TDoubleArray tab(months + 1, std::vector<double>(size_t(cols), 0.0));
+    TDoubleArray tab = Zeros(months + 1, cols);
     t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, tab);
-    const TDoubleArray expected{{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}};
+    const TDoubleArray expected = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}});
     QCOMPARE(tab, expected);
 
     // Credits, several categories, letter case of the category ignored; no
     // conversion whatever `euro` says.
     t.Add(D(2011, 3, 1), "C", "a", "salaire", 100.0, "+");
     t.Add(D(2011, 3, 2), "U", "B", "b", 20.0, "-");
-    TDoubleArray tab2(months + 1, std::vector<double>(size_t(cols), 0.0));
+    TDoubleArray tab2 = Zeros(months + 1, cols);
     t.Compilation.MakeCompilTableau(2011, 1, 3, false, rubrique, tab2);
-    const TDoubleArray expected2{{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {100, 20, 20, 100, 80}, {100, 70, 70, 100, 30}};
+    const TDoubleArray expected2 = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {100, 20, 20, 100, 80}, {100, 70, 70, 100, 30}});
     QCOMPARE(tab2, expected2);
     QVERIFY(!t.Tableau->ControlsDisabled());
 }
@@ -349,13 +365,13 @@ void TestCompil::makeCompilTableauBadSize()
     // A list longer than the table is wide: a category without a column is
     // left out like an unlisted one, never written into the total columns.
     const QStringList rubrique{"Toutes les rubriques", "A", "B"};
-    TDoubleArray narrow(2, std::vector<double>(4, 0.0)); // room for one category
+    TDoubleArray narrow = Zeros(2, 4); // room for one category
     t.Compilation.MakeCompilTableau(2011, 2, 2, true, rubrique, narrow);
-    QCOMPARE(narrow, (TDoubleArray{{10, 10, 0, -10}, {10, 10, 0, -10}}));
+    QCOMPARE(narrow, Table({{10, 10, 0, -10}, {10, 10, 0, -10}}));
 
     TDoubleArray empty;
     QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, empty));
-    TDoubleArray ragged{{0, 0, 0, 0, 0}, {0, 0}};
+    TDoubleArray ragged = Table({{0, 0, 0, 0, 0}, {0, 0}});
     QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 1, true, rubrique, ragged));
 }
 
@@ -405,7 +421,7 @@ void TestCompil::makeCumul()
     QVERIFY(t.Mois->Locate(QStringLiteral("IdData"), current) || name != QLatin1String("Mois"));
     const int recNo = table->RecNo();
 
-    double c = -1, d = -1;
+    TMoney c = Eur(-1), d = Eur(-1);
     if (error) {
         try {
             t.Compilation.MakeCumul(name, c, d);
@@ -416,8 +432,8 @@ void TestCompil::makeCumul()
     } else {
         t.Compilation.MakeCumul(name, c, d);
     }
-    QCOMPARE(c, credit);
-    QCOMPARE(d, debit);
+    QCOMPARE(c, Eur(credit));
+    QCOMPARE(d, Eur(debit));
     QCOMPARE(table->RecNo(), recNo);
     QVERIFY(!table->ControlsDisabled());
 }
@@ -429,7 +445,7 @@ void TestCompil::storeMembers()
     SetTauxChange(6.55957);
     TdtmVesk dtm;
     dtm.Ta_Mois->CreateDataSet();
-    dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2011, 1, 1), 500.0);
+    dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2011, 1, 1), Eur(500.0));
     TMyClientDataSet& m = *dtm.Ta_Mois;
     auto add = [&m](const QDate& d, const QString& pointe, const QString& rub, const QString& lib, double montant,
                     const QString& rd) {
@@ -448,10 +464,10 @@ void TestCompil::storeMembers()
     add(D(2011, 3, 4), "P", "Salaire", "Paie", 1000, "+");
     QVERIFY(dtm.FilterMois(TdtmVesk::MonthFilter(2011, 3), false));
 
-    double credit, debit;
+    TMoney credit, debit;
     dtm.MakeCumul(QStringLiteral("Mois"), credit, debit);
-    QCOMPARE(credit, 1000.0);
-    QCOMPARE(debit, 7.0);
+    QCOMPARE(credit, Eur(1000.0));
+    QCOMPARE(debit, Eur(7.0));
     QVERIFY_THROWS_EXCEPTION(EVeskError, dtm.MakeCumul(QStringLiteral("Echeance"), credit, debit));
 
     QStringList rubrique;
@@ -460,9 +476,9 @@ void TestCompil::storeMembers()
     QCOMPARE(Rows(*dtm.Ta_Compil), (QStringList{"Frais d'agence|Tenue|7,00|-", "Salaire|Paie|1 000,00|+",
                                                 "Toutes les rubriques|Frais d'agence|7,00|-",
                                                 "Toutes les rubriques|Salaire|1 000,00|+"}));
-    TDoubleArray tab(4, std::vector<double>(size_t(rubrique.size() + 2), 0.0));
+    TDoubleArray tab = Zeros(4, int(rubrique.size() + 2));
     dtm.MakeCompilTableau(2011, 1, 3, false, rubrique, tab);
-    QCOMPARE(tab.back(), (std::vector<double>{7, 1000, 7, 1000, 993})); // "Solde" (opening balance) is not listed
+    QCOMPARE(tab.back(), Table({{7, 1000, 7, 1000, 993}}).front()); // "Solde" (opening balance) is not listed
 
     dtm.MakeCompil(2011, 3, 3, false, false);
     QCOMPARE(dtm.Ta_Compil->RecordCount(), 3);
@@ -471,10 +487,73 @@ void TestCompil::storeMembers()
     dtm.FillcdsCompil(QStringLiteral("Rubrique = ") + QuoteFilterValue(QStringLiteral("Frais d'agence")), dtm.Ta_Search);
     QCOMPARE(dtm.Ta_Search->RecordCount(), 3);
     dtm.MakeCumul(QStringLiteral("Search"), credit, debit);
-    QCOMPARE(debit, 7.0);
+    QCOMPARE(debit, Eur(7.0));
     QCOMPARE(dtm.Ta_Mois->Filter(), TdtmVesk::MonthFilter(2011, 3));
     QCOMPARE(dtm.Ta_Mois->RecordCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCompil)
+// Credits of 0.10 and 0.20 against a debit of 0.30: the totals line shows
+// them balanced, so they must compare equal.
+void TestCompil::equalTotalsCompareEqual()
+{
+    TTestEnv env;
+    TTables t;
+    t.Add(D(2011, 3, 1), "C", "A", "a", 0.1, "+");
+    t.Add(D(2011, 3, 2), "C", "A", "b", 0.2, "+");
+    t.Add(D(2011, 3, 3), "C", "B", "c", 0.3, "-");
+    TMoney credit, debit;
+    t.Compilation.MakeCumul(QStringLiteral("Mois"), credit, debit);
+    QCOMPARE(credit, debit);
+    QVERIFY((credit - debit).IsZero());
+
+    const QStringList rubrique{"Toutes les rubriques", "A", "B"};
+    TDoubleArray tab = Zeros(2, 5);
+    t.Compilation.MakeCompilTableau(2011, 3, 3, true, rubrique, tab);
+    QCOMPARE(tab[1][4], TMoney()); // credits minus debits
+}
+
+// 100,000 operations of random cents: the totals are the integer sums of
+// those cents, and so is the last running balance.
+void TestCompil::sumOfManyOperationsIsExact()
+{
+    TTestEnv env;
+    const quint32 seed = 20110315;
+    QRandomGenerator rng(seed);
+    const QByteArray where = "seed " + QByteArray::number(seed);
+    SetTauxChange(6.55957);
+    TdtmVesk dtm;
+    dtm.Ta_Mois->CreateDataSet();
+    dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2000, 1, 1), TMoney());
+    TMyClientDataSet& m = *dtm.Ta_Mois;
+    TField* date = m.FieldByName(QStringLiteral("Date"));
+    TField* pointe = m.FieldByName(QStringLiteral("Pointe"));
+    TField* montant = m.FieldByName(QStringLiteral("Montant"));
+    TField* rd = m.FieldByName(QStringLiteral("RD"));
+    qint64 credit = 0, debit = 0;
+    m.DisableControls();
+    for (int i = 0; i < 100000; ++i) {
+        const qint64 cents = qint64(rng.bounded(10000000)); // up to 99,999.99
+        const bool plus = rng.bounded(2) == 0;
+        (plus ? credit : debit) += cents;
+        m.Append();
+        date->SetAsDate(D(2000, 1, 2).addDays(i / 30));
+        pointe->SetAsString(QStringLiteral("C"));
+        montant->SetAsFloat(double(cents) / 100);
+        rd->SetAsString(plus ? QStringLiteral("+") : QStringLiteral("-"));
+        m.Post();
+    }
+    m.EnableControls();
+    TMoney c, d;
+    dtm.MakeCumul(QStringLiteral("Mois"), c, d);
+    QVERIFY2(c == TMoney::FromCents(credit), where);
+    QVERIFY2(d == TMoney::FromCents(debit), where);
+
+    dtm.UpdateSolde(1);
+    QString oldIndex;
+    const bool desc = dtm.ControlDateIndex(oldIndex);
+    desc ? m.First() : m.Last();
+    QVERIFY2(m.FieldByName(QStringLiteral("Solde"))->AsMoney() == TMoney::FromCents(credit - debit), where);
+}
+
 #include "tst_Compil.moc"

@@ -86,8 +86,8 @@ private slots:
         // Opening balance of 1,000.00 on 1 January 2009, before every month processed here.
         FCompte->Annee = 2009;
         FCompte->Mois = 1;
-        FCompte->Solde = 1000;
-        FCompte->SoldeI = 1000;
+        FCompte->Solde = Eur(1000);
+        FCompte->SoldeI = Eur(1000);
         QVERIFY(FStore->LoadDataEcheance(1));
         QVERIFY(FStore->LoadDataCompte(FCompte.get(), false));
         // Every carried-out "Loyer" is also sent to account 2.
@@ -194,8 +194,8 @@ private slots:
                 QCOMPARE(Mois()->FieldByName("Solde")->AsFloat(), 900.0);
             }
         }
-        QCOMPARE(FCompte->Solde, solde);
-        QCOMPARE(FCompte->SoldeI, soldeI);
+        QCOMPARE(FCompte->Solde, Eur(solde));
+        QCOMPARE(FCompte->SoldeI, Eur(soldeI));
         // The counterpart goes out for every counted operation, never for a comment.
         QCOMPARE(QFile::exists(Mailbox()), carried && pointe != "X");
 
@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(Ech()->RecordCount(), 1);
         QVERIFY(Ech()->Locate("IdEcheance", keep));
         QCOMPARE(Mois()->RecordCount(), 3); // opening balance + 10 March + 20 March
-        QCOMPARE(FCompte->Solde, 800.0);
-        QCOMPARE(FCompte->SoldeI, 900.0); // the 20th is still to come
+        QCOMPARE(FCompte->Solde, Eur(800.0));
+        QCOMPARE(FCompte->SoldeI, Eur(900.0)); // the 20th is still to come
         QCOMPARE(Ech()->Filter(), QString("Periode = 0"));
     }
 
@@ -250,7 +250,7 @@ private slots:
         Mois()->SetFiltered(true);
 
         QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "U", "C"));
-        QCOMPARE(FCompte->SoldeI, 1000.0 - 40 + 25);
+        QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
         QCOMPARE(Mois()->Filter(), TdtmVesk::MonthFilter(2011, 4));
         QVERIFY(Mois()->Filtered());
         Mois()->SetFiltered(false);
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "D", "M"));
         QCOMPARE(Value(Mois(), "IdData", card, "Pointe").toString(), QString("C"));
         QCOMPARE(Value(Mois(), "IdData", next, "Pointe").toString(), QString("M"));
-        QCOMPARE(FCompte->SoldeI, 1000.0 - 40 + 25);
+        QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
         QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 2, "M", "C"));
     }
 
@@ -302,12 +302,12 @@ private slots:
         const int current = Ech()->FieldByName("IdEcheance")->AsInteger();
 
         int mois = 0;
-        double c = -1, d = -1;
+        TMoney c = Eur(-1), d = Eur(-1);
         FStore->ComputeNextEcheance(mois, c, d);
 
         QCOMPARE(mois, 4);
-        QCOMPARE(c, credit);
-        QCOMPARE(d, debit);
+        QCOMPARE(c, Eur(credit));
+        QCOMPARE(d, Eur(debit));
         QCOMPARE(FStore->Ta_Compil->RecordCount(), rows);
         if (withSchedules) {
             QVERIFY(FStore->Ta_Compil->Locate("Montant", 1500.0));

@@ -19,9 +19,9 @@ struct TAccount {
     explicit TAccount(double solde)
     {
         Compte.SetInternalNumber(1);
-        Compte.Solde = solde;
-        Compte.SoldeI = solde;
-        Compte.SoldeR = 7;
+        Compte.Solde = Eur(solde);
+        Compte.SoldeI = Eur(solde);
+        Compte.SoldeR = Eur(7);
         if (!Store.LoadDataCompte(&Compte, true))
             qFatal("not loaded");
     }
@@ -78,16 +78,16 @@ private slots:
         a.Mois()->Edit();
         a.Mois()->FieldByName("Solde")->SetAsFloat(0);
         a.Mois()->Post();
-        a.Compte.Solde = 90; // 100 - 30 + 20
-        a.Compte.SoldeI = 90;
+        a.Compte.Solde = Eur(90); // 100 - 30 + 20
+        a.Compte.SoldeI = Eur(90);
 
         TInitialSolde dialog(a.Store, a.Compte);
         QVERIFY(dialog.Initialise());
         QCOMPARE(dialog.Date(), QDate(2011, 3, 1));
-        QCOMPARE(dialog.Solde(), 100.0);
+        QCOMPARE(dialog.Solde(), Eur(100.0));
         QCOMPARE(dialog.FirstDate(), QDate(2011, 3, 5));
         QVERIFY(dialog.RecordCount());
-        QVERIFY(dialog.Close(true, QDate(2011, 2, 20), montant));
+        QVERIFY(dialog.Close(true, QDate(2011, 2, 20), Eur(montant)));
 
         QCOMPARE(a.Value(1, "Pointe").toString(), QStringLiteral("P"));
         QCOMPARE(a.Value(1, "Date").toDate(), QDate(2011, 2, 20));
@@ -96,9 +96,9 @@ private slots:
         QCOMPARE(a.Value(1, "Solde").toDouble(), montant);
         QCOMPARE(a.Value(x, "Solde").toDouble(), 70.0 + shift);
         QCOMPARE(a.Value(y, "Solde").toDouble(), 90.0 + shift);
-        QCOMPARE(a.Compte.Solde, 90.0 + shift);
-        QCOMPARE(a.Compte.SoldeI, 90.0 + shift);
-        QCOMPARE(a.Compte.SoldeR, 7.0);
+        QCOMPARE(a.Compte.Solde, Eur(90.0 + shift));
+        QCOMPARE(a.Compte.SoldeI, Eur(90.0 + shift));
+        QCOMPARE(a.Compte.SoldeR, Eur(7.0));
         QCOMPARE(a.Compte.FirstDate, QDate(2011, 2, 20));
     }
 
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(a.Env.Prompt.Texts(),
                  accepted ? QStringList() : QStringList{"La date du solde initial doit être antérieure ou égale à la date de la première opération"});
         // A refused date is never written, even when OK is forced.
-        QCOMPARE(dialog.Close(true, date, 100), accepted);
+        QCOMPARE(dialog.Close(true, date, Eur(100)), accepted);
         QCOMPARE(a.Value(1, "Date").toDate(), accepted ? date : QDate(2011, 3, 1));
     }
 
@@ -152,14 +152,14 @@ private slots:
             QVERIFY(a.Mois()->ControlsDisabled());
             QVERIFY(!a.Mois()->Filtered());
             if (ok)
-                dialog.Close(true, QDate(2011, 3, 1), 500);
+                dialog.Close(true, QDate(2011, 3, 1), Eur(500));
         } // Cancel: the dialog goes without Close
         QVERIFY(!a.Mois()->ControlsDisabled());
         QVERIFY(a.Mois()->Filtered());
         QCOMPARE(a.Mois()->Filter(), QStringLiteral("Montant > 10"));
         QCOMPARE(a.Mois()->IndexName(), QStringLiteral("IXMontant"));
         QCOMPARE(a.Mois()->FieldByName("IdData")->AsInteger(), current);
-        QCOMPARE(a.Compte.Solde, ok ? 500.0 : 100.0);
+        QCOMPARE(a.Compte.Solde, Eur(ok ? 500.0 : 100.0));
     }
 
     void accountAddition()
@@ -179,7 +179,7 @@ private slots:
         int number = 0;
         for (const auto& c : accounts) {
             TCompte* compte = list.Compte(list.Add(++number, QString::fromUtf8(c.Nom)));
-            compte->Solde = c.Solde;
+            compte->Solde = Eur(c.Solde);
             compte->ShowSolde = c.Show;
             compte->IsAdded = c.Added;
             compte->IsArchive = c.Archive;
@@ -193,10 +193,10 @@ private slots:
         QCOMPARE(items[2].Nom, QStringLiteral("Joint"));
         QCOMPARE(items[2].Index, 3);
         QVERIFY(!items[2].Checked);
-        QCOMPARE(TotalCompte(list), 1234.5);
+        QCOMPARE(TotalCompte(list), Eur(1234.5));
 
         SetCompteAdded(list, 3, true);
-        QCOMPARE(TotalCompte(list), 1184.25);
+        QCOMPARE(TotalCompte(list), Eur(1184.25));
         QCOMPARE(ShowTotalCompte(list), FormatFloat2(1184.25));
         // Remembered: the tick is in the account's settings file.
         TCompte reread;

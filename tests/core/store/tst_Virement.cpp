@@ -81,7 +81,7 @@ private slots:
         ListCompte = FList.get();
         FList->Add(1, "Courant");
         FList->Add(4, "Livret");
-        Livret()->Solde = Livret()->SoldeI = 500;
+        Livret()->Solde = Livret()->SoldeI = Eur(500);
         TListVirement& vir = Courant()->ListVirement();
         TVirement* v = vir.Virement(vir.Add());
         v->RubriqueD = QStringLiteral("Épargne");
@@ -113,13 +113,47 @@ private slots:
         Load(Livret());
         QVERIFY(FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Received(), QStringList{"12/03/2011 C +150 Virement Famille/Virement reçu [Soit 983,94 F] =650"});
-        QCOMPARE(Livret()->Solde, 650.0);
-        QCOMPARE(Livret()->SoldeI, 650.0);
+        QCOMPARE(Livret()->Solde, Eur(650.0));
+        QCOMPARE(Livret()->SoldeI, Eur(650.0));
         QVERIFY(Livret()->VirChecked);
         QVERIFY(!QFile::exists(Mailbox()));
         // Taken over once only.
         QVERIFY(!FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Mois()->RecordCount(), 2);
+    }
+
+    // "Montant" is never negative: a negative line is a debit of its size.
+    void negativeLineIsADebit()
+    {
+        WriteAll(Mailbox(), (QStringLiteral("Famille") + S + QStringLiteral("Virement reçu") + S + QStringLiteral("12/03/2011") + S
+                             + QStringLiteral("-25,5\r\n"))
+                                .toUtf8());
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        QCOMPARE(Received(), QStringList{"12/03/2011 C -25.5 Virement Famille/Virement reçu [Soit 167,27 F] =474.5"});
+        QCOMPARE(Livret()->Solde, Eur(474.5));
+        QCOMPARE(Livret()->SoldeI, Eur(474.5));
+        QVERIFY(FEnv->Prompt.Requests.isEmpty());
+    }
+
+    // An account whose table does not exist yet gets its opening record at
+    // its month; a transfer dated earlier moves that record back, so nothing
+    // comes before it and the running balance starts from it.
+    void earlierTransferKeepsOpeningFirst()
+    {
+        Livret()->Annee = 2011;
+        Livret()->Mois = 3;
+        WriteAll(Mailbox(), (QStringLiteral("Famille") + S + QStringLiteral("Virement reçu") + S + QStringLiteral("20/02/2011") + S
+                             + QStringLiteral("40\r\n"))
+                                .toUtf8());
+        QVERIFY(FStore->LoadDataEcheance(4));
+        QVERIFY(FStore->LoadDataCompte(Livret(), false));
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        Mois()->First();
+        QCOMPARE(Mois()->FieldByName("IdData")->AsInteger(), 1);
+        QVERIFY(Mois()->FieldByName("Date")->AsDate() <= QDate(2011, 2, 20));
+        QCOMPARE(Received(), QStringList{"20/02/2011 C +40 Virement Famille/Virement reçu [Soit 262,38 F] =540"});
+        QCOMPARE(Livret()->Solde, Eur(540.0));
     }
 
     void futureDateArrivesUpcoming()
@@ -131,8 +165,8 @@ private slots:
         Load(Livret());
         QVERIFY(FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Received(), QStringList{"20/03/2011 U +80 Virement Famille/Virement reçu [Soit 524,77 F] =580"});
-        QCOMPARE(Livret()->Solde, 580.0);
-        QCOMPARE(Livret()->SoldeI, 500.0);
+        QCOMPARE(Livret()->Solde, Eur(580.0));
+        QCOMPARE(Livret()->SoldeI, Eur(500.0));
     }
 
     // Two operations before the receiving account is opened: two lines, two
@@ -177,7 +211,7 @@ private slots:
                                                    "Vérifiez vos données sur ce compte"});
         QVERIFY(!QFile::exists(Mailbox()));
         QVERIFY(Livret()->VirChecked);
-        QCOMPARE(Livret()->Solde, 519.75);
+        QCOMPARE(Livret()->Solde, Eur(519.75));
     }
 
     void noMailbox()

@@ -63,7 +63,7 @@ private:
     // An open account 1 whose opening balance is `solde` on 1 March 2011.
     void OpenNew(double solde)
     {
-        FCompte->Solde = solde;
+        FCompte->Solde = Eur(solde);
         QVERIFY(FStore->LoadDataCompte(FCompte.get(), true));
     }
 
@@ -129,7 +129,7 @@ private slots:
     {
         // Loaded by the catch-up (no date check): the table still begins with
         // its opening balance, dated at the last month brought up to date.
-        FCompte->Solde = 40;
+        FCompte->Solde = Eur(40);
         FCompte->Annee = 2011;
         FCompte->Mois = 1;
         QVERIFY(FStore->LoadDataCompte(FCompte.get(), false));

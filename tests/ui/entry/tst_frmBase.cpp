@@ -348,7 +348,7 @@ void TestFormBase::cardsAndChequebooks()
     QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString());
     const TCarte& first = *ListCompte->Compte(0)->Carte[0];
     QCOMPARE(first.Numero, QString("4970 1234"));
-    QCOMPARE(first.DebitMois, 120.5);
+    QCOMPARE(first.DebitMois, Eur(120.5));
     QCOMPARE(first.Bascule, 25);
     QCOMPARE(first.LiqMois, QDate(2011, 4, 10)); // dates computed on the way out
 
@@ -570,7 +570,7 @@ void TestFormBase::currency()
     QCOMPARE(c->Symbole, QString("£"));
     QCOMPARE(c->Change, 2.0);
     QVERIFY(!c->Euro);
-    QVERIFY(qAbs(c->Solde - 100.0) < 1e-9);
+    QCOMPARE(c->Solde, Eur(100.0));
 }
 
 void TestFormBase::institutionsAndLogos()
@@ -732,18 +732,18 @@ void TestFormBase::roundTrip()
     const TCarte& carte = *c->Carte[0];
     QCOMPARE(carte.Nom, QString("Visa"));
     QCOMPARE(carte.Numero, QString("4970"));
-    QCOMPARE(carte.DebitMois, 12.34);
-    QCOMPARE(carte.DebitMoisPlus, 56.78);
+    QCOMPARE(carte.DebitMois, Eur(12.34));
+    QCOMPARE(carte.DebitMoisPlus, Eur(56.78));
     QVERIFY(carte.DebitDiff);
     QCOMPARE(carte.LiquidationM, 2);
     QCOMPARE(carte.LiqMois, QDate(2011, 3, 31));
     QCOMPARE(c->NbCheque(), 1);
     QCOMPARE(c->Cheque[0]->Nom, QString("Chéquier 1"));
     QCOMPARE(c->Cheque[0]->Numero, 4321);
-    QCOMPARE(c->SoldeR, 1000.0);
-    QCOMPARE(c->Solde, 1500.25);
-    QCOMPARE(c->SoldeI, 1200.0);
-    QCOMPARE(c->DebitAut, 300.0);
+    QCOMPARE(c->SoldeR, Eur(1000.0));
+    QCOMPARE(c->Solde, Eur(1500.25));
+    QCOMPARE(c->SoldeI, Eur(1200.0));
+    QCOMPARE(c->DebitAut, Eur(300.0));
     QVERIFY(!c->PointeCheck);
     QVERIFY(!c->ShowSolde);
     QCOMPARE(LoadTransactionsFile(1),

@@ -53,27 +53,27 @@ void MakeThreeAccounts()
 {
     MakeAccounts([](TListCompte& list) {
         TCompte* c = AddCompte(list, QStringLiteral("Compte courant"));
-        c->SoldeR = 1520.35;
-        c->SoldeI = 1234.5;
-        c->Solde = 980.1;
+        c->SoldeR = Eur(1520.35);
+        c->SoldeI = Eur(1234.5);
+        c->Solde = Eur(980.1);
         c->Euro = true;
         c->Symbole = QStringLiteral("F");
         c->RIB.Image = QStringLiteral("~/Ressources/Banque Exemple.png");
         c = AddCompte(list, QStringLiteral("Livret"));
         c->ShowSolde = false;
-        c->Solde = 5000;
+        c->Solde = Eur(5000);
         c = AddCompte(list, QStringLiteral("Épargne commune"));
         c->PassWord = EncodePassWord(QStringLiteral("sésame"));
-        c->SoldeR = -12.5;
-        c->SoldeI = -40;
-        c->Solde = -310.75;
+        c->SoldeR = Eur(-12.5);
+        c->SoldeI = Eur(-40);
+        c->Solde = Eur(-310.75);
         const int visa = c->AddCarte();
         c->Carte[size_t(visa)]->Nom = QStringLiteral("Visa");
         c->Carte[size_t(visa)]->DebitDiff = true;
         c->Carte[size_t(visa)]->LiqMois = QDate(2011, 4, 5);
         c->Carte[size_t(visa)]->LiqMoisPlus = QDate(2011, 5, 5);
-        c->Carte[size_t(visa)]->DebitMois = 150.2;
-        c->Carte[size_t(visa)]->DebitMoisPlus = 35;
+        c->Carte[size_t(visa)]->DebitMois = Eur(150.2);
+        c->Carte[size_t(visa)]->DebitMoisPlus = Eur(35);
         const int cb = c->AddCarte();
         c->Carte[size_t(cb)]->Nom = QStringLiteral("CB");
         c = AddCompte(list, QStringLiteral("Ancien compte"));
@@ -212,9 +212,9 @@ void TestFrmVeskMain::soldeMarkup()
     TTestEnv env;
     TdtmVesk store;
     TCompte c;
-    c.SoldeR = 1;
-    c.SoldeI = 2;
-    c.Solde = -3;
+    c.SoldeR = Eur(1);
+    c.SoldeI = Eur(2);
+    c.Solde = Eur(-3);
     c.Euro = false;
     c.Symbole = QStringLiteral("F");
     const QString expected = QStringLiteral(

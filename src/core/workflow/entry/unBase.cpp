@@ -67,10 +67,10 @@ void ClearCompte(TCompte& c)
     c.Annee = today.year();
     c.Mois = today.month();
     DefaultPointe(c.Annee, c.Mois, c.AnneeP, c.MoisP);
-    c.Solde = 0;
-    c.SoldeR = 0;
-    c.SoldeI = 0;
-    c.DebitAut = 0;
+    c.Solde = {};
+    c.SoldeR = {};
+    c.SoldeI = {};
+    c.DebitAut = {};
     c.PointeOut = 6;
     c.Euro = true;
     c.Local = true;

@@ -6,6 +6,8 @@
 // Every rule writes Ta_Mois of the store and moves, at the same moment, the
 // balances of the open account and of its cards. The entry frame owns one
 // TSaisie and only adds what is shown on screen.
+#include "unMoney.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -23,7 +25,7 @@ struct TSaisieLine {
     QString Trans;
     // In euros. A negative amount is taken as its absolute value: the
     // credit/debit state alone gives the direction.
-    double Montant = 0;
+    TMoney Montant;
     bool Credit = false;
     bool IsTransComment = false; // the transaction is "Commentaire"
 };
@@ -98,7 +100,7 @@ private:
     struct TCurrentOp {
         int Id = 0;
         QString Letter;
-        double S = 0; // signed amount
+        TMoney S; // signed amount
         QDate Date;
         QString Trans;
         TCarte* Carte = nullptr;

@@ -13,7 +13,7 @@ bool TSaisie::ReadCurrent(TCurrentOp& op) const
         return false;
     op.Id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
     op.Letter = t->FieldByName(QStringLiteral("Pointe"))->AsString();
-    op.S = SignedMontant(t->FieldByName(QStringLiteral("RD"))->AsString(), t->FieldByName(QStringLiteral("Montant"))->AsFloat());
+    op.S = SignedMontant(t->FieldByName(QStringLiteral("RD"))->AsString(), t->FieldByName(QStringLiteral("Montant"))->AsMoney());
     op.Date = t->FieldByName(QStringLiteral("Date"))->AsDate();
     op.Trans = t->FieldByName(QStringLiteral("Transaction"))->AsString();
     const int carte = FindCarte(FCompte, op.Trans);
@@ -59,7 +59,7 @@ bool TSaisie::CorrectOperation(TSaisieLine& line)
     line.Credit = t->FieldByName(QStringLiteral("RD"))->AsString() == QLatin1String("+");
     line.Libelle = t->FieldByName(QStringLiteral("Libellé"))->AsString();
     line.Trans = op.Trans;
-    line.Montant = t->FieldByName(QStringLiteral("Montant"))->AsFloat();
+    line.Montant = t->FieldByName(QStringLiteral("Montant"))->AsMoney();
     line.IsTransComment = op.Letter == QLatin1String("X");
     return DeleteOperation(false);
 }

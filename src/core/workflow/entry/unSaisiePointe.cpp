@@ -65,7 +65,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
     TCurrentOp op;
     if (!ReadCurrent(op) || !EnabledItems().Enabled(item))
         return false;
-    const double p = -op.S; // positive for a debit
+    const TMoney p = -op.S; // positive for a debit
     TCarte* c = op.Carte;
     switch (item) {
     case piMD:

@@ -16,6 +16,7 @@ const QString KU = QStringLiteral("U");
 const QString KC = QStringLiteral("C");
 const QString KM = QStringLiteral("M");
 const QString KD = QStringLiteral("D");
+const QString KP = QStringLiteral("P");
 
 QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 } // namespace
@@ -130,13 +131,13 @@ bool TSaisie::CheckDuplicate(const TSaisieLine& line)
         const int fDate = t->FieldIndex(QStringLiteral("Date"));
         const int fTrans = t->FieldIndex(QStringLiteral("Transaction"));
         // Amounts compared in cents, as a two-decimal filter value would.
-        const qint64 cents = qRound64(qAbs(line.Montant) * 100);
+        const qint64 cents = line.Montant.Abs().Cents();
         for (int row = 0, n = t->RecordCount(); row < n && !found; ++row) {
             const QVariant date = t->ValueAt(row, fDate);
             const QVariant montant = t->ValueAt(row, fMontant);
             if (date.isNull() || montant.isNull() || date.toDate() != line.Date)
                 continue;
-            found = qRound64(montant.toDouble() * 100) == cents && t->ValueAt(row, fTrans).toString() == line.Trans;
+            found = TMoney::FromDouble(montant.toDouble()).Cents() == cents && t->ValueAt(row, fTrans).toString() == line.Trans;
         }
     }
     return !found || Prompt().YesNo(QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?"));
@@ -149,11 +150,14 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
         return 0;
     if (!CheckDuplicate(line))
         return 0;
-    const double a = qAbs(line.Montant);
-    if (a == 0 && !Prompt().YesNo(QStringLiteral("Le montant de l'opération est nul. On l'enregistre quand même ?")))
+    const TMoney a = line.Montant.Abs();
+    if (a.IsZero() && !Prompt().YesNo(QStringLiteral("Le montant de l'opération est nul. On l'enregistre quand même ?")))
         return 0;
-    const double s = line.Credit ? a : -a;
+    const TMoney s = line.Credit ? a : -a;
     const QString L = StatusLetter(FCompte, line, Now());
+    // In an archived month the operation is stored ticked, and then counts
+    // as ticked; a comment stays a comment whatever its month.
+    const QString stored = FPointedOp && L != KX ? KP : L;
 
     int id = 0;
     t->DisableControls();
@@ -161,17 +165,14 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
         t->Append();
         id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
         t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
-        if (FPointedOp) {
-            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
+        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(stored);
+        if (stored == KP)
             t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(false);
-        } else {
-            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(L);
-        }
         t->FieldByName(QStringLiteral("Date"))->SetAsDate(line.Date);
         t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(line.Rubrique);
         t->FieldByName(QStringLiteral("Libellé"))->SetAsString(line.Libelle);
         t->FieldByName(QStringLiteral("Transaction"))->SetAsString(line.Trans);
-        t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(a);
+        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(a);
         t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
         if (FCompte.Local)
             t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, a));
@@ -183,18 +184,18 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
     }
     t->EnableControls();
 
-    if (L == KX)
+    if (stored == KX)
         return id; // a comment counts nowhere
-    // The balances follow the computed letter, also for an operation stored
-    // as ticked in an archived month.
+    // The balances follow the letter stored: what a later recompute, undo or
+    // letter change reads back.
     FCompte.Solde += s;
-    if (L == KC) {
+    if (stored == KC || stored == KP) {
         FCompte.SoldeI += s;
-    } else if (L == KM || L == KD) {
+    } else if (stored == KM || stored == KD) {
         const int carte = FindCarte(FCompte, line.Trans);
         if (carte >= 0) {
             TCarte& c = *FCompte.Carte[size_t(carte)];
-            (L == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
+            (stored == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
         }
     }
     ShowSolde();

@@ -148,7 +148,7 @@ int TdtmPointage::GetListOperation(bool aCompte)
             ++FNbIgnored;
             continue;
         }
-        FListOperation.append({node, date, value});
+        FListOperation.append({node, date, TMoney::FromDouble(value)});
     }
     std::stable_sort(FListOperation.begin(), FListOperation.end(),
                      [](const TOperationNode& a, const TOperationNode& b) { return a.Date < b.Date; });
@@ -162,8 +162,8 @@ TOperation TdtmPointage::GetOperation(int aIndex) const
         return op;
     const TOperationNode& e = FListOperation[aIndex];
     op.DateOp = e.Date;
-    op.Credit = e.Amount >= 0;
-    op.Montant = std::abs(e.Amount);
+    op.Credit = !e.Amount.IsNegative();
+    op.Montant = e.Amount.Abs();
     op.Libelle = TOfxTree::ChildText(e.Node, QStringLiteral("NAME"));
     op.Transaction = TOfxTree::ChildText(e.Node, QStringLiteral("MEMO"));
     return op;

@@ -2,6 +2,7 @@
 // Statement files (OFX, QIF) read into one OFX element tree, and the
 // account/card statements and operations found in it.
 #include "TOfxTree.h"
+#include "unMoney.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,7 +14,7 @@
 struct TOperation {
     bool Credit = false;   // the statement amount is zero or more
     QDate DateOp;          // posting date
-    double Montant = 0;    // absolute value of the amount
+    TMoney Montant;        // absolute value of the amount
     QString Libelle;       // NAME
     QString Transaction;   // MEMO
     bool Pointed = false;  // set by the reconciliation window
@@ -59,7 +60,7 @@ private:
     struct TOperationNode {
         const TOfxNode* Node;
         QDate Date;
-        double Amount;
+        TMoney Amount;
     };
 
     TOfxTree FXMLPointage;

@@ -85,7 +85,7 @@ void SettleOnce(TCompte* aCompte, TCarte* carte)
 
     aCompte->SoldeI -= carte->DebitMois;
     carte->DebitMois = carte->DebitMoisPlus;
-    carte->DebitMoisPlus = 0;
+    carte->DebitMoisPlus = {};
     carte->LiqMois = carte->LiqMoisPlus;
     carte->LiqMoisPlus = NextMonthDay(carte->LiqMois, carte->Liquidation);
     carte->BasMois = NextMonthDay(carte->BasMois, carte->Bascule);

@@ -172,7 +172,7 @@ void TestUnBackup::backupThenRestoreSameAccount()
     // Work done after the backup, then the restore brings the backup back.
     WriteFileAtomic(DirData + "Compte3.cds", "changé");
     WriteFileAtomic(DirData + "Compte3.bak", "ancien");
-    f.Compte()->Solde = 99;
+    f.Compte()->Solde = Eur(99);
     f.Compte()->SaveToFile();
     const auto other = ReadFile(DirData + "Vesk1.ini");
     f.Env.Prompt.Reset();
@@ -184,7 +184,7 @@ void TestUnBackup::backupThenRestoreSameAccount()
     QCOMPARE(f.Files3(), saved);
     QVERIFY(!QFile::exists(DirData + "Compte3.bak"));
     QCOMPARE(ReadFile(DirData + "Vesk1.ini"), other);
-    QCOMPARE(f.Compte()->Solde, 0.0);
+    QCOMPARE(f.Compte()->Solde, Eur(0.0));
     QCOMPARE(f.Host.Calls, (QStringList{"CloseSaisie(1,0)", "EnableMenuCompte(0)", "HideFramesCompte",
                                         "RefreshFramesCompte(0,1)", "LoadCompte(1,1)", "EnableMenuCompte(1)",
                                         "SelectCompte(3,2011,3)"}));

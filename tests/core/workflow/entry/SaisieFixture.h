@@ -23,8 +23,8 @@ struct TSaisieFixture {
     {
         Compte.SetInternalNumber(1);
         Compte.SetName(QStringLiteral("Courant"));
-        Compte.Solde = solde;
-        Compte.SoldeI = solde;
+        Compte.Solde = Eur(solde);
+        Compte.SoldeI = Eur(solde);
         Compte.Local = false;
         MoisEnCours = 3;
         AnneeEnCours = 2011;
@@ -61,7 +61,7 @@ struct TSaisieFixture {
         l.Rubrique = QStringLiteral("Divers");
         l.Libelle = QStringLiteral("Courses");
         l.Trans = trans;
-        l.Montant = montant;
+        l.Montant = TMoney::FromDouble(montant);
         l.Credit = credit;
         l.IsTransComment = trans == QLatin1String("Commentaire");
         return l;

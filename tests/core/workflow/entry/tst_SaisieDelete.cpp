@@ -45,8 +45,8 @@ private slots:
         f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 2), 5)); // an earlier one
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(date, 42.5, credit, trans));
         QCOMPARE(f.Value(id, "Pointe").toString(), letter);
-        const double solde = f.Compte.Solde, soldeI = f.Compte.SoldeI;
-        const double debitMois = f.Visa().DebitMois, debitMoisPlus = f.Visa().DebitMoisPlus;
+        const TMoney solde = f.Compte.Solde, soldeI = f.Compte.SoldeI;
+        const TMoney debitMois = f.Visa().DebitMois, debitMoisPlus = f.Visa().DebitMoisPlus;
 
         QVERIFY(f.Go(id));
         TSaisieLine line;
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(f.Value(id, "Pointe").toString(), QStringLiteral("absent"));
         QCOMPARE(line.Date, date);
         QCOMPARE(line.Trans, trans);
-        QCOMPARE(line.Montant, 42.5);
+        QCOMPARE(line.Montant, Eur(42.5));
         QCOMPARE(line.Credit, credit);
         QCOMPARE(line.Rubrique, QStringLiteral("Divers"));
         QCOMPARE(line.Libelle, QStringLiteral("Courses"));
@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(f.Env.Prompt.Texts(), QStringList{"Suppression de l'enregistrement : Divers - Courses ?"});
         QCOMPARE(f.Count(), 1);
         QCOMPARE(f.Value(1, "Solde").toDouble(), 100.0);
-        QCOMPARE(f.Compte.Solde, 100.0);
-        QCOMPARE(f.Compte.SoldeI, 100.0);
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(100.0));
     }
 
     // The window shown holds only the deleted operation: the later ones
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(f.Mois()->IsEmpty());
         f.Mois()->SetFiltered(false);
         QCOMPARE(f.Value(mar, "Solde").toDouble(), 80.0);
-        QCOMPARE(f.Compte.Solde, 80.0);
+        QCOMPARE(f.Compte.Solde, Eur(80.0));
     }
 
     void deleteKeepsDescendingOrder()
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!f.Saisie->DeleteOperation(true));
         QCOMPARE(f.Env.Prompt.Texts(), QStringList{message});
         QCOMPARE(f.Count(), 2);
-        QCOMPARE(f.Compte.Solde, 100.0);
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
     }
 
     void openingBalanceCannotBeCorrectedOrDeleted()
@@ -170,7 +170,7 @@ private slots:
             QCOMPARE(e.Message(), QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
         }
         QCOMPARE(f.Count(), 1);
-        QCOMPARE(f.Compte.Solde, 100.0);
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
     }
 
     void tickedOperationIsNotCorrected()
@@ -195,8 +195,8 @@ private slots:
     {
         QFETCH(quint32, seed);
         TSaisieFixture f(100, QDate(2011, 2, 1));
-        f.Visa().DebitMois = 0;
-        f.Visa().DebitMoisPlus = 0;
+        f.Visa().DebitMois = Eur(0);
+        f.Visa().DebitMoisPlus = Eur(0);
         QRandomGenerator rng(seed);
         const QStringList trans{"Chèque", "Visa", "CB", "Commentaire"};
         int cents = 1000;
@@ -230,7 +230,7 @@ private slots:
                     TSaisieLine line;
                     QVERIFY(f.Saisie->CorrectOperation(line));
                     cents += 1 + int(rng.bounded(5000));
-                    line.Montant = cents / 100.0;
+                    line.Montant = TMoney::FromCents(cents);
                     QVERIFY(f.Saisie->RecordOperation(line) > 0);
                 } else {
                     const TPointeItems items = f.Saisie->EnabledItems();
@@ -252,12 +252,12 @@ private slots:
             // What the table says the balances are.
             TMyClientDataSet* t = f.Mois();
             t->SetFiltered(false);
-            double solde = 0, soldeI = 0, debitMois = 0, debitMoisPlus = 0;
-            QList<std::tuple<QDate, int, double, QString>> ops;
+            TMoney solde, soldeI, debitMois, debitMoisPlus;
+            QList<std::tuple<QDate, int, TMoney, QString>> ops;
             for (int row = 0; row < t->RecordCount(); ++row) {
                 const QString p = t->ValueAt(row, t->FieldIndex("Pointe")).toString();
-                const double s = SignedMontant(t->ValueAt(row, t->FieldIndex("RD")).toString(),
-                                               t->ValueAt(row, t->FieldIndex("Montant")).toDouble());
+                const TMoney s = SignedMontant(t->ValueAt(row, t->FieldIndex("RD")).toString(),
+                                               TMoney::FromDouble(t->ValueAt(row, t->FieldIndex("Montant")).toDouble()));
                 const QString tr = t->ValueAt(row, t->FieldIndex("Transaction")).toString();
                 ops << std::make_tuple(t->ValueAt(row, t->FieldIndex("Date")).toDate(),
                                        t->ValueAt(row, t->FieldIndex("IdData")).toInt(), s, p);
@@ -272,20 +272,21 @@ private slots:
                     debitMoisPlus -= s;
             }
             const QString where = QStringLiteral("step %1").arg(step);
-            QVERIFY2(qAbs(f.Compte.Solde - solde) < 0.005, qPrintable(where));
-            QVERIFY2(qAbs(f.Compte.SoldeI - soldeI) < 0.005, qPrintable(where));
-            QVERIFY2(qAbs(f.Visa().DebitMois - debitMois) < 0.005, qPrintable(where));
-            QVERIFY2(qAbs(f.Visa().DebitMoisPlus - debitMoisPlus) < 0.005, qPrintable(where));
+            // Exact units: not one ten-thousandth apart.
+            QVERIFY2(f.Compte.Solde == solde, qPrintable(where + " Solde " + MoneyText(f.Compte.Solde) + " table " + MoneyText(solde)));
+            QVERIFY2(f.Compte.SoldeI == soldeI, qPrintable(where + " SoldeI " + MoneyText(f.Compte.SoldeI) + " table " + MoneyText(soldeI)));
+            QVERIFY2(f.Visa().DebitMois == debitMois, qPrintable(where + " DebitMois"));
+            QVERIFY2(f.Visa().DebitMoisPlus == debitMoisPlus, qPrintable(where + " DebitMoisPlus"));
             // The running balance of every counted operation, in date order.
             std::sort(ops.begin(), ops.end(), [](const auto& a, const auto& b) {
                 return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
             });
-            double running = 0;
+            TMoney running;
             for (const auto& [date, id, s, p] : ops) {
                 if (p == "X")
                     continue;
                 running += s;
-                QVERIFY2(qAbs(f.Value(id, "Solde").toDouble() - running) < 0.005,
+                QVERIFY2(TMoney::FromDouble(f.Value(id, "Solde").toDouble()) == running,
                          qPrintable(where + QStringLiteral(" id %1").arg(id)));
             }
         }

@@ -100,11 +100,11 @@ private slots:
             f.Mois()->FieldByName("Date")->SetAsDate(QDate(2011, 2, 20));
             f.Mois()->Post();
         }
-        f.Compte.Solde = 1000;
-        f.Compte.SoldeI = 1000;
-        f.Compte.SoldeR = 500;
-        f.Visa().DebitMois = 100;
-        f.Visa().DebitMoisPlus = 100;
+        f.Compte.Solde = Eur(1000);
+        f.Compte.SoldeI = Eur(1000);
+        f.Compte.SoldeR = Eur(500);
+        f.Visa().DebitMois = Eur(100);
+        f.Visa().DebitMoisPlus = Eur(100);
         const double soldeColumn = f.Value(id, "Solde").toDouble();
         for (const QVariant& a : answers)
             f.Env.Prompt.Answer(a);
@@ -116,11 +116,11 @@ private slots:
         QCOMPARE(shown, changed ? 1 : 0);
         QCOMPARE(f.Value(id, "Pointe").toString(), newLetter);
         QCOMPARE(f.Value(id, "Banque pointage"), banque);
-        QCOMPARE(f.Compte.Solde, 1000.0);
-        QCOMPARE(f.Compte.SoldeI, soldeI);
-        QCOMPARE(f.Compte.SoldeR, soldeR);
-        QCOMPARE(f.Visa().DebitMois, debitMois);
-        QCOMPARE(f.Visa().DebitMoisPlus, debitMoisPlus);
+        QCOMPARE(f.Compte.Solde, Eur(1000.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(soldeI));
+        QCOMPARE(f.Compte.SoldeR, Eur(soldeR));
+        QCOMPARE(f.Visa().DebitMois, Eur(debitMois));
+        QCOMPARE(f.Visa().DebitMoisPlus, Eur(debitMoisPlus));
         QCOMPARE(f.Value(id, "Solde").toDouble(), soldeColumn); // running balances stay
         QCOMPARE(f.Env.Prompt.Pending(), 0);
     }
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(f.Saisie->ChangeStatus(piDePointe));
         QCOMPARE(f.Compte.AnneeP, anneeP);
         QCOMPARE(f.Compte.MoisP, moisP);
-        QCOMPARE(f.Compte.SoldeR, 0.0);
+        QCOMPARE(f.Compte.SoldeR, Eur(0.0));
     }
 
     void createEcheance_data()
@@ -204,7 +204,7 @@ private slots:
         TSaisieFixture f;
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 42));
         QVERIFY(f.Go(id));
-        const double solde = f.Compte.Solde;
+        const TMoney solde = f.Compte.Solde;
         f.Env.Prompt.Answer(QDate(2011, 3, 14));
         QVERIFY(f.Saisie->EditBanqueDate());
         QCOMPARE(f.Env.Prompt.Requests.last().value.toDate(), QDate(2011, 3, 12)); // the date when none yet

@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(f.Value(id, "Montant").toDouble(), qAbs(montant));
         QCOMPARE(f.Value(id, "RD").toString(), credit ? QStringLiteral("+") : QStringLiteral("-"));
         QVERIFY(f.Value(id, "Banque pointage").isNull());
-        QCOMPARE(f.Compte.Solde, solde);
-        QCOMPARE(f.Compte.SoldeI, soldeI);
-        QCOMPARE(f.Visa().DebitMois, debitMois);
-        QCOMPARE(f.Visa().DebitMoisPlus, debitMoisPlus);
+        QCOMPARE(f.Compte.Solde, Eur(solde));
+        QCOMPARE(f.Compte.SoldeI, Eur(soldeI));
+        QCOMPARE(f.Visa().DebitMois, Eur(debitMois));
+        QCOMPARE(f.Visa().DebitMoisPlus, Eur(debitMoisPlus));
         if (letter == QLatin1String("X")) {
             QVERIFY(f.Value(id, "Solde").isNull()); // running balances untouched
             QCOMPARE(shown, 0);
@@ -164,9 +164,50 @@ private slots:
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2010, 12, 5), 25));
         QCOMPARE(f.Value(id, "Pointe").toString(), QStringLiteral("P"));
         QCOMPARE(f.Value(id, "Banque pointage"), QVariant(false));
-        QCOMPARE(f.Compte.Solde, 75.0);
-        QCOMPARE(f.Compte.SoldeI, 75.0); // as for "C"
-        QCOMPARE(f.Compte.SoldeR, 0.0);
+        QCOMPARE(f.Compte.Solde, Eur(75.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(75.0)); // as for "C"
+        QCOMPARE(f.Compte.SoldeR, Eur(0.0));
+    }
+
+    // A comment stays a comment in an archived month: stored "X", counted
+    // nowhere, and the next running balance is taken over it.
+    void archivedMonthCommentStaysComment()
+    {
+        TSaisieFixture f(100, QDate(2010, 2, 1));
+        f.Compte.AnneeP = 2009;
+        f.Compte.MoisP = 12;
+        f.Env.Prompt.Answer(true);
+        QVERIFY(f.Saisie->CheckDate(QDate(2010, 12, 5)));
+        const int x = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2010, 12, 5), 25, false, QStringLiteral("Commentaire")));
+        QCOMPARE(f.Value(x, "Pointe").toString(), QStringLiteral("X"));
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(100.0));
+        QVERIFY(f.Saisie->CheckDate(QDate(2011, 3, 12)));
+        const int c = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 10));
+        QCOMPARE(TMoney::FromDouble(f.Value(c, "Solde").toDouble()), Eur(90.0));
+        f.Store.UpdateSolde(1); // a full recompute agrees
+        QCOMPARE(TMoney::FromDouble(f.Value(c, "Solde").toDouble()), Eur(90.0));
+        QCOMPARE(f.Compte.Solde, Eur(90.0));
+    }
+
+    // A later day of the current month, recorded while that month is
+    // archived: stored ticked, it counts as ticked (in SoldeI too).
+    void archivedCurrentMonthLaterDayCountsAsTicked()
+    {
+        TSaisieFixture f(100, QDate(2011, 2, 1));
+        f.Compte.AnneeP = 2010;
+        f.Compte.MoisP = 3;
+        f.Env.Prompt.Answer(true);
+        QVERIFY(f.Saisie->CheckDate(QDate(2011, 3, 20)));
+        const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 20), 40));
+        QCOMPARE(f.Value(id, "Pointe").toString(), QStringLiteral("P"));
+        QCOMPARE(f.Compte.Solde, Eur(60.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(60.0));
+        // Undoing it takes back what the stored letter says.
+        QVERIFY(f.Go(id));
+        f.Saisie->UndoOperation(QStringLiteral("P"));
+        QCOMPARE(f.Compte.Solde, Eur(100.0));
+        QCOMPARE(f.Compte.SoldeI, Eur(100.0));
     }
 
     void runningBalanceAndDates()
@@ -213,7 +254,7 @@ private slots:
         f.Mois()->SetFiltered(true);
         for (const QVariant& a : answers)
             f.Env.Prompt.Answer(a);
-        const double soldeBefore = f.Compte.Solde;
+        const TMoney soldeBefore = f.Compte.Solde;
         const int n = f.Count();
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), second, false, trans));
         QCOMPARE(id > 0, recorded);

@@ -103,10 +103,10 @@ void TestUnBase::clearCompte()
     c.Monnaie = "Euro";
     c.RIB.Titulaire = "X";
     c.RIB.Iban = "DE89";
-    c.Solde = 12;
-    c.SoldeR = 1;
-    c.SoldeI = 2;
-    c.DebitAut = 3;
+    c.Solde = Eur(12);
+    c.SoldeR = Eur(1);
+    c.SoldeI = Eur(2);
+    c.DebitAut = Eur(3);
     c.PointeOut = 2;
     c.PointeCheck = false;
     c.IsArchive = true;
@@ -127,7 +127,7 @@ void TestUnBase::clearCompte()
     QCOMPARE(c.Mois, today.month());
     QCOMPARE(c.AnneeP, anneeP);
     QCOMPARE(c.MoisP, moisP);
-    QCOMPARE(c.Solde + c.SoldeR + c.SoldeI + c.DebitAut, 0.0);
+    QCOMPARE(c.Solde + c.SoldeR + c.SoldeI + c.DebitAut, TMoney());
     QCOMPARE(c.PointeOut, 6);
     QVERIFY(!c.PointeCheck); // the warning flag keeps its state
     QVERIFY(c.Euro);

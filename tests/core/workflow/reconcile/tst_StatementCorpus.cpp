@@ -121,12 +121,12 @@ void TestStatementCorpus::corpus()
                 const TOperation op = dm.GetOperation(i);
                 QVERIFY(op.DateOp.isValid());
                 QVERIFY(op.DateOp.year() >= 1990 && op.DateOp.year() <= 2030);
-                QVERIFY(std::isfinite(op.Montant) && op.Montant >= 0);
+                QVERIFY(!op.Montant.IsNegative());
                 QVERIFY(!previous.isValid() || previous <= op.DateOp);
                 previous = op.DateOp;
                 if (qEnvironmentVariableIsSet("VESK_CORPUS_DUMP"))
                     qInfo("  %s %s %s%.2f [%s] [%s]", compte ? "C" : "K", qPrintable(op.DateOp.toString(Qt::ISODate)),
-                          op.Credit ? "+" : "-", op.Montant, qPrintable(op.Libelle), qPrintable(op.Transaction));
+                          op.Credit ? "+" : "-", op.Montant.ToDouble(), qPrintable(op.Libelle), qPrintable(op.Transaction));
             }
             read += n;
         }
@@ -206,7 +206,7 @@ void TestStatementCorpus::spotChecks()
     QVERIFY(dm.GetListOperation(compte) > index);
     const TOperation op = dm.GetOperation(index);
     QCOMPARE(op.DateOp, date);
-    QCOMPARE(op.Credit ? op.Montant : -op.Montant, amount);
+    QCOMPARE(op.Credit ? op.Montant : -op.Montant, Eur(amount));
     QCOMPARE(op.Credit, amount >= 0);
     QCOMPARE(op.Libelle, libelle);
     QCOMPARE(op.Transaction, memo);

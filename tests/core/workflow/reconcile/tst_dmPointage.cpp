@@ -232,7 +232,7 @@ void TestDmPointage::qifAmounts()
     const QList<TOperation> ops = Operations(dm);
     QCOMPARE(ops.size(), 1);
     QCOMPARE(ops[0].DateOp, QDate(2011, 1, 5)); // two-digit year
-    QCOMPARE(ops[0].Credit ? ops[0].Montant : -ops[0].Montant, amount);
+    QCOMPARE(ops[0].Credit ? ops[0].Montant : -ops[0].Montant, Eur(amount));
 }
 
 void TestDmPointage::qifRecordsDoNotLeak()
@@ -251,7 +251,7 @@ void TestDmPointage::qifRecordsDoNotLeak()
     QCOMPARE(ops[1].DateOp, QDate(2011, 3, 2));
     QCOMPARE(ops[1].Libelle, QString());
     QCOMPARE(ops[1].Transaction, QString());
-    QCOMPARE(ops[1].Montant, 2.0);
+    QCOMPARE(ops[1].Montant, Eur(2.0));
 }
 
 void TestDmPointage::qifListSectionsIgnored()
@@ -341,12 +341,12 @@ void TestDmPointage::operationsSortedAndRead()
     QCOMPARE(ops.size(), 4);
     QCOMPARE(ops[0].DateOp, QDate(2011, 3, 1));
     QVERIFY(ops[0].Credit); // a zero amount is a credit of 0
-    QCOMPARE(ops[0].Montant, 0.0);
+    QCOMPARE(ops[0].Montant, Eur(0.0));
     QCOMPARE(ops[1].Libelle, QStringLiteral("D & E"));
     QVERIFY(!ops[1].Credit);
     QCOMPARE(ops[2].DateOp, QDate(2011, 3, 3));
     QCOMPARE(ops[3].DateOp, QDate(2011, 3, 3));
-    QCOMPARE(ops[3].Montant, 2.5);
+    QCOMPARE(ops[3].Montant, Eur(2.5));
     QVERIFY(ops[3].Credit);
     QVERIFY(!ops[0].Pointed);
 }
@@ -391,7 +391,7 @@ void TestDmPointage::selectionAndStatementFields()
     dm.SetIDCurrentCarte(0);
     QCOMPARE(dm.IDCurrentCarte(), -1);
     QCOMPARE(dm.CarteNumber(), QString());
-    QCOMPARE(dm.GetOperation(5).Montant, 0.0);
+    QCOMPARE(dm.GetOperation(5).Montant, Eur(0.0));
 }
 
 // OFX 2 files close their elements: the conversion doubles the end tags
@@ -414,7 +414,7 @@ void TestDmPointage::closedXmlAndMarkupInValues()
     QCOMPARE(ops.size(), 2);
     QCOMPARE(ops[0].Libelle, QStringLiteral("A & B"));
     QCOMPARE(ops[0].Transaction, QStringLiteral("x")); // the conversion ends a value at "<"
-    QCOMPARE(ops[0].Montant, 5.0);
+    QCOMPARE(ops[0].Montant, Eur(5.0));
     QCOMPARE(ops[1].Libelle, QString::fromUtf8("Céé"));
 }
 

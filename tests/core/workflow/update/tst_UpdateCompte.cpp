@@ -52,7 +52,7 @@ private:
     {
         Compte()->Annee = 2010;
         Compte()->Mois = 1;
-        Compte()->Solde = Compte()->SoldeI = 1000;
+        Compte()->Solde = Compte()->SoldeI = Eur(1000);
         QVERIFY(FStore->LoadDataEcheance(1));
         QVERIFY(FStore->LoadDataCompte(Compte(), false));
         Compte()->Annee = aAnnee;
@@ -68,9 +68,9 @@ private:
             Mois()->FieldByName("Transaction")->SetAsString(op.Trans);
             Mois()->Post();
             const double signed_ = op.RD == "+" ? op.Montant : -op.Montant;
-            Compte()->Solde += signed_;
+            Compte()->Solde += Eur(signed_);
             if (op.Pointe == "C")
-                Compte()->SoldeI += signed_;
+                Compte()->SoldeI += Eur(signed_);
         }
         FStore->UpdateSolde(1);
     }
@@ -124,15 +124,15 @@ private:
             QVERIFY(FStore->LoadDataEcheance(1));
             QVERIFY(FStore->LoadDataCompte(Compte(), false));
         }
-        double soldeI = 1000;
-        QHash<QString, double> m, d;
+        TMoney soldeI = Eur(1000);
+        QHash<QString, TMoney> m, d;
         Mois()->First();
         for (Mois()->Next(); !Mois()->Eof(); Mois()->Next()) {
             const QString p = Mois()->FieldByName("Pointe")->AsString();
             QString trans = Mois()->FieldByName("Transaction")->AsString();
             if (trans.endsWith(" DAB"))
                 trans.chop(4);
-            const double s = SignedMontant(Mois()->FieldByName("RD")->AsString(), Mois()->FieldByName("Montant")->AsFloat());
+            const TMoney s = SignedMontant(Mois()->FieldByName("RD")->AsString(), Mois()->FieldByName("Montant")->AsMoney());
             if (p == "P" || p == "C")
                 soldeI += s;
             else if (p == "M")
@@ -181,10 +181,10 @@ private slots:
         QVERIFY(!Mois()->Active()); // saved and closed
         QCOMPARE(Operations(), (QStringList{"20/12/2010 C", "05/01/2011 C", "25/01/2011 C", "05/02/2011 C",
                                             "25/02/2011 C", "05/03/2011 C", "20/03/2011 U", "25/03/2011 U"}));
-        QCOMPARE(Compte()->Solde, 1000.0 - 30 - 5 - 3 * 110);
-        QCOMPARE(Compte()->SoldeI, 1000.0 - 30 - 3 * 100 - 2 * 10);
+        QCOMPARE(Compte()->Solde, Eur(1000.0 - 30 - 5 - 3 * 110));
+        QCOMPARE(Compte()->SoldeI, Eur(1000.0 - 30 - 3 * 100 - 2 * 10));
         Mois()->Last();
-        QCOMPARE(Mois()->FieldByName("Solde")->AsFloat(), Compte()->Solde);
+        QCOMPARE(Mois()->FieldByName("Solde")->AsMoney(), Compte()->Solde);
         FStore->SaveDataCompte(Compte(), true);
 
         // Later the same month: nothing to add, no second backup.
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
         QCOMPARE(FHost.Backups, 1);
         QCOMPARE(Operations().mid(6), (QStringList{"20/03/2011 C", "25/03/2011 C"}));
-        QCOMPARE(Compte()->SoldeI, 1000.0 - 30 - 5 - 3 * 110);
+        QCOMPARE(Compte()->SoldeI, Eur(1000.0 - 30 - 5 - 3 * 110));
     }
 
     void failedBackupIsReported()
@@ -263,8 +263,8 @@ private slots:
         card->LiqMois = liq;
         card->LiqMoisPlus = liqPlus;
         card->BasMois = bas;
-        card->DebitMois = 200;
-        card->DebitMoisPlus = 50;
+        card->DebitMois = Eur(200);
+        card->DebitMoisPlus = Eur(50);
         TCarte* immediate = Compte()->Carte[size_t(Compte()->AddCarte())].get();
         immediate->LiqMois = QDate(2010, 1, 31);
         Prepare(2011, 3, {});
@@ -272,11 +272,11 @@ private slots:
 
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
 
-        QCOMPARE(Compte()->SoldeI, 1000.0 - soldeILoss);
+        QCOMPARE(Compte()->SoldeI, Eur(1000.0 - soldeILoss));
         QCOMPARE(card->LiqMois, liqAfter);
         QCOMPARE(card->LiqMoisPlus, liqPlusAfter);
         QCOMPARE(card->BasMois, basAfter);
-        QCOMPARE(card->DebitMois, debitAfter);
+        QCOMPARE(card->DebitMois, Eur(debitAfter));
         QCOMPARE(immediate->LiqMois, QDate(2010, 1, 31));
         QCOMPARE(FHost.Backups, 0);
     }
@@ -293,16 +293,16 @@ private slots:
         card->LiqMois = QDate(2011, 1, 31);
         card->LiqMoisPlus = QDate(2011, 2, 28);
         card->BasMois = QDate(2011, 1, 25);
-        card->DebitMois = 200;
-        card->DebitMoisPlus = 50;
+        card->DebitMois = Eur(200);
+        card->DebitMoisPlus = Eur(50);
         Prepare(2011, 3, {{QDate(2010, 12, 27), "M", 120}, {QDate(2011, 1, 10), "M", 80}, {QDate(2011, 1, 28), "D", 50}});
         FStore->SaveDataCompte(Compte(), true);
 
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
 
         QCOMPARE(Operations(), (QStringList{"27/12/2010 C", "10/01/2011 C", "28/01/2011 C"}));
-        QCOMPARE(Compte()->SoldeI, 750.0);
-        QCOMPARE(Compte()->Solde, 750.0);
+        QCOMPARE(Compte()->SoldeI, Eur(750.0));
+        QCOMPARE(Compte()->Solde, Eur(750.0));
     }
 
     // Settling before switching reaches one month further back.
@@ -315,14 +315,14 @@ private slots:
         card->LiqMois = QDate(2011, 3, 5);
         card->LiqMoisPlus = QDate(2011, 4, 5);
         card->BasMois = QDate(2011, 2, 20);
-        card->DebitMois = 30;
+        card->DebitMois = Eur(30);
         Prepare(2011, 3, {{QDate(2011, 1, 22), "M", 10}, {QDate(2011, 2, 10), "M", 20}, {QDate(2011, 2, 22), "D", 7}});
         FStore->SaveDataCompte(Compte(), true);
 
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
 
         QCOMPARE(Operations(), (QStringList{"22/01/2011 C", "10/02/2011 C", "22/02/2011 M"}));
-        QCOMPARE(Compte()->SoldeI, 970.0);
+        QCOMPARE(Compte()->SoldeI, Eur(970.0));
     }
 
     // Two deferred cards settling on different days: each settlement letters
@@ -333,10 +333,10 @@ private slots:
         // pays what ran from 12 February to 11 March on 31 March.
         TCarte* a = AddDeferredCard("C.B. 1", 1, 10, QDate(2011, 3, 10), QDate(2011, 3, 1));
         TCarte* b = AddDeferredCard("Visa d'Anne", 12, 31, QDate(2011, 3, 31), QDate(2011, 3, 12));
-        a->DebitMois = 45;
-        a->DebitMoisPlus = 15;
-        b->DebitMois = 33;
-        b->DebitMoisPlus = 12;
+        a->DebitMois = Eur(45);
+        a->DebitMoisPlus = Eur(15);
+        b->DebitMois = Eur(33);
+        b->DebitMoisPlus = Eur(12);
         Prepare(2011, 3, {{QDate(2011, 2, 12), "M", 40, "-", "C.B. 1"},
                           {QDate(2011, 2, 20), "M", 5, "-", "C.B. 1 DAB"},
                           {QDate(2011, 2, 22), "M", 25, "-", "Visa d'Anne"},
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
         QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 M", "01/03/2011 C",
                                             "03/03/2011 M", "05/03/2011 M", "14/03/2011 D"}));
-        QCOMPARE(Compte()->SoldeI, 855.0);
+        QCOMPARE(Compte()->SoldeI, Eur(855.0));
         QCOMPARE(a->LiqMois, QDate(2011, 4, 10));
         QCOMPARE(b->LiqMois, QDate(2011, 3, 31));
         CheckBalancesMatchLetters();
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(UpdateCompte(0, 2011, 4, &FHost));
         QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 C", "01/03/2011 C",
                                             "03/03/2011 M", "05/03/2011 C", "14/03/2011 M"}));
-        QCOMPARE(Compte()->SoldeI, 822.0);
+        QCOMPARE(Compte()->SoldeI, Eur(822.0));
         QCOMPARE(a->LiqMois, QDate(2011, 4, 10));
         QCOMPARE(b->LiqMois, QDate(2011, 4, 30));
         CheckBalancesMatchLetters();
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
         QVERIFY(!f.exists());
         QCOMPARE(Operations(), QStringList{"01/03/2011 C"});
-        QCOMPARE(Compte()->Solde, 1025.0);
+        QCOMPARE(Compte()->Solde, Eur(1025.0));
         QVERIFY(Compte()->VirChecked);
     }
 };

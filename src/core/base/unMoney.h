@@ -1,0 +1,89 @@
+#pragma once
+// TMoney: an amount held exactly, in ten-thousandths of a unit in a 64-bit
+// integer (the precision a converted amount needs). Sums and comparisons are
+// exact; the rounding rules live here and nowhere else:
+// - from a double (a table field, a typed value): half away from zero to the
+//   ten-thousandth;
+// - to the cent (what "#,##0.00" shows, what the program compares when it
+//   compares displayed amounts): half away from zero;
+// - into the account's currency: the amount times the rate, rounded to the
+//   ten-thousandth.
+// Base layer: includes nothing of the tables, the store or the windows.
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+
+class TMoney {
+public:
+    static constexpr qint64 Scale = 10000; // units in one euro (or franc)
+
+    constexpr TMoney() = default;
+    static constexpr TMoney FromUnits(qint64 units)
+    {
+        TMoney m;
+        m.FUnits = units;
+        return m;
+    }
+    static constexpr TMoney FromCents(qint64 cents) { return FromUnits(cents * 100); }
+    // Half away from zero to the ten-thousandth; not a number gives 0, a
+    // value beyond about 9e14 is held at the largest amount.
+    static TMoney FromDouble(double value);
+
+    constexpr qint64 Units() const { return FUnits; }
+    double ToDouble() const { return double(FUnits) / double(Scale); }
+    // Half away from zero to the cent.
+    qint64 Cents() const;
+    TMoney RoundedToCents() const { return FromCents(Cents()); }
+    // Same amount once both are shown with two decimals.
+    bool SameCents(TMoney other) const { return Cents() == other.Cents(); }
+
+    // Into the account's currency: times `rate`, rounded to the ten-thousandth.
+    TMoney ToLocal(double rate) const;
+    // Back into euros: divided by `rate` (0 or less gives the amount unchanged).
+    TMoney FromLocal(double rate) const;
+
+    constexpr bool IsZero() const { return FUnits == 0; }
+    constexpr bool IsNegative() const { return FUnits < 0; }
+    constexpr TMoney Abs() const { return FromUnits(FUnits < 0 ? -FUnits : FUnits); }
+
+    constexpr TMoney operator-() const { return FromUnits(-FUnits); }
+    constexpr TMoney& operator+=(TMoney o)
+    {
+        FUnits += o.FUnits;
+        return *this;
+    }
+    constexpr TMoney& operator-=(TMoney o)
+    {
+        FUnits -= o.FUnits;
+        return *this;
+    }
+    friend constexpr TMoney operator+(TMoney a, TMoney b) { return a += b; }
+    friend constexpr TMoney operator-(TMoney a, TMoney b) { return a -= b; }
+    friend constexpr bool operator==(TMoney, TMoney) = default;
+    friend constexpr auto operator<=>(TMoney, TMoney) = default;
+
+private:
+    qint64 FUnits = 0;
+};
+
+// Signed amount of an operation: +montant for "+" (credit), -montant otherwise.
+TMoney SignedMontant(const QString& rd, TMoney montant);
+
+// "#,##0.00" in the default locale, exact (no "-0,00").
+QString FormatFloat2(TMoney value);
+// The amount as the program shows it: in euros, or converted with the
+// current rate (TauxChange) into the account's currency.
+QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, TMoney value);
+QString FormatMontantSymbole(bool euro, const QString& symboleLocal, TMoney value);
+// Tolerant reading ("," or "."; unreadable text is 0), as StrToFloatSafe.
+TMoney StrToMoneySafe(const QString& text);
+
+// Readable values in test failures.
+inline QString MoneyText(TMoney m)
+{
+    const qint64 a = m.Units() < 0 ? -m.Units() : m.Units();
+    return QStringLiteral("%1%2.%3")
+        .arg(m.Units() < 0 ? QStringLiteral("-") : QString())
+        .arg(a / TMoney::Scale)
+        .arg(a % TMoney::Scale, 4, 10, QLatin1Char('0'));
+}
