@@ -2,7 +2,7 @@
 #include "VeskTest.h"
 
 #include "unMoney.h"
-#include "shell/unRoutine.h"
+#include "unRoutine.h"
 
 #include <QRandomGenerator>
 #include <QTest>
