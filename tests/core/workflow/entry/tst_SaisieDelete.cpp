@@ -256,8 +256,9 @@ private slots:
             QList<std::tuple<QDate, int, double, QString>> ops;
             for (int row = 0; row < t->RecordCount(); ++row) {
                 const QString p = t->ValueAt(row, t->FieldIndex("Pointe")).toString();
-                const double s = SignedMontant(t->ValueAt(row, t->FieldIndex("RD")).toString(),
-                                               t->ValueAt(row, t->FieldIndex("Montant")).toDouble());
+                // "+" is a credit, anything else a debit.
+                const double montant = t->ValueAt(row, t->FieldIndex("Montant")).toDouble();
+                const double s = t->ValueAt(row, t->FieldIndex("RD")).toString() == "+" ? montant : -montant;
                 const QString tr = t->ValueAt(row, t->FieldIndex("Transaction")).toString();
                 ops << std::make_tuple(t->ValueAt(row, t->FieldIndex("Date")).toDate(),
                                        t->ValueAt(row, t->FieldIndex("IdData")).toInt(), s, p);
