@@ -488,7 +488,7 @@ void TestCompil::storeMembers()
     QCOMPARE(dtm.Ta_Search->RecordCount(), 3);
     dtm.MakeCumul(QStringLiteral("Search"), credit, debit);
     QCOMPARE(debit, Eur(7.0));
-    QCOMPARE(dtm.Ta_Mois->Filter(), TdtmVesk::MonthFilter(2011, 3));
+    QCOMPARE(dtm.Ta_Mois->Filter(), QStringLiteral("Date >= '01/03/2011' and Date < '01/04/2011'"));
     QCOMPARE(dtm.Ta_Mois->RecordCount(), 4);
 }
 

@@ -251,7 +251,7 @@ private slots:
 
         QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "U", "C"));
         QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
-        QCOMPARE(Mois()->Filter(), TdtmVesk::MonthFilter(2011, 4));
+        QCOMPARE(Mois()->Filter(), QStringLiteral("Date >= '01/04/2011' and Date < '01/05/2011'"));
         QVERIFY(Mois()->Filtered());
         Mois()->SetFiltered(false);
         QCOMPARE(Value(Mois(), "IdData", today, "Pointe").toString(), QString("C"));

@@ -187,7 +187,7 @@ private slots:
         const QList<TCompilItem> items = FillComptes(list);
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].Nom, QStringLiteral("Courant"));
-        QCOMPARE(items[0].SoldeText, FormatFloat2(1234.5));
+        QCOMPARE(items[0].SoldeText, QStringLiteral("1\u202F234,50"));
         QVERIFY(items[0].Checked);
         QCOMPARE(items[1].SoldeText, QStringLiteral("***"));
         QCOMPARE(items[2].Nom, QStringLiteral("Joint"));
@@ -197,7 +197,7 @@ private slots:
 
         SetCompteAdded(list, 3, true);
         QCOMPARE(TotalCompte(list), Eur(1184.25));
-        QCOMPARE(ShowTotalCompte(list), FormatFloat2(1184.25));
+        QCOMPARE(ShowTotalCompte(list), QStringLiteral("1\u202F184,25"));
         // Remembered: the tick is in the account's settings file.
         TCompte reread;
         reread.SetInternalNumber(list.Compte(3)->InternalNumber());

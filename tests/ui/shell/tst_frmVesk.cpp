@@ -163,7 +163,8 @@ void TestFrmVesk::secondInstanceProcesses()
     first.start(QStringLiteral(VESK_BINARY), {});
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(user + QStringLiteral("Export")).isDir(), 20000);
-    QTest::qWait(300); // the first instance's server listens once its window is created
+    // The first instance listens once its socket appears in its TMPDIR.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(home).entryList({QStringLiteral("UnPas2*")}, QDir::System).isEmpty(), 20000);
 
     // An account file the second start must leave alone.
     const QString ini = user + QStringLiteral("Vesk.ini");

@@ -188,9 +188,8 @@ void TestFrmVeskMain::summaryFrames()
     }
     QVERIFY(!Frame(3)->isVisible()); // archived: no frame
 
-    for (double amount : {1520.35, 1234.5, 980.1})
-        QVERIFY(Frame(0)->lSolde->text().contains(FormatMontant(true, true, QStringLiteral("F"), amount)));
-    QVERIFY(Frame(0)->lSolde->text().contains(QStringLiteral("1\u202F520,35 €")));
+    for (const char* amount : {"1\u202F520,35 €", "1\u202F234,50 €", "980,10 €"})
+        QVERIFY(Frame(0)->lSolde->text().contains(QString::fromUtf8(amount)));
     QVERIFY(Frame(1)->lSolde->text().contains(QStringLiteral("***")));
     QVERIFY(!Frame(1)->lSolde->text().contains(QStringLiteral("000")));
     QVERIFY(!Frame(0)->ComboBoxCarte->isVisible());
@@ -220,9 +219,7 @@ void TestFrmVeskMain::soldeMarkup()
     const QString expected = QStringLiteral(
         "<font face=\"MS Sans Serif\" size=\"8\"><b>Solde : </b><font color=\"green\">Relevé = %1, </font>"
         "<font color=\"blue\">  Compte = %2, </font><font color=\"red\">  Réel = %3 </font></font>")
-                                 .arg(FormatMontant(false, true, QStringLiteral("F"), 1),
-                                      FormatMontant(false, true, QStringLiteral("F"), 2),
-                                      FormatMontant(false, true, QStringLiteral("F"), -3));
+                                 .arg(QStringLiteral("6,56 F"), QStringLiteral("13,12 F"), QStringLiteral("-19,68 F"));
     QCOMPARE(TFrameCompte::SoldeMarkup(c), expected);
     c.ShowSolde = false;
     QCOMPARE(TFrameCompte::SoldeMarkup(c),

@@ -104,9 +104,19 @@ void TestUnArchive::roundTripAndLayout()
     const QString src = env.Root() + "src/", dst = env.Root() + "dst/";
     QDir().mkpath(src);
     const QByteArray small = "[Compte3]\r\nNom=Compte joint\r\n";
+    const quint32 seed = 20110301;
+    struct TSeedNote {
+        quint32 Seed;
+        ~TSeedNote()
+        {
+            if (QTest::currentTestFailed())
+                qWarning("random content seed: %u", Seed);
+        }
+    } note{seed};
+    QRandomGenerator rng(seed);
     QByteArray big(300 * 1024, Qt::Uninitialized);
     for (auto& c : big)
-        c = char(QRandomGenerator::global()->bounded(64) + 32);
+        c = char(rng.bounded(64) + 32);
     WriteFile(src + "Vesk3.ini", small);
     WriteFile(src + "Echeance3.cds", {});
     WriteFile(src + "Compte3.cds", big);

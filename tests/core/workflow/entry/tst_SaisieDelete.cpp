@@ -256,8 +256,9 @@ private slots:
             QList<std::tuple<QDate, int, TMoney, QString>> ops;
             for (int row = 0; row < t->RecordCount(); ++row) {
                 const QString p = t->ValueAt(row, t->FieldIndex("Pointe")).toString();
-                const TMoney s = SignedMontant(t->ValueAt(row, t->FieldIndex("RD")).toString(),
-                                               TMoney::FromDouble(t->ValueAt(row, t->FieldIndex("Montant")).toDouble()));
+                // "+" is a credit, anything else a debit.
+                const TMoney montant = TMoney::FromDouble(t->ValueAt(row, t->FieldIndex("Montant")).toDouble());
+                const TMoney s = t->ValueAt(row, t->FieldIndex("RD")).toString() == "+" ? montant : -montant;
                 const QString tr = t->ValueAt(row, t->FieldIndex("Transaction")).toString();
                 ops << std::make_tuple(t->ValueAt(row, t->FieldIndex("Date")).toDate(),
                                        t->ValueAt(row, t->FieldIndex("IdData")).toInt(), s, p);

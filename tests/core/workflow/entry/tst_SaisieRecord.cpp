@@ -294,7 +294,7 @@ private slots:
         TSaisieFixture f;
         f.Compte.Local = true;
         const int id = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 10));
-        QCOMPARE(f.Value(id, "Comment").toString(), QStringLiteral("Soit ") + FormatMontant(false, true, QStringLiteral("F"), 10));
+        QCOMPARE(f.Value(id, "Comment").toString(), QStringLiteral("Soit 65,60 F"));
         f.Compte.Local = false;
         const int other = f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 13), 10));
         QVERIFY(f.Value(other, "Comment").toString().isEmpty());
