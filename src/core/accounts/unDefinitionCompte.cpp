@@ -83,27 +83,40 @@ void TCompte::DeleteCheque(int index)
     Cheque.erase(Cheque.begin() + index);
 }
 
-void TCompte::LoadFromFile()
+TIniFile TCompte::ReadSettingsFile(const QString& path, int aIdCompte)
 {
     TIniFile ini;
-    QFile f(SettingsPath());
-    if (f.exists()) {
-        // A file that exists but cannot be read must not turn into defaults
-        // that the next save would write over it.
-        if (!f.open(QIODevice::ReadOnly))
-            throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(f.fileName(), f.errorString()));
-        const QByteArray raw = f.readAll();
-        ini.SetText(DecodeText(CesarDecode(raw, CesarKeyShift(CesarFileKey(FFileName)))));
-        if (!ini.SectionExists(SectionName()) && !raw.trimmed().isEmpty()) {
-            // An archive of an older installation brings the file in clear.
-            if (IsClearIniText(raw))
-                ini.SetText(DecodeText(raw));
-            // Anything else is damaged: defaults would be saved over it.
-            if (!ini.SectionExists(SectionName()))
-                throw EVeskError(QStringLiteral("Le fichier %1 est endommagé : les paramètres du compte n'y sont pas.")
-                                     .arg(f.fileName()));
-        }
+    QFile f(path);
+    if (!f.exists())
+        return ini;
+    if (f.size() > TIniFile::MaxFileSize)
+        throw EDamagedFile(path, TIniFile::TooBigText(path, f.size()));
+    // A file that exists but cannot be read must not turn into defaults
+    // that the next save would write over it.
+    if (!f.open(QIODevice::ReadOnly))
+        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(f.fileName(), f.errorString()));
+    const QByteArray raw = f.read(TIniFile::MaxFileSize + 1);
+    if (raw.size() > TIniFile::MaxFileSize)
+        throw EDamagedFile(path, TIniFile::TooBigText(path, raw.size()));
+    const QString section = QStringLiteral("Compte") + QString::number(aIdCompte);
+    const QString key = QStringLiteral("Vesk") + QString::number(aIdCompte);
+    ini.SetText(DecodeText(CesarDecode(raw, CesarKeyShift(CesarFileKey(key)))));
+    if (!ini.SectionExists(section) && !raw.trimmed().isEmpty()) {
+        // An archive of an older installation brings the file in clear.
+        if (IsClearIniText(raw))
+            ini.SetText(DecodeText(raw));
+        // Anything else is damaged: defaults would be saved over it.
+        if (!ini.SectionExists(section))
+            throw EDamagedFile(path, QStringLiteral("Le fichier %1 est endommagé : les paramètres du compte n'y sont pas.")
+                                         .arg(f.fileName()));
     }
+    ini.SetFileName(QString());
+    return ini;
+}
+
+void TCompte::LoadFromFile()
+{
+    const TIniFile ini = ReadSettingsFile(SettingsPath(), FInternalNumber);
     LoadFromIni(ini);
     FListVirement->FNomCompte = QStringLiteral("Compte") + QString::number(FInternalNumber);
     FListVirement->LoadFromFile();

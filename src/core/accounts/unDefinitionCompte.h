@@ -2,6 +2,7 @@
 // One account's settings: identity record, payment cards, chequebooks,
 // balances and display options, stored scrambled in DirData + "Vesk" + N +
 // ".ini" (section "Compte" + N). The operations themselves live elsewhere.
+#include "IniFile.h"
 #include "unColor.h"
 #include "unMoney.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class TIniFile;
 class TListVirement;
 
 // Stored in an account without password.
@@ -88,10 +88,16 @@ public:
     int NbCarte() const { return int(Carte.size()); }
     int NbCheque() const { return int(Cheque.size()); }
 
-    // Reads the scrambled settings file (missing file or keys: defaults;
-    // unreadable colour: EConvertError) and the transfer list. Nothing clear
-    // is written to disk.
+    // Reads the scrambled settings file (missing file or keys: defaults) and
+    // the transfer list. Nothing clear is written to disk. A file that is
+    // not an account's settings raises EDamagedFile, one that cannot be
+    // read EVeskError.
     void LoadFromFile();
+    // The clear content of the settings file `path` of account N, checked:
+    // EDamagedFile when it is not that account's settings (or too big),
+    // EVeskError when it cannot be read. An absent file gives an empty INI.
+    // (LoadFromIni raises EConvertError on a colour it cannot read.)
+    static TIniFile ReadSettingsFile(const QString& path, int aIdCompte);
     // Writes the settings file scrambled, atomically, then the transfer list.
     void SaveToFile();
     // The clear INI content (section "Compte" + N), as stored once unscrambled.

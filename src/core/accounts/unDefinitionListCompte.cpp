@@ -5,45 +5,92 @@
 #include "unDefinitionCompte.h"
 #include "unDefinitionVesk.h"
 #include "unException.h"
+#include "unFileSteps.h"
 #include "unGlobals.h"
+#include "TPrompt.h"
+#include "unRestoreSwitch.h"
 #include "unText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
 const QString kSecData = QStringLiteral("Data");
 
-void RemoveFile(const QString& path)
+// Every number a file of the data folder belongs to.
+QSet<int> NumbersInData()
 {
-    if (QFile::exists(path))
-        QFile::remove(path);
+    QSet<int> numbers;
+    for (const QString& f : QDir(DirData).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const int n = TListCompte::NumberOfFile(f);
+        if (n >= 0)
+            numbers.insert(n);
+    }
+    return numbers;
 }
 
-// "Compte1.cds", "Compte1_x.bak" belong to account 1; "Compte12.cds" does not.
-bool BelongsTo(const QString& fileName, const QString& stem)
-{
-    if (!fileName.startsWith(stem, Qt::CaseInsensitive))
-        return false;
-    const QString rest = fileName.mid(stem.size());
-    return rest.isEmpty() || !rest.at(0).isDigit();
-}
-
-// Highest account number a file of the data folder carries ("Vesk3.ini",
-// "Compte7.bak", "VirCompte5.dat"...), 0 when none.
+// Highest account number a file of the data folder carries, 0 when none.
 int HighestNumberInData()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(?:Vesk|Compte|Echeance|VirCompte)([0-9]{1,9})[._]"),
-                                            QRegularExpression::CaseInsensitiveOption);
     int highest = 0;
+    for (int n : NumbersInData())
+        highest = qMax(highest, n);
+    return highest;
+}
+
+// Account numbers of the settings files in the data folder, in order: what
+// is left of the account list when Vesk.ini is lost.
+QList<int> SettingsNumbersInData()
+{
+    static const QRegularExpression pattern(QStringLiteral("^Vesk([0-9]{1,9})\\.ini$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QList<int> numbers;
     for (const QString& f : QDir(DirData).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = pattern.match(f);
-        if (m.hasMatch())
-            highest = qMax(highest, m.captured(1).toInt());
+        if (m.hasMatch() && m.captured(1).toInt() > 0)
+            numbers << m.captured(1).toInt();
     }
-    return highest;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Why the text of Vesk.ini cannot be what the program wrote, empty when it
+// can. An empty file is a missing one.
+QString VeskIniDamage(const QByteArray& raw)
+{
+    for (const char c : raw)
+        if ((uchar(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') || uchar(c) == 0x7F)
+            return QStringLiteral("son contenu n'est pas du texte");
+    const TIniFile ini = TIniFile::FromText(DecodeText(raw));
+    if (!raw.trimmed().isEmpty() && !ini.SectionExists(QStringLiteral("Vesk")) && !ini.SectionExists(kSecData))
+        return QStringLiteral("il ne contient ni la section [Vesk] ni la section [Data]");
+    return {};
+}
+
+QString DamagedVeskIniText(const QString& why, const QString& copy, bool listKept)
+{
+    return QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n"
+                          "Il a été gardé tel quel, et une copie en a été mise de côté sous « %3 ».\n%4")
+        .arg(QDir::toNativeSeparators(TVesk::FileName()), why, QDir::toNativeSeparators(copy),
+             listKept ? QStringLiteral("La liste des comptes a pu être lue ; les réglages illisibles reprennent "
+                                       "leur valeur par défaut.")
+                      : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers du dossier "
+                                       "des données ; les réglages généraux reprennent leur valeur par défaut."));
+}
+
+QString DamagedCompteText(int n, const QString& why, const QString& copy)
+{
+    return QStringLiteral("Le compte n° %1 n'a pas été chargé : %2\n"
+                          "Une copie du fichier en a été mise de côté sous « %3 ». Les opérations du compte restent "
+                          "dans le dossier des données : restaurez ce compte depuis une sauvegarde pour le retrouver.")
+        .arg(n)
+        .arg(why, QDir::toNativeSeparators(copy));
 }
 
 } // namespace
@@ -110,7 +157,8 @@ int TListCompte::Add(int aId, const QString& aName)
     FCompte.push_back(std::move(compte));
     FListNomCompte.Add(aName, aId);
     FVesk->FNbCompte = NbCompte();
-    ++FVesk->FCpCompte;
+    // Never below a number handed out, so that NewNumber() cannot give it again.
+    FVesk->FCpCompte = qMax(FVesk->FCpCompte + 1, aId);
     return NbCompte() - 1;
 }
 
@@ -131,26 +179,33 @@ void TListCompte::Delete(int index)
         --FVesk->FCpCompte;
 }
 
+int TListCompte::NumberOfFile(const QString& fileName)
+{
+    // "Compte1.cds", "Compte1.cds.new", "Compte1_x.bak" belong to account 1;
+    // "Compte12.cds" and "Compte1a.txt" do not.
+    static const QRegularExpression pattern(QStringLiteral("^(?:Vesk|Compte|Echeance|VirCompte)([0-9]{1,9})[._]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int TListCompte::NewNumber() const
+{
+    // A number whose files (a transfer mailbox, the leftovers of a stopped
+    // save) are still on disk would hand them to the new account.
+    const QSet<int> used = NumbersInData();
+    int n = FVesk->FCpCompte + 1;
+    while (used.contains(n) || GetIndex(n) >= 0)
+        ++n;
+    return n;
+}
+
 void TListCompte::DeleteCompteFile(int aIdCompte, const QStringList& aKeep)
 {
-    const QString n = QString::number(aIdCompte);
-    auto remove = [&](const QString& name) {
-        if (!aKeep.contains(name, Qt::CaseInsensitive))
-            RemoveFile(DirData + name);
-    };
-    remove(QStringLiteral("Vesk") + n + QStringLiteral(".ini"));
-    remove(QStringLiteral("Compte") + n + QStringLiteral(".ini"));
-    remove(QStringLiteral("Echeance") + n + QStringLiteral(".cds"));
-    // A mailbox or a schedule backup left behind would be taken over by
-    // the next account that receives the same number.
-    remove(QStringLiteral("VirCompte") + n + QStringLiteral(".dat"));
     const QDir dir(DirData);
-    const QStringList stems{QStringLiteral("Compte") + n, QStringLiteral("Echeance") + n};
-    const QStringList files = dir.entryList({QStringLiteral("*.cds"), QStringLiteral("*.bak")}, QDir::Files);
-    for (const QString& f : files)
-        for (const QString& stem : stems)
-            if (BelongsTo(f, stem))
-                remove(f);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (NumberOfFile(f) == aIdCompte && !aKeep.contains(f, Qt::CaseInsensitive))
+            QFile::remove(dir.filePath(f));
 }
 
 void TListCompte::ChangeNomCompte(int aId, const QString& aName)
@@ -237,22 +292,49 @@ void TListCompte::LoadFromFile()
     FIdCompte = -1;
     FCurrent = nullptr;
 
-    const TIniFile ini(TVesk::FileName());
-    FVesk->LoadFromIni(ini);
+    // Writes stopped before their end leave temporary files, and a restore
+    // stopped halfway is finished (or undone) before any file of its
+    // account is read.
+    RemoveWriteLeftovers(DirAppli);
+    RemoveWriteLeftovers(DirData);
+    const QList<TPendingRestore> restores = RecoverPendingRestores();
+
+    QStringList warnings;
+    bool rewrite = !restores.isEmpty();
+    bool eraseVesk = false;
+    QList<int> numbers;
+    bool listFromIni = true;
+    const TIniFile ini = ReadVeskIni(warnings, listFromIni);
+    if (!warnings.isEmpty()) {
+        rewrite = true;
+        eraseVesk = !listFromIni;
+    }
     ApplyVersionSteps();
 
     const int n = FVesk->FNbCompte;
     const int cpCompte = FVesk->FCpCompte;
+    if (listFromIni)
+        for (int i = 0; i < n; ++i)
+            numbers << ini.ReadInteger(kSecData, QStringLiteral("Numero") + QString::number(i), i);
+    else
+        numbers = SettingsNumbersInData();
     FVesk->FNbCompte = 0;
     int highest = cpCompte;
     try {
-        for (int i = 0; i < n; ++i) {
-            const int number = ini.ReadInteger(kSecData, QStringLiteral("Numero") + QString::number(i), i);
+        for (int number : std::as_const(numbers)) {
             highest = qMax(highest, number);
-            Add(number, QStringLiteral("NomCompte"));
-            Compte(i)->LoadFromFile();
-            ChangeNomCompte(i, Compte(i)->Nom());
+            if (GetIndex(number) >= 0) {
+                rewrite = true; // listed twice: one account, one entry
+                continue;
+            }
+            if (!LoadCompte(number, QStringLiteral("NomCompte"), warnings))
+                rewrite = true;
         }
+        for (const TPendingRestore& r : restores)
+            if (r.AddToList && GetIndex(r.IdCompte) < 0) {
+                highest = qMax(highest, r.IdCompte);
+                LoadCompte(r.IdCompte, r.Nom, warnings);
+            }
     } catch (...) {
         FVesk->FCpCompte = highest;
         throw;
@@ -261,19 +343,120 @@ void TListCompte::LoadFromFile()
     // also those of accounts a lost or damaged list no longer names.
     FVesk->FCpCompte = qMax(highest, HighestNumberInData());
     SetIdCompte(FVesk->FIdCompte);
+
+    for (const QString& w : std::as_const(warnings))
+        Prompt().Warning(w, QStringLiteral("Vesk"));
+    if (!rewrite)
+        return;
+    // The list as it now is reaches the disk at once, before anything else
+    // can stop the program.
+    try {
+        // The numbers follow the list; the accounts' own files stay as read.
+        SaveList(false, eraseVesk, true);
+        FinishPendingRestores(restores);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+    }
 }
 
-void TListCompte::SaveToFile(bool aAllCompte, bool aEraseFile)
+TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
+{
+    listFromIni = true;
+    *FVesk = TVesk();
+    const QString path = TVesk::FileName();
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    QString damage;
+    QByteArray raw;
+    if (f.size() > TIniFile::MaxFileSize) {
+        damage = QStringLiteral("il est bien trop volumineux (%1 Mo) pour un fichier de réglages")
+                     .arg(QLocale().toString(double(f.size()) / (1024 * 1024), 'f', 1));
+    } else {
+        // Unreadable is not damaged: stop, nothing changes.
+        if (!f.open(QIODevice::ReadOnly))
+            throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
+        raw = f.read(TIniFile::MaxFileSize + 1);
+        if (raw.size() > TIniFile::MaxFileSize)
+            damage = QStringLiteral("il est bien trop volumineux pour un fichier de réglages");
+        else if (raw.trimmed().isEmpty() && SettingsNumbersInData().isEmpty())
+            return {}; // an empty list is all it could have said
+        else if (raw.trimmed().isEmpty())
+            damage = QStringLiteral("il est vide");
+        else
+            damage = VeskIniDamage(raw);
+    }
+    TIniFile ini;
+    if (damage.isEmpty()) {
+        ini = TIniFile::FromText(DecodeText(raw));
+        try {
+            FVesk->LoadFromIni(ini);
+            return ini;
+        } catch (const EConvertError& e) {
+            // The list ([Data]) comes before the colours: it was read.
+            damage = e.Message();
+        }
+    } else {
+        listFromIni = false;
+    }
+    QString error;
+    const QString copy = KeepDamagedCopy(path, &error);
+    if (copy.isEmpty())
+        throw EVeskError(QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n%3")
+                             .arg(QDir::toNativeSeparators(path), damage, error));
+    warnings << DamagedVeskIniText(damage, copy, listFromIni);
+    return ini;
+}
+
+bool TListCompte::LoadCompte(int aId, const QString& aName, QStringList& warnings)
+{
+    const int index = Add(aId, aName);
+    TCompte* compte = Compte(index);
+    QString why;
+    QString path;
+    try {
+        compte->LoadFromFile();
+        ChangeNomCompte(index, compte->Nom());
+        return true;
+    } catch (const EDamagedFile& e) {
+        why = e.Message();
+        path = e.Path();
+    } catch (const EConvertError& e) {
+        why = QStringLiteral("le fichier %1 est endommagé : %2").arg(compte->SettingsPath(), e.Message());
+        path = compte->SettingsPath();
+    }
+    // Left out of the list, its files kept: a later save cannot write
+    // defaults over them, a restore brings the account back.
+    if (CurrentCompte == compte)
+        CurrentCompte = nullptr;
+    FCompte.erase(FCompte.begin() + index);
+    FListNomCompte.Delete(index);
+    FVesk->FNbCompte = NbCompte();
+    QString error;
+    const QString copy = KeepDamagedCopy(path, &error);
+    if (copy.isEmpty())
+        throw EVeskError(why + QLatin1Char('\n') + error);
+    warnings << DamagedCompteText(aId, why, copy);
+    return false;
+}
+
+void TListCompte::SaveToFile(bool aAllCompte, bool aEraseFile) { SaveList(aAllCompte, aEraseFile, false); }
+
+void TListCompte::SaveList(bool aAllCompte, bool aEraseFile, bool aNumbers)
 {
     TIniFile ini = aEraseFile ? TIniFile() : TIniFile(TVesk::FileName());
     ini.SetFileName(TVesk::FileName());
     FVesk->FNbCompte = NbCompte();
     FVesk->SaveToIni(ini);
-    if (aAllCompte)
-        for (int i = 0; i < NbCompte(); ++i) {
+    if (aAllCompte || aNumbers) {
+        for (int i = 0; i < NbCompte(); ++i)
             ini.WriteInteger(kSecData, QStringLiteral("Numero") + QString::number(i), Compte(i)->InternalNumber());
+        for (int i = NbCompte(); ini.ValueExists(kSecData, QStringLiteral("Numero") + QString::number(i)); ++i)
+            ini.DeleteKey(kSecData, QStringLiteral("Numero") + QString::number(i));
+    }
+    if (aAllCompte)
+        for (int i = 0; i < NbCompte(); ++i)
             Compte(i)->SaveToFile();
-        }
     QString error;
     if (!ini.UpdateFile(&error))
         throw EVeskError(error);

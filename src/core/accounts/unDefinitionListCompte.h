@@ -3,6 +3,8 @@
 // and the list of account names used by the account pickers. Accounts are
 // known by their internal number N (stable, used in file names) and by their
 // index in the list (which moves when an account before them is deleted).
+#include "IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,7 +51,11 @@ public:
 
     // Global settings and every account; version steps for old data (files
     // moved into DirData below 4, clear settings files scrambled below 4.7).
-    // An unreadable colour raises EConvertError.
+    // A restore stopped halfway is finished or undone first. A damaged
+    // Vesk.ini (or settings file of an account) is kept aside as a
+    // ".damaged" copy and reported; the program starts with the accounts
+    // that can be read, and the list is saved at once. A file that cannot
+    // be read at all raises EVeskError and changes nothing.
     void LoadFromFile();
     // aEraseFile: Vesk.ini is rewritten from scratch; aAllCompte: the
     // [Data] "Numero" + i keys and every account's settings file are
@@ -62,10 +68,16 @@ public:
     // Removes the account and its files. Raises EVeskError
     // "Numéro de Compte introuvable" on a bad index.
     void Delete(int index);
-    // Removes the files of account N from DirData (never those of another
-    // account whose number starts with the same digits), but those named in
-    // `aKeep`.
+    // The number for a new account: above every number handed out, and
+    // never one that still has a file in DirData.
+    int NewNumber() const;
+    // Removes every file of account N from DirData, whatever its suffix
+    // (never those of another account whose number starts with the same
+    // digits), but those named in `aKeep`.
     static void DeleteCompteFile(int aIdCompte, const QStringList& aKeep = {});
+    // The account a file of DirData belongs to ("Compte3.cds.new" -> 3), -1
+    // for a file of no account.
+    static int NumberOfFile(const QString& fileName);
     // aId is a list index; ignored when out of range.
     void ChangeNomCompte(int aId, const QString& aName);
     int GetIndex(int aIdCompte) const; // -1 when no account has that number
@@ -85,6 +97,15 @@ public:
 
 private:
     void ApplyVersionSteps();
+    // SaveToFile; aNumbers writes the "Numero" keys without the accounts'
+    // settings files (and drops those beyond the list).
+    void SaveList(bool aAllCompte, bool aEraseFile, bool aNumbers);
+    // Reads Vesk.ini into FVesk; damage is kept aside and told in
+    // `warnings`; listFromIni false when the [Data] list cannot be used.
+    TIniFile ReadVeskIni(QStringList& warnings, bool& listFromIni);
+    // Adds account aId and reads its files; a damaged one is left out of the
+    // list (false) and told in `warnings`.
+    bool LoadCompte(int aId, const QString& aName, QStringList& warnings);
 
     std::vector<std::unique_ptr<TCompte>> FCompte;
     int FId = -1;

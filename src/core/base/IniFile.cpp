@@ -1,17 +1,40 @@
 #include "IniFile.h"
 
+#include "unException.h"
 #include "unText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
-static bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+namespace {
+// Names compare without case, as the runtime's INI files do.
+QString Fold(const QString& name) { return name.toCaseFolded(); }
+}
+
+QString TIniFile::TooBigText(const QString& fileName, qint64 size)
+{
+    return QStringLiteral("Le fichier « %1 » est trop volumineux pour un fichier de réglages (%2 Mo, %3 Mo au plus) : "
+                          "il est sans doute endommagé. Il n'a pas été lu et n'a pas été modifié.")
+        .arg(fileName)
+        .arg(QLocale().toString(double(size) / (1024 * 1024), 'f', 1))
+        .arg(MaxFileSize / (1024 * 1024));
+}
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
 {
     QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly))
-        SetText(DecodeText(f.readAll()));
+    if (!QFileInfo::exists(fileName))
+        return;
+    if (f.size() > MaxFileSize)
+        throw EDamagedFile(fileName, TooBigText(fileName, f.size()));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(fileName, f.errorString()));
+    // Never more than the cap, even from a file that grows while read.
+    const QByteArray bytes = f.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        throw EDamagedFile(fileName, TooBigText(fileName, bytes.size()));
+    SetText(DecodeText(bytes));
     FModified = false;
 }
 
@@ -23,9 +46,24 @@ TIniFile TIniFile::FromText(const QString& text)
     return ini;
 }
 
+void TIniFile::Section::Reindex()
+{
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.insert(Fold(entries[i].key), i);
+}
+
+void TIniFile::ReindexSections()
+{
+    FSectionIndex.clear();
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.insert(Fold(FSections[i].name), i);
+}
+
 void TIniFile::SetText(const QString& text)
 {
     FSections.clear();
+    FSectionIndex.clear();
     Section* current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -42,15 +80,12 @@ void TIniFile::SetText(const QString& text)
         if (eq < 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        QString value = line.mid(eq + 1).trimmed();
-        bool found = false;
-        for (Entry& e : current->entries)
-            if (SameName(e.key, key)) {
-                found = true; // the first occurrence wins, as the runtime reads it
-                break;
-            }
-        if (!found)
-            current->entries.push_back({key, value});
+        // The first occurrence wins, as the runtime reads it.
+        const QString folded = Fold(key);
+        if (current->index.contains(folded))
+            continue;
+        current->index.insert(folded, current->entries.size());
+        current->entries.push_back({key, line.mid(eq + 1).trimmed()});
     }
     FModified = true;
 }
@@ -69,25 +104,22 @@ QString TIniFile::Text() const
 
 const TIniFile::Section* TIniFile::Find(const QString& section) const
 {
-    for (const Section& s : FSections)
-        if (SameName(s.name, section))
-            return &s;
-    return nullptr;
+    const auto it = FSectionIndex.constFind(Fold(section));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TIniFile::Section* TIniFile::Find(const QString& section)
 {
-    for (Section& s : FSections)
-        if (SameName(s.name, section))
-            return &s;
-    return nullptr;
+    const auto it = FSectionIndex.constFind(Fold(section));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TIniFile::Section& TIniFile::FindOrAdd(const QString& section)
 {
     if (Section* s = Find(section))
         return *s;
-    FSections.push_back({section, {}});
+    FSectionIndex.insert(Fold(section), FSections.size());
+    FSections.push_back({section, {}, {}});
     return FSections.back();
 }
 
@@ -96,10 +128,8 @@ const TIniFile::Entry* TIniFile::FindEntry(const QString& section, const QString
     const Section* s = Find(section);
     if (!s)
         return nullptr;
-    for (const Entry& e : s->entries)
-        if (SameName(e.key, key))
-            return &e;
-    return nullptr;
+    const auto it = s->index.constFind(Fold(key));
+    return it == s->index.constEnd() ? nullptr : &s->entries[*it];
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
@@ -146,11 +176,12 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 {
     Section& s = FindOrAdd(section);
     FModified = true;
-    for (Entry& e : s.entries)
-        if (SameName(e.key, key)) {
-            e.value = value;
-            return;
-        }
+    const QString folded = Fold(key);
+    if (const auto it = s.index.constFind(folded); it != s.index.constEnd()) {
+        s.entries[*it].value = value;
+        return;
+    }
+    s.index.insert(folded, s.entries.size());
     s.entries.push_back({key, value});
 }
 
@@ -202,28 +233,31 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const { r
 
 void TIniFile::EraseSection(const QString& section)
 {
-    for (auto it = FSections.begin(); it != FSections.end(); ++it)
-        if (SameName(it->name, section)) {
-            FSections.erase(it);
-            FModified = true;
-            return;
-        }
+    const auto it = FSectionIndex.constFind(Fold(section));
+    if (it == FSectionIndex.constEnd())
+        return;
+    FSections.erase(FSections.begin() + qsizetype(*it));
+    ReindexSections();
+    FModified = true;
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
-    if (Section* s = Find(section))
-        for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-            if (SameName(it->key, key)) {
-                s->entries.erase(it);
-                FModified = true;
-                return;
-            }
+    Section* s = Find(section);
+    if (!s)
+        return;
+    const auto it = s->index.constFind(Fold(key));
+    if (it == s->index.constEnd())
+        return;
+    s->entries.erase(s->entries.begin() + qsizetype(*it));
+    s->Reindex();
+    FModified = true;
 }
 
 void TIniFile::Clear()
 {
     FSections.clear();
+    FSectionIndex.clear();
     FModified = true;
 }
 

@@ -2,6 +2,7 @@
 // INI text with the runtime's semantics: typed values by section and key,
 // case-insensitive names, key order kept. Changes stay in memory until
 // UpdateFile(), which writes UTF-8 atomically.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -9,7 +10,14 @@
 class TIniFile {
 public:
     TIniFile() = default;
-    explicit TIniFile(const QString& fileName); // reads the file when it exists
+    // Reads the file when it exists. A file that exists but cannot be read
+    // raises EVeskError, one beyond MaxFileSize raises EDamagedFile: neither
+    // may turn into defaults that a later write would put in its place.
+    explicit TIniFile(const QString& fileName);
+
+    // Settings files are a few kilobytes; anything this big is not one.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+    static QString TooBigText(const QString& fileName, qint64 size);
 
     static TIniFile FromText(const QString& text);
     void SetText(const QString& text);
@@ -50,13 +58,18 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        QHash<QString, size_t> index; // case-folded key -> position in entries
+        void Reindex();
     };
     const Section* Find(const QString& section) const;
     Section* Find(const QString& section);
     Section& FindOrAdd(const QString& section);
     const Entry* FindEntry(const QString& section, const QString& key) const;
 
+    void ReindexSections();
+
     QString FFileName;
     std::vector<Section> FSections;
+    QHash<QString, size_t> FSectionIndex; // case-folded name -> position
     bool FModified = false;
 };

@@ -20,3 +20,14 @@ class EConvertError : public EVeskError {
 public:
     using EVeskError::EVeskError;
 };
+
+// A file whose content is not what the program writes (or far too big to be
+// one of its files): it is refused, never read as defaults or written over.
+class EDamagedFile : public EVeskError {
+public:
+    EDamagedFile(const QString& path, const QString& message) : EVeskError(message), FPath(path) {}
+    const QString& Path() const { return FPath; }
+
+private:
+    QString FPath;
+};

@@ -1,9 +1,16 @@
 #include "unText.h"
 
+#include "unFileSteps.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool IsValidUtf8(const QByteArray& bytes)
 {
@@ -49,12 +56,57 @@ QString DecodeText(const QByteArray& bytes)
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, f.errorString());
-        return false;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QDir().mkpath(folder);
+    // A stop before the rename leaves this temporary file, never a half
+    // written one under the real name; RemoveWriteLeftovers() clears it.
+    QByteArray temp = QFile::encodeName(path) + ".partial-XXXXXX";
+    int err = FileStepFault(TFileStep::Write, path);
+    const int fd = err == 0 ? ::mkostemp(temp.data(), O_CLOEXEC) : -1;
+    if (fd < 0 && err == 0)
+        err = errno;
+    if (fd >= 0) {
+        // The file keeps the permissions it had; a new one is private.
+        struct stat st;
+        ::fchmod(fd, ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0600);
+        for (qsizetype done = 0; err == 0 && done < data.size();) {
+            const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                err = n < 0 ? errno : EIO;
+            else
+                done += n;
+        }
+        if (err == 0)
+            err = FileStepFault(TFileStep::Sync, path);
+        // The bytes reach the disk before the name points at them.
+        if (err == 0)
+            err = SyncFile(fd);
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+        if (err == 0) {
+            QString renameError;
+            if (!RenameFileStep(QFile::decodeName(temp), path, &renameError)) {
+                ::unlink(temp.constData());
+                if (error)
+                    *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, renameError);
+                return false;
+            }
+            SyncFolder(folder);
+            return true;
+        }
+        ::unlink(temp.constData());
     }
-    return true;
+    if (error)
+        *error = WriteErrorText(path, err);
+    return false;
+}
+
+void RemoveWriteLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(f));
 }

@@ -12,3 +12,8 @@ bool IsValidUtf8(const QByteArray& bytes);
 // leaves either the old or the new content. Returns false with a French
 // message in *error on failure.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Removes what writes stopped before their end left in `folder` (the
+// temporary files of WriteFileAtomic and of copies): the real files were
+// never replaced by them.
+void RemoveWriteLeftovers(const QString& folder);

@@ -72,6 +72,17 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
         const TVirement* v = aVirement.Virement(i);
         if (rubrique != v->RubriqueD || libelle != v->LibelleD)
             continue;
+        // The receiving account was deleted: its mailbox would wait for the
+        // next account given that number and credit it.
+        const bool known = ListCompte ? ListCompte->GetIndex(v->CompteA) >= 0
+                                      : aListCompte.Count() == 0 || aListCompte.IndexOfId(v->CompteA) >= 0;
+        if (!known) {
+            if (aShowMessage)
+                Prompt().Warning(QStringLiteral("Le compte destinataire du virement « %1 / %2 » n'existe plus : "
+                                                "le virement n'a pas été écrit.")
+                                     .arg(v->RubriqueD, v->LibelleD));
+            continue;
+        }
         const QString line = v->RubriqueA + KSep + v->LibelleA + KSep + QLocale().toString(date, ShortDateFormat()) + KSep
                              + AmountText(montant) + QStringLiteral("\r\n");
         QFile f(VirementFileName(v->CompteA));

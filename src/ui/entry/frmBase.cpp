@@ -370,7 +370,7 @@ void TFormBase::B_AddCompteClick()
         return;
     }
     SaveCompte();
-    const int index = ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, nom);
+    const int index = ListCompte->Add(ListCompte->NewNumber(), nom);
     TCompte* c = ListCompte->Compte(index);
     ClearCompte(*c);
     c->PointeCheck = ui->CB_Pointe->isChecked();

@@ -6,11 +6,13 @@
 #include "unDefinitionListCompte.h"
 #include "unDefinitionVesk.h"
 #include "unException.h"
+#include "unFileSteps.h"
 #include "unGlobals.h"
 #include "unText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTest>
 
 namespace {
@@ -51,6 +53,15 @@ private slots:
     void saveWithoutAccounts();
     void version45ScramblesOnce();
     void version3MovesFilesIntoData();
+    void deleteRemovesEveryLeftover();
+    void newNumberSkipsNumbersWithFiles();
+    void damagedVeskIni_data();
+    void damagedVeskIni();
+    void damagedSettingsFileLeftOut_data();
+    void damagedSettingsFileLeftOut();
+    void unreadableSettingsStopAndChangeNothing();
+    void fullDiskWritingVeskIni();
+    void fullDiskForReal();
 };
 
 void TestTListCompte::addGivesNextNumber()
@@ -325,6 +336,288 @@ void TestTListCompte::version3MovesFilesIntoData()
     QCOMPARE(ReadBytes(DirData + "Compte1.ini"), QByteArray("present"));
     QCOMPARE(ReadBytes(DirAppli + "Compte1.ini"), QByteArray("ancien"));
     QVERIFY(QFile::exists(DirAppli + "Vesk.ini"));
+}
+
+// Leftovers of a stopped save ("Compte3.cds.new"), temporary files and
+// copies kept aside belong to the account too: a later account given the
+// same number would otherwise read them as its own.
+void TestTListCompte::deleteRemovesEveryLeftover()
+{
+    TTestEnv env;
+    const QStringList own{"Vesk3.ini", "Compte3.ini", "Compte3.cds", "Compte3.bak", "Compte3.cds.new",
+                          "Echeance3.cds", "Echeance3.cds.new", "Echeance3.bak", "VirCompte3.dat",
+                          "Vesk3.ini.Ab12Cd", "Compte3.cds.damaged", "compte3.CDS.NEW"};
+    const QStringList others{"Vesk31.ini", "Compte31.cds.new", "Echeance30.cds", "Compte3a.txt", "Compte.cds",
+                             "Compte0.ini", "Display.ini"};
+    for (const QString& f : own + others)
+        Touch(DirData + f);
+    TListCompte l;
+    l.Add(3, "Trois");
+    l.Add(31, "Trente et un");
+    l.Delete(0);
+    QStringList remaining = QDir(DirData).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = others;
+    remaining.sort();
+    expected.sort();
+    QCOMPARE(remaining, expected);
+}
+
+// A transfer written into the mailbox of an account deleted meanwhile (or
+// any other file the number still has) must never reach the next account.
+void TestTListCompte::newNumberSkipsNumbersWithFiles()
+{
+    TTestEnv env;
+    TListCompte l;
+    NewAccount(l, "A"); // 1
+    NewAccount(l, "B"); // 2
+    NewAccount(l, "C"); // 3
+    l.Delete(l.GetIndex(3));
+    QCOMPARE(l.NewNumber(), 3); // the highest number may come back when nothing of it is left
+    Touch(DirData + "VirCompte3.dat", "Epargne\x11Versement\x11" "12/03/2011\x11" "150\r\n");
+    Touch(DirData + "Echeance4.cds.new");
+    QCOMPARE(l.NewNumber(), 5);
+    const int index = l.Add(l.NewNumber(), "D");
+    QCOMPARE(l.Compte(index)->InternalNumber(), 5);
+    QCOMPARE(l.NewNumber(), 6);
+    // An account restored with a number above the counter is skipped too.
+    l.Add(9, "Restauré");
+    QCOMPARE(l.NewNumber(), 10);
+}
+
+void TestTListCompte::damagedVeskIni_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<bool>("bigFile");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QStringList>("names");  // the accounts the program starts with
+    QTest::addColumn<bool>("proxyKept");     // settings read before the damage kept
+    const QStringList inOrder{"Livret", "Courant"};   // order of the list
+    const QStringList byNumber{"Courant", "Livret"};  // rebuilt from the data folder
+    QTest::newRow("binary") << QByteArray("\x00\x13\xfe garbage \x01\x02", 15) << false << "n'est pas du texte"
+                            << byNumber << false;
+    QTest::newRow("text without sections") << QByteArray("NbCompte=0\r\nautre chose\r\n") << false
+                                           << "ni la section [Vesk] ni la section [Data]" << byNumber << false;
+    QTest::newRow("emptied") << QByteArray("\r\n") << false << "il est vide" << byNumber << false;
+    QTest::newRow("far too big") << QByteArray() << true << "trop volumineux" << byNumber << false;
+    QTest::newRow("unreadable colour")
+        << QByteArray("[Data]\r\nNbCompte=2\r\nIdCompte=5\r\nCpCompte=5\r\nNumero0=5\r\nNumero1=1\r\n"
+                      "[Vesk]\r\nProxyName=proxy\r\nLigneP=rose\r\n")
+        << false << "rose" << inOrder << true;
+}
+
+// A damaged Vesk.ini never reads as an empty account list: it is kept aside
+// untouched, the user is told, and the program starts with the accounts it
+// can find.
+void TestTListCompte::damagedVeskIni()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, bigFile);
+    QFETCH(QString, why);
+    QFETCH(QStringList, names);
+    QFETCH(bool, proxyKept);
+    TTestEnv env;
+    {
+        TListCompte l;
+        l.Add(5, "Livret");
+        l.Add(1, "Courant");
+        l.Vesk().FProxyName = "proxy";
+        l.SaveToFile(true, true);
+    }
+    const QString vesk = DirAppli + "Vesk.ini";
+    if (bigFile) {
+        QFile f(vesk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(TIniFile::MaxFileSize * 2));
+        f.close();
+    } else {
+        Touch(vesk, damage);
+    }
+    const QByteArray damagedBytes = bigFile ? QByteArray() : ReadBytes(vesk);
+
+    TListCompte l;
+    l.LoadFromFile();
+    QCOMPARE(l.ListNomCompte().Names(), names);
+    QCOMPARE(l.Vesk().FProxyName, proxyKept ? QStringLiteral("proxy") : QString());
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    const QString text = env.Prompt.Requests.first().text;
+    QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
+    QVERIFY2(text.contains(vesk) && text.contains("endommagé") && text.contains(why), qPrintable(text));
+    QVERIFY2(text.contains(vesk + ".damaged"), qPrintable(text));
+    if (bigFile)
+        QCOMPARE(QFileInfo(vesk + ".damaged").size(), TIniFile::MaxFileSize * 2);
+    else
+        QCOMPARE(ReadBytes(vesk + ".damaged"), damagedBytes);
+    // The list is written back at once: the next start is a normal one.
+    env.Prompt.Reset();
+    TListCompte again;
+    again.LoadFromFile();
+    QCOMPARE(again.ListNomCompte().Names(), names);
+    QVERIFY(env.Prompt.Requests.isEmpty());
+    QCOMPARE(again.Compte(NewAccount(again, "Nouveau"))->InternalNumber(), 6);
+    // A second damage keeps the first copy; the same one seen again is not
+    // copied twice.
+    if (!bigFile) {
+        Touch(vesk, damagedBytes);
+        TListCompte same;
+        same.LoadFromFile();
+        QVERIFY(!QFile::exists(vesk + ".damaged2"));
+    }
+    Touch(vesk, "\x01");
+    TListCompte third;
+    third.LoadFromFile();
+    QVERIFY(QFile::exists(vesk + ".damaged2"));
+    QCOMPARE(third.NbCompte(), 2);
+}
+
+void TestTListCompte::damagedSettingsFileLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("clear"); // written scrambled unless it is the raw bytes below
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no account section") << QByteArray() << QByteArray("\x93\x07\xff\x10 bruit") << "Vesk5.ini"
+                                        << "les paramètres du compte n'y sont pas";
+    QTest::newRow("unreadable colour") << QByteArray("[Compte5]\r\nNom=Livret\r\nColorFond=rose\r\n") << QByteArray()
+                                       << "Vesk5.ini" << "rose";
+    QTest::newRow("reference codes far too big") << QByteArray() << QByteArray() << "Compte5.ini" << "trop volumineux";
+}
+
+// A damaged settings file of one account no longer stops the start-up: that
+// account is left out (its files kept, the damaged one copied aside), the
+// others start, and its number is never given to a new account.
+void TestTListCompte::damagedSettingsFileLeftOut()
+{
+    QFETCH(QByteArray, clear);
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    TTestEnv env;
+    {
+        TListCompte l;
+        l.Add(1, "Courant");
+        l.Add(5, "Livret");
+        l.Add(7, "Joint");
+        l.SetIdCompte(5);
+        l.SaveToFile(true, true);
+    }
+    Touch(DirData + "Compte5.cds", "opérations du livret");
+    if (file == "Compte5.ini") {
+        QFile f(DirData + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(TIniFile::MaxFileSize + 1));
+    } else {
+        Touch(DirData + file, clear.isEmpty() ? raw : CesarEncode(clear, CesarShift));
+    }
+    const QByteArray damaged = ReadBytes(DirData + file);
+
+    TListCompte l;
+    l.LoadFromFile();
+    QCOMPARE(l.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
+    QVERIFY(!l.Current());
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    const QString text = env.Prompt.Requests.first().text;
+    QVERIFY2(text.contains("n° 5") && text.contains(why) && text.contains(DirData + file + ".damaged"), qPrintable(text));
+    QCOMPARE(ReadBytes(DirData + file + ".damaged"), damaged);
+    QCOMPARE(ReadBytes(DirData + file), damaged); // untouched
+    QCOMPARE(ReadBytes(DirData + "Compte5.cds"), QByteArray("opérations du livret"));
+    QVERIFY(l.NewNumber() > 7);
+    // The list on disk follows: the other accounts keep their places.
+    env.Prompt.Reset();
+    TListCompte again;
+    again.LoadFromFile();
+    QCOMPARE(again.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
+    QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+// Unreadable is not damaged: the start-up stops with the system's reason
+// and nothing is written or copied.
+void TestTListCompte::unreadableSettingsStopAndChangeNothing()
+{
+    TTestEnv env;
+    {
+        TListCompte l;
+        l.Add(1, "Courant");
+        l.Add(5, "Livret");
+        l.SaveToFile(true, true);
+    }
+    QVERIFY(QFile::remove(DirData + "Vesk5.ini"));
+    QVERIFY(QDir().mkpath(DirData + "Vesk5.ini"));
+    const QByteArray vesk = ReadBytes(DirAppli + "Vesk.ini");
+    TListCompte l;
+    QVERIFY_THROWS_EXCEPTION(EVeskError, l.LoadFromFile());
+    QCOMPARE(ReadBytes(DirAppli + "Vesk.ini"), vesk);
+    QVERIFY(QDir(DirData).entryList({"*.damaged*"}, QDir::Files).isEmpty());
+}
+
+// A full disk while Vesk.ini is written: the user reads that the disk is
+// full and that nothing was changed, and nothing was.
+void TestTListCompte::fullDiskWritingVeskIni()
+{
+    TTestEnv env;
+    TListCompte l;
+    l.Add(1, "Courant");
+    l.SaveToFile(true, true);
+    const QByteArray before = ReadBytes(DirAppli + "Vesk.ini");
+    l.Add(2, "Livret");
+    SetFileStepWatcher([](TFileStep step, const QString& path) {
+        return step == TFileStep::Write && path.endsWith("Vesk.ini") ? ENOSPC : 0;
+    });
+    try {
+        l.SaveToFile(false, false);
+        SetFileStepWatcher({});
+        QFAIL("saved");
+    } catch (const EVeskError& e) {
+        SetFileStepWatcher({});
+        QVERIFY2(e.Message().startsWith("Le disque est plein") && e.Message().contains("Rien n'a été modifié")
+                     && e.Message().contains(DirAppli + "Vesk.ini"),
+                 qPrintable(e.Message()));
+    }
+    QCOMPARE(ReadBytes(DirAppli + "Vesk.ini"), before);
+    QCOMPARE(QDir(DirAppli).entryList(QDir::Files | QDir::Hidden), QStringList{"Vesk.ini"});
+    // Failing while the bytes reach the disk says the same.
+    SetFileStepWatcher([](TFileStep step, const QString&) { return step == TFileStep::Sync ? EDQUOT : 0; });
+    QVERIFY_THROWS_EXCEPTION(EVeskError, l.SaveToFile(false, false));
+    SetFileStepWatcher({});
+    QCOMPARE(ReadBytes(DirAppli + "Vesk.ini"), before);
+}
+
+// The same on a real full file system, when one is given
+// (VESK_FULL_DISK_DIR: an empty folder on a small file system, a tmpfs of a
+// few kilobytes for example).
+void TestTListCompte::fullDiskForReal()
+{
+    const QString dir = qEnvironmentVariable("VESK_FULL_DISK_DIR");
+    if (dir.isEmpty())
+        QSKIP("VESK_FULL_DISK_DIR not set");
+    TTestEnv env;
+    DirAppli = dir + "/appli/";
+    DirData = DirAppli + "Data/";
+    QVERIFY(QDir().mkpath(DirData));
+    TListCompte l;
+    l.Add(1, "Courant");
+    l.SaveToFile(false, true);
+    const QByteArray before = ReadBytes(DirAppli + "Vesk.ini");
+    {
+        // Fill what is left.
+        QFile filler(dir + "/remplissage");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    for (int i = 0; i < 200; ++i)
+        l.Add(i + 2, QStringLiteral("Compte au nom assez long pour remplir le fichier %1").arg(i));
+    QString message;
+    try {
+        l.SaveToFile(false, false);
+    } catch (const EVeskError& e) {
+        message = e.Message();
+    }
+    QFile::remove(dir + "/remplissage");
+    QVERIFY2(message.startsWith("Le disque est plein") && message.contains("Rien n'a été modifié"), qPrintable(message));
+    QCOMPARE(ReadBytes(DirAppli + "Vesk.ini"), before);
+    QCOMPARE(QDir(DirAppli).entryList(QDir::Files | QDir::Hidden), QStringList{"Vesk.ini"});
+    QDir(DirAppli).removeRecursively();
 }
 
 QTEST_MAIN(TestTListCompte)

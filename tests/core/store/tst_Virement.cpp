@@ -222,7 +222,9 @@ private slots:
         QCOMPARE(Mois()->RecordCount(), 1);
     }
 
-    // Only the matching transfer writes; an unknown receiving account still gets its mailbox.
+    // Only the matching transfer writes; a receiving account that is not in
+    // the list gets no mailbox (the next account given its number would
+    // take it over) and the user is told.
     void matchingOnly()
     {
         TListVirement& vir = Courant()->ListVirement();
@@ -238,10 +240,33 @@ private slots:
         none->CompteA = 4;
         Load(Courant());
         Record(QDate(2011, 3, 1), 10, "-", true);
-        QCOMPARE(FEnv->Prompt.Texts(), (QStringList{QStringLiteral("Virement sur compte \"Livret\" pris en compte"),
-                                                    QStringLiteral("Virement sur compte \"\" pris en compte")}));
+        QCOMPARE(FEnv->Prompt.Texts(),
+                 (QStringList{QStringLiteral("Virement sur compte \"Livret\" pris en compte"),
+                              QStringLiteral("Le compte destinataire du virement « Épargne / Livret A » n'existe plus : "
+                                             "le virement n'a pas été écrit.")}));
         QCOMPARE(ReadAll(Mailbox()).count('\n'), 1);
-        QVERIFY(QFile::exists(DirData + "VirCompte9.dat"));
+        QVERIFY(!QFile::exists(DirData + "VirCompte9.dat"));
+    }
+
+    // The receiving account is deleted while the program runs, then a new
+    // account takes the freed number: it starts with nothing of the old one.
+    void deletedReceiverPassesNothingOn()
+    {
+        Load(Courant());
+        Record(QDate(2011, 3, 12), 150.00, "-");
+        QVERIFY(QFile::exists(Mailbox()));
+        FList->Delete(FList->GetIndex(4));
+        QVERIFY(!QFile::exists(Mailbox())); // discarded with the account
+        Record(QDate(2011, 3, 13), 60.00, "-", true);
+        QVERIFY(!QFile::exists(Mailbox()));
+        QVERIFY(FEnv->Prompt.LastText().contains("n'existe plus"));
+        FStore->SaveDataCompte(Courant(), true);
+        const int index = FList->Add(FList->NewNumber(), "Nouveau");
+        TCompte* nouveau = FList->Compte(index);
+        Load(nouveau);
+        QVERIFY(!FStore->MiseAJourVirement(nouveau));
+        QCOMPARE(Mois()->RecordCount(), 1);
+        QCOMPARE(nouveau->Solde, 0.0);
     }
 };
 

@@ -108,6 +108,7 @@ class TestFrmVeskMain : public QObject {
 private slots:
     void welcomeWithoutAccount();
     void summaryFrames();
+    void damagedFilesAtStart();
     void soldeMarkup();
     void passWordThreeWrongAnswers();
     void passWordThenEntryView();
@@ -204,6 +205,50 @@ void TestFrmVeskMain::summaryFrames()
     QCOMPARE(f->ComboBoxCarte->itemText(1), QStringLiteral("Visa : solde le 05/05/2011 = 35,00 €"));
     QCOMPARE(f->ComboBoxCarte->itemText(2), QStringLiteral("CB : débit immédiat"));
     QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+// A damaged settings file of one account, then a damaged Vesk.ini: the
+// window starts each time, says what is damaged and shows the accounts that
+// could be read.
+void TestFrmVeskMain::damagedFilesAtStart()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeThreeAccounts();
+    QFile settings(DirData + "Vesk2.ini");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("\x93\x07\xff\x10 bruit");
+    settings.close();
+    {
+        TFormVesk form(nullptr, InstanceName("damaged-settings"));
+        QVERIFY(!form.CreationFailed());
+        ShowAndSettle(form);
+        QCOMPARE(env.Prompt.Requests.size(), 1);
+        QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
+        QVERIFY(env.Prompt.Requests.first().text.contains(DirData + "Vesk2.ini.damaged"));
+        QCOMPARE(ListCompte->ListNomCompte().Names(),
+                 (QStringList{"Compte courant", "Épargne commune", "Ancien compte"}));
+        QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible());
+        QCOMPARE(Frame(1)->lNomCompte->text(), QStringLiteral("Épargne commune"));
+        form.close();
+    }
+    env.Prompt.Reset();
+    QFile vesk(DirAppli + "Vesk.ini");
+    QVERIFY(vesk.open(QIODevice::WriteOnly));
+    vesk.write(QByteArray("\x00\x01 illisible", 12));
+    vesk.close();
+    TFormVesk form(nullptr, InstanceName("damaged-vesk"));
+    QVERIFY(!form.CreationFailed());
+    ShowAndSettle(form);
+    // The damaged settings file of account 2 is still there: said again.
+    QCOMPARE(env.Prompt.Requests.size(), 2);
+    QVERIFY(env.Prompt.Requests.first().text.contains(DirAppli + "Vesk.ini.damaged"));
+    QVERIFY(env.Prompt.Requests.last().text.contains("n° 2"));
+    QVERIFY(!QFile::exists(DirData + "Vesk2.ini.damaged2")); // one copy of one damage
+    // Rebuilt from the data folder, in the order of the accounts' numbers.
+    QCOMPARE(ListCompte->ListNomCompte().Names(),
+             (QStringList{"Compte courant", "Épargne commune", "Ancien compte"}));
+    QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible());
 }
 
 void TestFrmVeskMain::soldeMarkup()

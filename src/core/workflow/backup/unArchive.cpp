@@ -1,6 +1,9 @@
 #include "unArchive.h"
 
+#include "unFileSteps.h"
 #include "unText.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,9 @@
 
 #include <filesystem>
 #include <system_error>
+
+#include <cerrno>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -46,7 +52,7 @@ void AppendU32(QByteArray& out, quint32 value)
 }
 
 // Deflates the whole file into `compressed`; `size` receives the bytes read.
-bool DeflateFile(QFile& file, QByteArray& compressed, quint64& size, QString* error)
+bool DeflateFile(QIODevice& file, const QString& fileName, QByteArray& compressed, quint64& size, QString* error)
 {
     z_stream z{};
     // zlib format, 32 KB window, memory level 8, default level and strategy.
@@ -61,13 +67,13 @@ bool DeflateFile(QFile& file, QByteArray& compressed, quint64& size, QString* er
     for (bool last = false; !last && ok;) {
         const qint64 n = file.read(in.data(), in.size());
         if (n < 0) {
-            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(file.fileName(), file.errorString()));
+            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(fileName, file.errorString()));
             ok = false;
             break;
         }
         size += quint64(n);
         if (size > kMaxStored) {
-            SetError(error, QStringLiteral("Fichier trop volumineux pour une sauvegarde : %1").arg(file.fileName()));
+            SetError(error, QStringLiteral("Fichier trop volumineux pour une sauvegarde : %1").arg(fileName));
             ok = false;
             break;
         }
@@ -83,13 +89,13 @@ bool DeflateFile(QFile& file, QByteArray& compressed, quint64& size, QString* er
             compressed.append(out.constData(), out.size() - qsizetype(z.avail_out));
         } while (z.avail_out == 0 && rc != Z_STREAM_END);
         if (rc == Z_STREAM_ERROR) {
-            SetError(error, QStringLiteral("Compression impossible de %1").arg(file.fileName()));
+            SetError(error, QStringLiteral("Compression impossible de %1").arg(fileName));
             ok = false;
         }
     }
     deflateEnd(&z);
     if (ok && quint64(compressed.size()) > kMaxStored) {
-        SetError(error, QStringLiteral("Fichier trop volumineux pour une sauvegarde : %1").arg(file.fileName()));
+        SetError(error, QStringLiteral("Fichier trop volumineux pour une sauvegarde : %1").arg(fileName));
         ok = false;
     }
     return ok;
@@ -99,7 +105,7 @@ bool DeflateFile(QFile& file, QByteArray& compressed, quint64& size, QString* er
 
 QString ArchiveIncompatibleText() { return QStringLiteral("Fichier de restauration incompatible."); }
 
-bool CompressFiles(const QString& archive, const QStringList& files, QString* error)
+bool CompressEntries(const QString& archive, const QList<TArchiveSource>& sources, QString* error)
 {
     QDir().mkpath(QFileInfo(archive).absolutePath());
     QSaveFile out(archive);
@@ -107,23 +113,31 @@ bool CompressFiles(const QString& archive, const QStringList& files, QString* er
         SetError(error, QStringLiteral("Impossible de créer l'archive %1 : %2").arg(archive, out.errorString()));
         return false;
     }
-    for (const QString& path : files) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
-            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(path, in.errorString()));
+    for (const TArchiveSource& source : sources) {
+        std::unique_ptr<QIODevice> in;
+        if (source.Path.isEmpty()) {
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(source.Data);
+            in = std::move(buffer);
+        } else {
+            in = std::make_unique<QFile>(source.Path);
+        }
+        const QString label = source.Path.isEmpty() ? source.Name : source.Path;
+        if (!in->open(QIODevice::ReadOnly)) {
+            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(label, in->errorString()));
             out.cancelWriting();
             return false;
         }
         QByteArray compressed;
         quint64 size = 0;
-        if (!DeflateFile(in, compressed, size, error)) {
+        if (!DeflateFile(*in, label, compressed, size, error)) {
             out.cancelWriting();
             return false;
         }
         if (size == 0)
             continue; // empty files are not stored
         QByteArray header;
-        const QByteArray name = StoredName(QFileInfo(path).fileName());
+        const QByteArray name = StoredName(source.Name);
         header.append(char(0)); // no folder path
         header.append(char(name.size()));
         header.append(name);
@@ -140,6 +154,14 @@ bool CompressFiles(const QString& archive, const QStringList& files, QString* er
         return false;
     }
     return true;
+}
+
+bool CompressFiles(const QString& archive, const QStringList& files, QString* error)
+{
+    QList<TArchiveSource> sources;
+    for (const QString& path : files)
+        sources << TArchiveSource{QFileInfo(path).fileName(), path, {}};
+    return CompressEntries(archive, sources, error);
 }
 
 bool IsPlainFileName(const QString& name)
@@ -325,14 +347,32 @@ bool TArchiveExtraction::Stage(const QString& archive, const QString& destDir, c
     FNames.clear();
     FError.clear();
     FDest = QDir(destDir).absolutePath();
-    TArchiveReader reader;
-    if (!reader.Open(archive, limits))
-        return Fail(reader.ErrorString());
     QDir().mkpath(FDest);
     // Inside the destination so that Commit() is a rename on one file system.
     FTemp = std::make_unique<QTemporaryDir>(FDest + QStringLiteral("/.restauration-XXXXXX"));
     if (!FTemp->isValid())
         return Fail(QStringLiteral("Impossible de créer un dossier temporaire dans %1").arg(FDest));
+    return StageFiles(archive, FTemp->path(), filter, limits);
+}
+
+bool TArchiveExtraction::StageInto(const QString& archive, const QString& folder, const TArchiveFilter& filter,
+                                   const TArchiveLimits& limits)
+{
+    FNames.clear();
+    FError.clear();
+    FTemp.reset();
+    FDest.clear();
+    if (!StageFiles(archive, folder, filter, limits))
+        return false;
+    return true;
+}
+
+bool TArchiveExtraction::StageFiles(const QString& archive, const QString& folder, const TArchiveFilter& filter,
+                                    const TArchiveLimits& limits)
+{
+    TArchiveReader reader;
+    if (!reader.Open(archive, limits))
+        return Fail(reader.ErrorString());
     QSet<QString> seen;
     quint64 total = 0;
     const auto& entries = reader.Entries();
@@ -350,13 +390,20 @@ bool TArchiveExtraction::Stage(const QString& archive, const QString& destDir, c
         seen.insert(e.Name);
         if (e.Size > limits.MaxEntrySize || total + e.Size > limits.MaxTotalSize)
             return Fail(QStringLiteral("L'entrée %1 dépasse la taille permise.").arg(e.Name));
-        QFile f(FTemp->filePath(e.Name));
+        QFile f(QDir(folder).filePath(e.Name));
+        if (const int err = FileStepFault(TFileStep::Write, f.fileName()))
+            return Fail(WriteErrorText(f.fileName(), err));
         if (!f.open(QIODevice::WriteOnly))
             return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), f.errorString()));
         if (!reader.ReadEntry(i, f, e.Size))
             return Fail(reader.ErrorString());
         if (!f.flush()) // QFile::close() cannot report a full disk
             return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), f.errorString()));
+        // On disk before anything may count on it.
+        if (const int err = FileStepFault(TFileStep::Sync, f.fileName()))
+            return Fail(WriteErrorText(f.fileName(), err));
+        if (const int err = SyncFile(f.handle()))
+            return Fail(WriteErrorText(f.fileName(), err));
         f.close();
         total += e.Size;
         FNames << e.Name;

@@ -36,9 +36,19 @@ struct TArchiveLimits {
 // The message for every archive that cannot be read as this container.
 QString ArchiveIncompatibleText();
 
-// Writes `files` (full paths) into `archive`, in order, each under its own
-// file name; empty files are skipped. The archive appears only once complete.
-// A file that cannot be read fails the whole write (no archive is left).
+// One entry to write: the bytes of `Path`, or `Data` when Path is empty,
+// stored under `Name`.
+struct TArchiveSource {
+    QString Name;
+    QString Path;
+    QByteArray Data;
+};
+
+// Writes the sources into `archive`, in order; empty ones are skipped. The
+// archive appears only once complete. A file that cannot be read fails the
+// whole write (no archive is left).
+bool CompressEntries(const QString& archive, const QList<TArchiveSource>& sources, QString* error = nullptr);
+// Same for files (full paths), each under its own file name.
 bool CompressFiles(const QString& archive, const QStringList& files, QString* error = nullptr);
 
 // True when `name` can only designate a file directly inside the target
@@ -97,6 +107,11 @@ public:
     // twice, a stored folder path on an extracted entry, or a size cap.
     bool Stage(const QString& archive, const QString& destDir, const TArchiveFilter& filter,
                const TArchiveLimits& limits = {});
+    // Same checks, into an existing empty folder the caller owns (and
+    // removes); every staged file is on disk when it returns true. No
+    // Commit() follows.
+    bool StageInto(const QString& archive, const QString& folder, const TArchiveFilter& filter,
+                   const TArchiveLimits& limits = {});
     QStringList Names() const { return FNames; } // staged, in archive order
     // Moves every staged file into destDir, replacing files of the same name.
     bool Commit();
@@ -104,6 +119,8 @@ public:
 
 private:
     bool Fail(const QString& why);
+    bool StageFiles(const QString& archive, const QString& folder, const TArchiveFilter& filter,
+                    const TArchiveLimits& limits);
 
     std::unique_ptr<QTemporaryDir> FTemp;
     QString FDest;

@@ -6,6 +6,8 @@
 #include "unException.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
+#include "unDefinitionIni.h"
+#include "unRestoreSwitch.h"
 #include "unText.h"
 
 #include <QDir>
@@ -19,19 +21,30 @@ QString BackupFolder() { return DirAppli + NomDossierBackup + QLatin1Char('/'); 
 
 QString DataVersion() { return ListCompte ? ListCompte->Vesk().FVersion : VeskDataVersion; }
 
-// Removes the marker file however the backup ends.
-struct TMarkerGuard {
-    QString Path;
-    ~TMarkerGuard()
-    {
-        if (!Path.isEmpty())
-            QFile::remove(Path);
-    }
-};
-
 QString WithBckSuffix(const QString& path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".bck") : path;
+}
+
+// Cuts `stem` so that stem + suffix fits a file name (255 bytes of UTF-8).
+QString FitFileName(QString stem, const QString& suffix)
+{
+    const int room = 255 - int(suffix.toUtf8().size());
+    while (!stem.isEmpty() && stem.toUtf8().size() > room)
+        stem.chop(stem.at(stem.size() - 1).isLowSurrogate() && stem.size() > 1 ? 2 : 1);
+    return stem + suffix;
+}
+
+// The account number named by the marker of an existing archive, -1 when
+// the file is no archive of ours.
+int ArchiveOwner(const QString& path)
+{
+    TArchiveReader reader;
+    TBackupMarker marker;
+    if (!reader.Open(path) || reader.Entries().isEmpty() || !reader.Entries().first().Path.isEmpty()
+        || !ParseBackupMarker(reader.Entries().first().Name, marker))
+        return -1;
+    return marker.IdCompte;
 }
 
 } // namespace
@@ -39,6 +52,21 @@ QString WithBckSuffix(const QString& path)
 QString BackupMarkerName(int aIdCompte, const QString& aNom, const QString& aVersion)
 {
     return QStringLiteral("V=%1_Compte=%2#%3").arg(aVersion).arg(aIdCompte).arg(aNom);
+}
+
+QString BackupFileStem(const QString& aNom)
+{
+    // Replaced: what no file name may hold here ("/", NUL), and what the
+    // removable disks backups often go to refuse.
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString r;
+    r.reserve(aNom.size());
+    for (QChar c : aNom)
+        r += (c.unicode() < 0x20 || c.unicode() == 0x7F || refused.contains(c)) ? QLatin1Char('_') : c;
+    // No hidden file.
+    if (r.startsWith(QLatin1Char('.')))
+        r[0] = QLatin1Char('_');
+    return r;
 }
 
 QStringList BackupCompteFiles(int n)
@@ -58,8 +86,24 @@ QString AutoBackupPath(const TCompte& aCompte)
         dir = BackupFolder();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    return dir + aCompte.Nom() + IntToStr2(today.month()) + QLatin1Char('_') + QString::number(today.year())
-        + QStringLiteral(".bck");
+    const QString suffix =
+        IntToStr2(today.month()) + QLatin1Char('_') + QString::number(today.year()) + QStringLiteral(".bck");
+    const QString stem = BackupFileStem(aCompte.Nom());
+    const int n = aCompte.InternalNumber();
+    // Two accounts of the same name (or names that differ only by replaced
+    // characters) must not replace each other's archive: an archive of
+    // another account keeps its name, this one takes its number along.
+    for (int k = 1;; ++k) {
+        const QString candidate = k == 1 ? stem
+            : k == 2                     ? stem + QStringLiteral(" (%1)").arg(n)
+                                         : stem + QStringLiteral(" (%1-%2)").arg(n).arg(k - 1);
+        const QString path = dir + FitFileName(candidate, suffix);
+        if (!QFileInfo::exists(path))
+            return path;
+        const int owner = ArchiveOwner(path);
+        if (owner == -1 || owner == n)
+            return path;
+    }
 }
 
 bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
@@ -69,35 +113,26 @@ bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
     if (host)
         host->SaveSaisie();
     const int n = aCompte->InternalNumber();
+    // The marker carries the account's number and name into the archive. It
+    // is written from memory: the name need not be a possible file name.
     const QString markerName = BackupMarkerName(n, aCompte->Nom(), DataVersion());
-    const QString marker = BackupFolder() + markerName;
-    QStringList files{marker};
+    QStringList files;
     // A file the account never wrote (no schedule yet, no operation) is
     // left out like an empty one.
     for (const QString& f : BackupCompteFiles(n))
         if (QFileInfo::exists(f))
             files << f;
+    QList<TArchiveSource> sources{{markerName, {}, (QStringList{BackupFolder() + markerName} + files)
+                                                       .join(QStringLiteral("\r\n"))
+                                                       .toUtf8()
+                                                   + "\r\n"}};
+    for (const QString& f : files)
+        sources << TArchiveSource{QFileInfo(f).fileName(), f, {}};
 
-    // The marker carries the account's number and name into the archive. A
-    // name that cannot be part of a file name stops the backup here.
-    TMarkerGuard guard;
     QString error;
-    const bool written = IsPlainFileName(markerName)
-        ? WriteFileAtomic(marker, files.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", &error)
-        : (error = QStringLiteral("Impossible d'écrire le fichier %1 : nom de fichier incorrect.").arg(marker),
-           false);
-    if (!written) {
-        if (aInteractive) {
-            Prompt().Error(error);
-            return false;
-        }
-        throw EVeskError(error);
-    }
-    guard.Path = marker;
-
     if (!aInteractive) {
         const QString archive = AutoBackupPath(*aCompte);
-        if (!CompressFiles(archive, files, &error))
+        if (!CompressEntries(archive, sources, &error))
             throw EVeskError(error);
         return true;
     }
@@ -105,11 +140,12 @@ bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
     QString folder = aCompte->Backup.isEmpty() ? BackupFolder() : aCompte->Backup;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QString archive = Prompt().SaveFile(QStringLiteral("Sauvegarde"), folder + aCompte->Nom(), BackupText::Filter);
+    const QString proposed = FitFileName(BackupFileStem(aCompte->Nom()), QStringLiteral(".bck")).chopped(4);
+    QString archive = Prompt().SaveFile(QStringLiteral("Sauvegarde"), folder + proposed, BackupText::Filter);
     if (archive.isEmpty())
         return false;
     archive = WithBckSuffix(archive);
-    if (!CompressFiles(archive, files, &error)) {
+    if (!CompressEntries(archive, sources, &error)) {
         Prompt().Error(BackupText::Echec);
         return false;
     }
@@ -147,6 +183,29 @@ bool ParseBackupMarker(const QString& aMarker, TBackupMarker& out, QString* erro
     out.Nom = rest.mid(hash + 1);
     return true;
 }
+
+namespace {
+
+// An archive always brings the account's settings file, and it must be
+// one: without it the restored account would be listed with no name and
+// defaults written over its balances.
+bool CheckRestoredSettings(const QString& folder, int n, const QStringList& restored)
+{
+    const QString name = QStringLiteral("Vesk%1.ini").arg(n);
+    if (!restored.contains(name))
+        return false;
+    try {
+        const TIniFile ini = TCompte::ReadSettingsFile(folder + name, n);
+        if (!ini.SectionExists(QStringLiteral("Compte%1").arg(n)))
+            return false;
+        ReadColor(ini, QStringLiteral("Compte%1").arg(n), QStringLiteral("ColorFond"), QStringLiteral("clWhite"));
+    } catch (const EVeskError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool RestoreCompte(TRestoreHost& host)
 {
@@ -186,17 +245,25 @@ bool RestoreCompte(TRestoreHost& host)
         return false;
 
     // The whole archive is read before anything changes: only the account's
-    // own files, as plain names, within the size caps. The marker is skipped.
+    // own files, as plain names, within the size caps, all of them complete
+    // on disk in the account's staging folder. The marker is skipped.
     QSet<QString> expected;
     for (const QString& f : BackupCompteFiles(n))
         expected.insert(QFileInfo(f).fileName());
+    TRestoreSwitch restore(n);
+    if (!restore.Prepare(&error)) {
+        Prompt().Error(error);
+        return false;
+    }
     TArchiveExtraction extraction;
-    const bool staged = extraction.Stage(archive, DirData, [&](const TArchiveEntry& e) {
+    const bool staged = extraction.StageInto(archive, restore.StagingFolder(), [&](const TArchiveEntry& e) {
         if (e.Path.isEmpty() && e.Name == markerEntry.Name)
             return TArchiveAction::Skip;
         return e.Path.isEmpty() && expected.contains(e.Name) ? TArchiveAction::Extract : TArchiveAction::Reject;
     });
-    if (!staged) {
+    const QStringList restored = extraction.Names();
+    if (!staged || !CheckRestoredSettings(restore.StagingFolder(), n, restored)) {
+        restore.Abandon();
         Prompt().Error(BackupText::Incompatible);
         return false;
     }
@@ -204,19 +271,16 @@ bool RestoreCompte(TRestoreHost& host)
     host.CloseSaisie(true, false);
     host.EnableMenuCompte(false);
     host.HideFramesCompte();
-    // Every restored file takes its place before anything of the account is
-    // deleted: a failure leaves its files (or the restored ones) on disk.
-    const QStringList restored = extraction.Names();
-    if (!extraction.Commit()) {
-        Prompt().Error(extraction.ErrorString());
+    // One decided switch: a stop from here on is finished by the next start;
+    // a failure puts the account's files back.
+    if (!restore.Switch(restored, marker.Nom, idx == -1, &error)) {
+        restore.Abandon();
+        Prompt().Error(error);
         host.RefreshFramesCompte(false, true);
         if (idx >= 0 && host.LoadCompte(idx, true))
             host.EnableMenuCompte(true);
         return false;
     }
-    // What the archive did not bring goes, but transfers sent by the other
-    // accounts and not taken over yet are in no backup: they stay.
-    ListCompte->DeleteCompteFile(n, restored + QStringList{QStringLiteral("VirCompte%1.dat").arg(n)});
 
     if (idx == -1) {
         ListCompte->Add(n, marker.Nom);
@@ -228,6 +292,8 @@ bool RestoreCompte(TRestoreHost& host)
     try {
         ListCompte->Compte(index)->LoadFromFile();
         ListCompte->SaveToFile(true, false);
+        // The list knows the account: the switch is over.
+        restore.Finish();
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }

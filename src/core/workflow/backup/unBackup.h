@@ -25,15 +25,22 @@ public:
 
 // Marker name and the four account files (full paths in DirData) of account N.
 QString BackupMarkerName(int aIdCompte, const QString& aNom, const QString& aVersion);
+// A file name made from any account name: "/", NUL, control characters and
+// what removable disks refuse (\ : * ? " < > |) become "_", a leading "."
+// too.
+QString BackupFileStem(const QString& aNom);
 QStringList BackupCompteFiles(int aIdCompte);
 // Automatic archive: name + month on two digits + "_" + year + ".bck" in the
-// account's Backup folder when it exists, else DirAppli + "Backup".
+// account's Backup folder when it exists, else DirAppli + "Backup". When an
+// archive of another account already has that name, the account's number
+// follows the name: "Courant (3)05_2011.bck".
 QString AutoBackupPath(const TCompte& aCompte);
 
 // Writes the archive of one account. Interactive: asks where through the
 // prompt and reports the outcome. Automatic (the monthly catch-up): writes
-// AutoBackupPath() silently and raises EVeskError on failure. The marker file
-// never stays on disk. `host`, when given, saves the docked frame first.
+// AutoBackupPath() silently and raises EVeskError on failure. The marker is
+// written from memory, never as a file. `host`, when given, saves the docked
+// frame first.
 // Returns true when an archive was written.
 bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host = nullptr);
 
@@ -48,7 +55,9 @@ bool ParseBackupMarker(const QString& aMarker, TBackupMarker& out, QString* erro
 // The restore command: asks for an archive, checks it, asks for confirmation
 // and replaces the account's files with the archive's, creating the account
 // when the installation does not know its number. A damaged or hostile
-// archive changes nothing. Returns true when the account was restored.
+// archive (one whose settings file is missing or cannot be read among them)
+// changes nothing; the switch itself is recoverable (unRestoreSwitch.h).
+// Returns true when the account was restored.
 bool RestoreCompte(TRestoreHost& host);
 
 // Texts shown by backup and restore.

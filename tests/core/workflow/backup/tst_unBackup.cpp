@@ -2,6 +2,7 @@
 
 #include "unArchive.h"
 #include "unBackup.h"
+#include "unCesar.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unText.h"
@@ -149,6 +150,11 @@ private slots:
     void backupFailures();
     void oldArchiveAsks();
     void failedLoadIsReported();
+    void undecodableSettingsLeaveNoPhantom();
+    void oddNamesBackedUp_data();
+    void oddNamesBackedUp();
+    void sameNamesKeepTheirOwnArchive();
+    void failedSwitchLeavesNoMix();
 };
 
 void TestUnBackup::backupThenRestoreSameAccount()
@@ -374,6 +380,19 @@ void TestUnBackup::badArchiveChangesNothing_data()
                                 << true << incompatible;
     QTest::newRow("truncated") << (marker + entry("Compte3.ini", "i") + entry("Compte3.cds", "abcdef")).chopped(3)
                                << false << incompatible;
+    // The settings file is what names the account and holds its balances.
+    QTest::newRow("settings not decodable")
+        << marker + entry("Vesk3.ini", "\x93\x07\xff\x10 bruit") + entry("Compte3.ini", "i") + entry("Compte3.cds", "x")
+        << true << incompatible;
+    QTest::newRow("settings of another account")
+        << marker + entry("Vesk3.ini", CesarEncode("[Compte1]\r\nNom=Courant\r\n", CesarShift)) + entry("Compte3.cds", "x")
+        << true << incompatible;
+    QTest::newRow("settings with unreadable colour")
+        << marker + entry("Vesk3.ini", CesarEncode("[Compte3]\r\nNom=Joint\r\nColorFond=rose\r\n", CesarShift))
+               + entry("Compte3.cds", "x")
+        << true << incompatible;
+    QTest::newRow("no settings file") << marker + entry("Compte3.ini", "i") + entry("Compte3.cds", "x") << true
+                                      << incompatible;
 }
 
 void TestUnBackup::badArchiveChangesNothing()
@@ -425,14 +444,6 @@ void TestUnBackup::backupFailures()
     QVERIFY_THROWS_EXCEPTION(EVeskError, BackupCompte(f.Compte(), false));
     QVERIFY(!QFile::exists(marker));
     QVERIFY(QDir().rmdir(automatic));
-    // A name that cannot be part of a file name stops at the marker.
-    WriteFileAtomic(DirData + "Compte3.ini", "x");
-    f.Compte()->SetName("Joint/Livret");
-    f.Env.Prompt.Reset();
-    QVERIFY(!BackupCompte(f.Compte(), true));
-    QCOMPARE(f.Env.Prompt.Requests.size(), 1);
-    QCOMPARE(f.Env.Prompt.Requests.first().kind, TPromptRequest::Error);
-    QVERIFY_THROWS_EXCEPTION(EVeskError, BackupCompte(f.Compte(), false));
     // A chosen name without extension receives ".bck".
     f.Compte()->SetName("Compte joint");
     f.Env.Prompt.Answer(f.Env.Root() + "sans-extension");
@@ -467,6 +478,130 @@ void TestUnBackup::failedLoadIsReported()
     QVERIFY(!f.Restore(f.Archive, {true}));
     QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("La restauration n'a pu être effectuée ..."));
     QVERIFY(!f.Host.Calls.contains("EnableMenuCompte(1)"));
+}
+
+// Restoring an archive whose settings file cannot be decoded on an
+// installation that does not know the account: refused, and no account
+// without a name appears, now or at the next start.
+void TestUnBackup::undecodableSettingsLeaveNoPhantom()
+{
+    TFixture f;
+    f.List.Delete(f.List.GetIndex(3));
+    f.List.SaveToFile(true, true);
+    const QString path = f.Env.Root() + "endommagée.bck";
+    const QString marker = f.Env.Root() + "V=5.0_Compte=3#Compte joint";
+    WriteFileAtomic(marker, "liste");
+    WriteFileAtomic(f.Env.Root() + "Vesk3.ini", "\x93\x07\xff\x10 bruit");
+    WriteFileAtomic(f.Env.Root() + "Compte3.cds", "opérations");
+    QVERIFY(CompressFiles(path, {marker, f.Env.Root() + "Vesk3.ini", f.Env.Root() + "Compte3.cds"}));
+    const auto before = Snapshot(DirData);
+    const QByteArray vesk = ReadFile(DirAppli + "Vesk.ini");
+    QVERIFY(!f.Restore(path, {true}));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Fichier de restauration incompatible."));
+    QVERIFY(!f.Env.Prompt.Texts().contains("Restauration terminée"));
+    QCOMPARE(Snapshot(DirData), before);
+    QCOMPARE(ReadFile(DirAppli + "Vesk.ini"), vesk);
+    QCOMPARE(f.List.ListNomCompte().Names(), QStringList{"Courant"});
+    TListCompte next;
+    next.LoadFromFile();
+    QCOMPARE(next.ListNomCompte().Names(), QStringList{"Courant"});
+}
+
+void TestUnBackup::oddNamesBackedUp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file"); // the monthly archive, March 2011
+    QTest::newRow("colon") << "Compte: joint" << "Compte_ joint03_2011.bck";
+    QTest::newRow("backslash") << "C:\\Banque\\Épargne" << "C__Banque_Épargne03_2011.bck";
+    QTest::newRow("slash") << "Joint/Livret" << "Joint_Livret03_2011.bck";
+    QTest::newRow("dots") << ".." << "_.03_2011.bck";
+    QTest::newRow("control characters") << "Tab\tLigne\x7f" << "Tab_Ligne_03_2011.bck";
+    QTest::newRow("what removable disks refuse") << "a*b?c\"d<e>f|g" << "a_b_c_d_e_f_g03_2011.bck";
+    QTest::newRow("too long for a file name") << QString(300, QChar(0xE9)) << QString(122, QChar(0xE9)) + "03_2011.bck";
+}
+
+// Any account name can be backed up, by hand and every month, and the
+// archive gives the name back exactly.
+void TestUnBackup::oddNamesBackedUp()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    TFixture f;
+    f.Compte()->SetName(name);
+    f.List.ChangeNomCompte(f.List.GetIndex(3), name);
+    f.Compte()->SaveToFile();
+    QCOMPARE(AutoBackupPath(*f.Compte()), f.Compte()->Backup + "/" + file);
+    QVERIFY(BackupCompte(f.Compte(), false));
+    QVERIFY(f.Env.Prompt.Requests.isEmpty());
+    TArchiveReader r;
+    QVERIFY(r.Open(f.Compte()->Backup + "/" + file));
+    QCOMPARE(r.Names().first(), (QStringLiteral("V=5.0_Compte=3#") + name).left(r.Names().first().size()));
+    // By hand: the proposed name is made the same way.
+    f.Env.Prompt.Answer(f.Archive);
+    QVERIFY(BackupCompte(f.Compte(), true));
+    QVERIFY(f.Env.Prompt.Requests.first().value.toString().startsWith(f.Compte()->Backup + "/" + file.chopped(11)));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Sauvegarde du compte terminée"));
+    // Restored on an installation that lost the account: the name comes back.
+    f.List.Delete(f.List.GetIndex(3));
+    f.Env.Prompt.Reset();
+    QVERIFY(f.Restore(f.Archive, {true}));
+    QCOMPARE(f.List.Compte(f.List.GetIndex(3))->Nom(), name);
+}
+
+// Two accounts of the same name (or whose names differ only by replaced
+// characters) each keep their own monthly archive.
+void TestUnBackup::sameNamesKeepTheirOwnArchive()
+{
+    TFixture f;
+    f.List.Add(5, "Compte joint");
+    f.List.Add(7, "A:b");
+    f.List.Add(8, "A/b");
+    for (int n : {5, 7, 8}) {
+        TCompte* c = f.List.Compte(f.List.GetIndex(n));
+        c->Backup = f.Compte()->Backup;
+        c->SaveToFile();
+        WriteFileAtomic(DirData + QStringLiteral("Compte%1.cds").arg(n), QByteArray::number(n));
+    }
+    auto owner = [](const QString& path) {
+        TArchiveReader r;
+        return r.Open(path) ? r.Names().first() : QString("<absent>");
+    };
+    const QString dir = f.Compte()->Backup + "/";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n : {3, 5, 7, 8})
+            QVERIFY(BackupCompte(f.List.Compte(f.List.GetIndex(n)), false));
+        QCOMPARE(owner(dir + "Compte joint03_2011.bck"), QStringLiteral("V=5.0_Compte=3#Compte joint"));
+        QCOMPARE(owner(dir + "Compte joint (5)03_2011.bck"), QStringLiteral("V=5.0_Compte=5#Compte joint"));
+        QCOMPARE(owner(dir + "A_b03_2011.bck"), QStringLiteral("V=5.0_Compte=7#A:b"));
+        QCOMPARE(owner(dir + "A_b (8)03_2011.bck"), QStringLiteral("V=5.0_Compte=8#A/b"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 4);
+    }
+    // A file of that name that is no archive of another account is replaced.
+    WriteFileAtomic(dir + "Compte joint (5)03_2011.bck", "pas une archive");
+    QCOMPARE(AutoBackupPath(*f.List.Compte(f.List.GetIndex(5))), dir + "Compte joint (5)03_2011.bck");
+}
+
+// The restored files are put in place all together or not at all: a
+// failure on the last one leaves every file of the account as it was.
+void TestUnBackup::failedSwitchLeavesNoMix()
+{
+    TFixture f;
+    f.Backup();
+    WriteFileAtomic(DirData + "Compte3.cds", "changé");
+    f.Compte()->Solde = 99;
+    f.Compte()->SaveToFile();
+    QVERIFY(QFile::remove(DirData + "Echeance3.cds"));
+    QVERIFY(QDir().mkpath(DirData + "Echeance3.cds/occupé"));
+    const auto before = f.Files3();
+    const auto all = Snapshot(DirData);
+    QVERIFY(!f.Restore(f.Archive, {true}));
+    QVERIFY2(f.Env.Prompt.Texts().join('\n').contains("Impossible de remplacer Echeance3.cds"),
+             qPrintable(f.Env.Prompt.Texts().join('\n')));
+    QCOMPARE(f.Files3(), before);
+    QCOMPARE(Snapshot(DirData), all);
+    TListCompte next;
+    next.LoadFromFile();
+    QCOMPARE(f.Files3(), before);
 }
 
 QTEST_MAIN(TestUnBackup)
