@@ -266,7 +266,7 @@ private slots:
         Load(nouveau);
         QVERIFY(!FStore->MiseAJourVirement(nouveau));
         QCOMPARE(Mois()->RecordCount(), 1);
-        QCOMPARE(nouveau->Solde, 0.0);
+        QCOMPARE(nouveau->Solde, Eur(0.0));
     }
 };
 

@@ -94,7 +94,7 @@ struct TFixture {
         QVERIFY(BackupCompte(List.Compte(1), false));
         QVERIFY(QFile::rename(AutoBackupPath(*List.Compte(1)), Archive));
         if (known) {
-            List.Compte(1)->Solde = 99;
+            List.Compte(1)->Solde = Eur(99);
             List.Compte(1)->SaveToFile();
             WriteFileAtomic(DirData + "Compte3.cds", QByteArray(tableSize, 'c') + "courant");
             WriteFileAtomic(DirData + "Compte3.bak", "précédent");

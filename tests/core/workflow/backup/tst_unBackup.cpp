@@ -588,7 +588,7 @@ void TestUnBackup::failedSwitchLeavesNoMix()
     TFixture f;
     f.Backup();
     WriteFileAtomic(DirData + "Compte3.cds", "changé");
-    f.Compte()->Solde = 99;
+    f.Compte()->Solde = Eur(99);
     f.Compte()->SaveToFile();
     QVERIFY(QFile::remove(DirData + "Echeance3.cds"));
     QVERIFY(QDir().mkpath(DirData + "Echeance3.cds/occupé"));
