@@ -212,6 +212,8 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     }
 
     IsArchive = boolean("IsArchive", false);
+    TableVide = boolean("TableVide", false);
+    Sequence = integer(QStringLiteral("Sequence"), 0);
 }
 
 void TCompte::SaveToIni(TIniFile& ini) const
@@ -291,6 +293,8 @@ void TCompte::SaveToIni(TIniFile& ini) const
     }
     boolean("IsArchive", IsArchive);
     ini.WriteFloat(s, QStringLiteral("DateTime"), DateTimeToFloat(Now()));
+    boolean("TableVide", TableVide);
+    integer("Sequence", Sequence);
 }
 
 void TCompte::SaveToFile()

@@ -136,6 +136,12 @@ public:
     std::vector<std::unique_ptr<TCarte>> Carte;
     std::vector<std::unique_ptr<TCheque>> Cheque;
     bool IsArchive = false;
+    // The operations table was removed on purpose (nothing but the opening
+    // balance was left): its ".bak" must not come back.
+    bool TableVide = false;
+    // Count of saves of the account; the operations table records the one it
+    // was written with, so a stop between the two writes can be recognised.
+    int Sequence = 0;
 
 private:
     QString FNom;

@@ -2,6 +2,7 @@
 // account's operations and schedules; filters and month states.
 #include "dmDataBase.h"
 
+#include "TPrompt.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
@@ -68,13 +69,31 @@ void TakeBackInterruptedSave(const QString& file)
         return;
     try {
         TMyClientDataSet probe;
+        probe.Backup = false; // only a look: nothing is recovered or moved
         probe.LoadFromFile(true, pending);
     } catch (const std::exception&) {
         return;
     }
     QFile::rename(pending, file);
 }
+
+const QString KRecovery = QStringLiteral("Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ...");
 } // namespace
+
+void TdtmVesk::ReportLoad(const TMyClientDataSet* aTable)
+{
+    const TTableLoadReport& r = aTable->LastLoad();
+    if (!r.FromBackup)
+        return;
+    QString text = KRecovery;
+    const QString bak = QFileInfo(TMyClientDataSet::BackupName(aTable->FileName)).fileName();
+    text += QStringLiteral("\rLe fichier %1 a été remplacé par sa sauvegarde %2 : les changements faits depuis cette "
+                           "sauvegarde sont perdus.")
+                .arg(QFileInfo(aTable->FileName).fileName(), bak);
+    if (!r.DamagedKeptAs.isEmpty())
+        text += QStringLiteral("\rLe fichier abîmé est conservé sous le nom %1.").arg(QFileInfo(r.DamagedKeptAs).fileName());
+    Prompt().Information(text);
+}
 
 TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
 {
@@ -130,9 +149,18 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         ControlDateIndex(oldIndex);
         const QString file = DirData + QStringLiteral("Compte%1.cds").arg(aCompte->InternalNumber());
         TakeBackInterruptedSave(file);
-        if (QFileInfo::exists(file)) {
+        FTakenMailboxes.clear();
+        FLoadedMailboxTokens.clear();
+        FStateAdopted = false;
+        // A missing table whose backup is there lost its file (a stop during a
+        // recovery, a file removed outside): the backup is read, unless the
+        // program removed the table itself when only the opening balance was left.
+        const bool fromBackupOnly = !QFileInfo::exists(file) && !aCompte->TableVide
+                                    && QFileInfo::exists(TMyClientDataSet::BackupName(file));
+        if (QFileInfo::exists(file) || fromBackupOnly) {
             Ta_Mois->FileName = file;
             Ta_Mois->LoadFromFile(true, QString());
+            ReportLoad(Ta_Mois);
             EnsureDateIndex(Ta_Mois, KIdData);
             const bool desc = IndexDescending(Ta_Mois, KIXDate);
             DeleteUndated(Ta_Mois, desc, KIdData, true);
@@ -148,9 +176,14 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
                 }
             }
             Ta_Mois->First();
+            FLoadedMailboxTokens = Ta_Mois->FileTags.value(QStringLiteral("Virements")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            AdoptTableState(aCompte);
+            ReplayEcheance(aCompte);
+            CheckBalances(aCompte);
         } else {
             ResetMoisSchema();
             Ta_Mois->FileName = file;
+            Ta_Mois->FileTags.clear();
             Ta_Mois->CreateDataSet();
             const QDate today = Today();
             if (aCheckDate) {
@@ -168,6 +201,10 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
             }
         }
         return true;
+    } catch (const ETableFileError& e) {
+        // Not opened; the file is as it was.
+        Prompt().Error(e.Message());
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -177,26 +214,50 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
 {
     if (!aCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
-    aCompte->SaveToFile();
+    // The operations table first: it is what the balances and the month
+    // reached are checked against at the next load. Then the schedules (a
+    // stop before them is recognised by the month recorded in each table),
+    // the settings last, and the mailboxes taken over once the table holding
+    // their transfers is on disk.
     bool fewRecords = false;
-    if (Ta_Mois->Active()) {
+    const bool moisActive = Ta_Mois->Active();
+    if (moisActive) {
         TTableStateGuard guard(Ta_Mois);
         guard.KeepIndex();
         Ta_Mois->SetFiltered(false);
         fewRecords = Ta_Mois->RecordCount() <= 1;
     }
+    const bool removeTable = aClose && moisActive && fewRecords && !Ta_Mois->FileName.isEmpty();
+    if (moisActive && !removeTable) {
+        RecordTableState(aCompte);
+        aCompte->TableVide = false;
+    }
     if (aClose) {
         const QString file = Ta_Mois->FileName;
-        const bool wasActive = Ta_Mois->Active();
-        Ta_Mois->Close();
-        // Nothing but the opening balance: no operations file (the .bak stays).
-        if (wasActive && fewRecords && !file.isEmpty())
+        if (removeTable) {
+            // Nothing but the opening balance: no operations file (the .bak
+            // stays). The settings say so first, so that a stop in between
+            // never brings the backup's operations back.
+            aCompte->TableVide = true;
+            aCompte->SaveToFile();
+            Ta_Mois->Close();
             QFile::remove(file);
+        } else {
+            Ta_Mois->Close();
+        }
+        RemoveTakenMailboxes();
+        if (Ta_Echeance->Active())
+            RecordEcheanceState(aCompte);
         Ta_Echeance->Close();
+        aCompte->SaveToFile();
         if (ListCompte)
             ListCompte->SetIdCompte(-1);
-    } else if (Ta_Mois->Active()) {
-        Ta_Mois->SaveToFile(QString(), true);
+    } else {
+        if (moisActive) {
+            Ta_Mois->SaveToFile(QString(), true);
+            RemoveTakenMailboxes();
+        }
+        aCompte->SaveToFile();
     }
 }
 
@@ -206,18 +267,42 @@ bool TdtmVesk::LoadDataEcheance(int aId)
         Ta_Echeance->Close();
         const QString file = DirData + QStringLiteral("Echeance%1.cds").arg(aId);
         TakeBackInterruptedSave(file);
-        if (QFileInfo::exists(file)) {
+        if (QFileInfo::exists(file) || QFileInfo::exists(TMyClientDataSet::BackupName(file))) {
             Ta_Echeance->FileName = file;
-            Ta_Echeance->LoadFromFile(true, QString());
+            try {
+                Ta_Echeance->LoadFromFile(true, QString());
+            } catch (const ETableFileError& e) {
+                if (e.Fault != TTableFileFault::Damaged)
+                    throw;
+                // The schedules alone are lost, not the account: the damaged
+                // file is kept aside and the account opens without schedules.
+                const QString aside = TMyClientDataSet::DamagedName(file);
+                if (!QFile::rename(file, aside))
+                    throw;
+                Prompt().Warning(QStringLiteral("Le fichier des opérations programmées %1 est abîmé et n'a pas de "
+                                                "sauvegarde.\rLe compte s'ouvre sans opérations programmées : "
+                                                "saisissez-les à nouveau.\rLe fichier abîmé est conservé sous le nom %2.")
+                                     .arg(QFileInfo(file).fileName(), QFileInfo(aside).fileName()));
+                ResetEcheanceSchema();
+                Ta_Echeance->FileName = file;
+                Ta_Echeance->FileTags.clear();
+                Ta_Echeance->CreateDataSet();
+                return true;
+            }
+            ReportLoad(Ta_Echeance);
             EnsureDateIndex(Ta_Echeance, QStringLiteral("IdEcheance"));
             DeleteUndated(Ta_Echeance, IndexDescending(Ta_Echeance, KIXDate), QStringLiteral("IdEcheance"), false);
             Ta_Echeance->First();
         } else {
             ResetEcheanceSchema();
             Ta_Echeance->FileName = file;
+            Ta_Echeance->FileTags.clear();
             Ta_Echeance->CreateDataSet();
         }
         return true;
+    } catch (const ETableFileError& e) {
+        Prompt().Error(e.Message());
+        return false;
     } catch (const std::exception&) {
         return false;
     }

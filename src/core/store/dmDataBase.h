@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TCompte;
 struct TRIB;
@@ -21,6 +22,15 @@ class TListVirement;
 class TListNomCompte;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
+
+// Balances as the operations table gives them.
+struct TTableBalances {
+    TMoney Solde;
+    TMoney SoldeI;
+    std::vector<std::pair<TMoney, TMoney>> Cards; // per card: DebitMois, DebitMoisPlus
+    bool CardsKnown = true;  // every card operation belongs to a known card
+    bool RunningOk = true;   // the last running "Solde" equals the sum
+};
 
 class TdtmVesk : public QObject {
     Q_OBJECT
@@ -95,7 +105,9 @@ public:
     // --- Scheduled operations and letter changes (dmDataBaseEcheance.cpp). ---
     // Carries out every schedule falling due in month mm of year aa; true
     // when at least one was carried out.
-    bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm);
+    // With aCarry false only the schedules move on (counts, one-offs), as
+    // when their operations are already in the table.
+    bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry = true);
     // In month mm of year aa, operations lettered op get op2 ("U" only once
     // their date has come, moving SoldeI); true when any changed. With
     // aTransactions, only operations whose "Transaction" is one of them.
@@ -114,7 +126,33 @@ public:
     // DirData + "VirCompte" + N + ".dat"
     static QString VirementFileName(int aIdCompte);
 
+    // --- Checks of a loaded account against its table (dmDataBaseControl.cpp). ---
+    TTableBalances TableBalances(const TCompte* aCompte);
+    // Repairs the settings' balances from the table; true (and the user is
+    // told once) when any was wrong.
+    bool CheckBalances(TCompte* aCompte);
+    // Amounts are compared in whole cents.
+
 private:
+    // Says that a table came back from its backup.
+    void ReportLoad(const TMyClientDataSet* aTable);
+    // The save count and catch-up progress written with the table; taken back
+    // at load when the settings file is older than the table.
+    void RecordTableState(TCompte* aCompte);
+    void RecordEcheanceState(TCompte* aCompte);
+    bool AdoptTableState(TCompte* aCompte);
+    // Schedules saved behind the operations (a stop between the two) are
+    // moved on to the month the operations reached.
+    void ReplayEcheance(TCompte* aCompte);
+    // Mailbox files whose transfers are in Ta_Mois, deleted once it is saved.
+    void RemoveTakenMailboxes();
+    // Appends the transfers of mailbox lines; `failed` is set when a line
+    // does not read. True when any was taken.
+    bool TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, bool& failed);
+    QStringList FTakenMailboxes;
+    QStringList FLoadedMailboxTokens; // mailboxes the table read from disk holds
+
+    bool FStateAdopted = false;
     TDataBaseCompil Compil() const;
     // Row of the operation aId in the present view of Ta_Mois, -1 when absent.
     int LocateMoisId(int aId);

@@ -36,7 +36,7 @@ void SelectDateOrder(TMyClientDataSet* t)
 }
 } // namespace
 
-bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
+bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
 {
     if (!aCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
@@ -75,7 +75,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
         // A one-off goes once carried out, or once its month has passed unseen.
         bool remove = periode == 0 && (due || (date.isValid() && date < d1));
 
-        if (due) {
+        if (due && aCarry) {
             const QDate opDate = EncodeDateSafe(aa, mm, date.day());
             const QString transaction = eTransaction->AsString();
             const QString pointe = transaction == KCommentaire ? QStringLiteral("X")
@@ -105,6 +105,8 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
                 TestVirement(aCompte->ListVirement(), names, false);
                 UpdateSolde(idData);
             }
+        }
+        if (due) {
 
             if (eNombre && !eNombre->IsNull() && eNombre->AsInteger() != 0) {
                 const int left = eNombre->AsInteger() - 1;
@@ -124,8 +126,9 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm)
             ++pos;
         }
     }
-    if (changed)
-        SaveDataEcheance();
+    // Saved with the operations (SaveDataCompte), after them: saved alone
+    // first, a stop would lose the operations the schedules already count.
+    Q_UNUSED(changed);
     return carried;
 }
 

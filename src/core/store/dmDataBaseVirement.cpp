@@ -13,7 +13,10 @@
 #include "unText.h"
 #include "unTableGuard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -105,23 +108,79 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
     }
 }
 
+void TdtmVesk::RemoveTakenMailboxes()
+{
+    for (const QString& f : std::as_const(FTakenMailboxes))
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            Prompt().Error(QStringLiteral("Impossible de supprimer le fichier des virements %1 : ses virements sont déjà "
+                                          "enregistrés et ne seront pas repris.").arg(f));
+    FTakenMailboxes.clear();
+}
+
 bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
 {
     if (!aCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
-    const QString fileName = VirementFileName(aCompte->InternalNumber());
-    QFile file(fileName);
-    if (!file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : %2").arg(fileName, file.errorString()));
-        return false;
+    // The mailbox is first renamed under a name of its own: the sending side
+    // starts a new one, and the table records that name with the transfers
+    // it took. The renamed file is deleted only once the table is saved; a
+    // stop before finds it again and the name in the table tells whether its
+    // transfers are already in.
+    const QString mailbox = VirementFileName(aCompte->InternalNumber());
+    const QString prefix = QFileInfo(mailbox).fileName() + QLatin1Char('.');
+    if (QFileInfo::exists(mailbox)) {
+        const QString token = QString::number(Now().toMSecsSinceEpoch(), 36) + QLatin1Char('-')
+                              + QString::number(QRandomGenerator::global()->generate() % 1679616u, 36);
+        if (!QFile::rename(mailbox, mailbox + QLatin1Char('.') + token)) {
+            Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : le fichier ne peut être "
+                                          "déplacé.").arg(mailbox));
+            return false;
+        }
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-
+    const QString taggedKey = QStringLiteral("Virements");
+    QStringList tokens = Ta_Mois->FileTags.value(taggedKey).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList pending = QDir(QFileInfo(mailbox).path()).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    QStringList still; // tokens whose file is still there: the others need no memory
     bool taken = false;
     bool failed = false;
+    for (const QString& name : pending) {
+        const QString token = name.mid(prefix.size());
+        const QString fileName = QFileInfo(mailbox).path() + QLatin1Char('/') + name;
+        still << token;
+        if (tokens.contains(token)) {
+            // Already in the table: read from disk with it, the file goes now;
+            // taken in this session, once the table is saved.
+            if (FLoadedMailboxTokens.contains(token))
+                QFile::remove(fileName);
+            else
+                FTakenMailboxes << fileName;
+            continue;
+        }
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : %2").arg(fileName, file.errorString()));
+            continue;
+        }
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        if (TakeOverLines(aCompte, lines, failed))
+            taken = true;
+        tokens << token;
+        FTakenMailboxes << fileName;
+    }
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&](const QString& t) { return !still.contains(t); }),
+                 tokens.end());
+    if (tokens.join(QLatin1Char(';')) != Ta_Mois->FileTags.value(taggedKey))
+        Ta_Mois->SetFileTag(taggedKey, tokens.join(QLatin1Char(';')));
+    if (failed)
+        Prompt().Warning(QStringLiteral("Attention, un ou plusieurs virements n'ont pu être écrit.\n"
+                                        "Vérifiez vos données sur ce compte"));
+    return taken;
+}
+
+bool TdtmVesk::TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, bool& failed)
+{
+    bool taken = false;
     for (QByteArray raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
@@ -181,15 +240,5 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
         }
     }
 
-    // Taken over once only: a mailbox that stayed would credit its lines again.
-    if (!QFile::remove(fileName)) {
-        QFile truncate(fileName);
-        if (!truncate.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Prompt().Error(QStringLiteral("Impossible de supprimer le fichier des virements %1 : %2")
-                               .arg(fileName, truncate.errorString()));
-    }
-    if (failed)
-        Prompt().Warning(QStringLiteral("Attention, un ou plusieurs virements n'ont pu être écrit.\n"
-                                        "Vérifiez vos données sur ce compte"));
     return taken;
 }

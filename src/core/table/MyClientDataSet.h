@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,33 @@ public:
 
 private:
     QString FMessage;
+};
+
+// Why a table file could not be used. Only Damaged is about the content;
+// the others leave the file as it is.
+enum class TTableFileFault {
+    None,
+    Missing,        // no such file
+    Damaged,        // the content does not decode
+    UnknownVersion, // written by a newer program
+    Locked,         // held by another program
+    Denied          // no permission, or the system cannot read it
+};
+
+// A table file that could not be loaded, and why; nothing was changed on disk.
+class ETableFileError : public EDataSetError {
+public:
+    ETableFileError(TTableFileFault fault, const QString& path, const QString& message)
+        : EDataSetError(message), Fault(fault), Path(path) {}
+    TTableFileFault Fault;
+    QString Path;
+};
+
+// What a load had to do besides reading the file.
+struct TTableLoadReport {
+    bool FromBackup = false; // the file was unreadable or missing: its ".bak" took its place
+    QString DamagedKeptAs;   // where the damaged file was put aside (empty: none)
+    int Version = 0;         // format version of the file read
 };
 
 // Thrown by an event handler to cancel the action without a message.
@@ -203,6 +231,10 @@ public:
     bool PFlagsToUpdate = true;
     bool AutoMergeChange = false;
     QString FileName;
+    // Small named texts saved inside the table file with the records, so that
+    // they reach the disk in the same step (the store's record of how far
+    // the table was brought up to date).
+    QMap<QString, QString> FileTags;
 
     // --- Events. ---
     TDataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -235,6 +267,21 @@ public:
     // --- Files. ---
     void LoadFromFile(bool controlEnabled = true, const QString& fileName = {});
     void SaveToFile(const QString& fileName = {}, bool keepRecord = true);
+    // What the last LoadFromFile did (recovery from the backup, damaged file
+    // put aside); the caller tells the user.
+    const TTableLoadReport& LastLoad() const { return FLastLoad; }
+    // A changed tag makes the next save write the file.
+    void SetFileTag(const QString& key, const QString& value)
+    {
+        if (FileTags.value(key) != value || !FileTags.contains(key)) {
+            FileTags.insert(key, value);
+            FDataChanged = true;
+        }
+    }
+    // The next free "<file>.damaged" name (".damaged2", ... when taken).
+    static QString DamagedName(const QString& file);
+    // The backup of a table file: "<path>/<base>.bak".
+    static QString BackupName(const QString& file);
     bool DataChanged() const { return FDataChanged; }
 
     // --- Cursor. ---
@@ -422,6 +469,7 @@ private:
     int FAutoFloor = 0; // counter stored in the file being loaded
     qint64 FAutoRecordsTop = -1; // largest number among the loaded records, when the file read told
     bool FDataChanged = false;
+    TTableLoadReport FLastLoad;
     int FChangeCount = 0;
     std::vector<quint64> FInsertedSinceApply;
     int FDisableCount = 0;

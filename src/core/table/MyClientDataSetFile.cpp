@@ -3,10 +3,10 @@
 // rules around them (backup generation, recovery from the backup).
 #include "MyClientDataSet.h"
 
+#include "MyClientDataSetFileV1.h"
 #include "MyClientDataSetFilter.h"
 #include "MyClientDataSetIndex.h"
 #include "MyClientDataSetStore.h"
-#include "TPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,11 +136,46 @@ void FillColumn(TDataRecord* const* recs, qint64 from, qint64 to, int f, const q
     }
 }
 
-QString BackupName(const QString& name)
+// Why the last call on `db` failed: a lock, an access error, or damage.
+TTableFileFault FaultOf(sqlite3* db)
 {
-    const QFileInfo fi(name);
-    const QString dir = fi.path() == QLatin1String(".") && !name.startsWith(QLatin1String("./")) ? QString() : fi.path() + QLatin1Char('/');
-    return dir + fi.completeBaseName() + QStringLiteral(".bak");
+    if (!db)
+        return TTableFileFault::Denied;
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return TTableFileFault::Locked;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY: return TTableFileFault::Denied;
+    default: return TTableFileFault::Damaged;
+    }
+}
+
+QString FaultMessage(TTableFileFault fault, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (fault) {
+    case TTableFileFault::Missing:
+        return QStringLiteral("Le fichier de données <%1> est introuvable.").arg(name);
+    case TTableFileFault::UnknownVersion:
+        return QStringLiteral("Le fichier de données <%1> a été écrit par une version plus récente du programme.\n"
+                              "Il n'a pas été modifié : mettez le programme à jour pour l'ouvrir.")
+            .arg(name);
+    case TTableFileFault::Locked:
+        return QStringLiteral("Le fichier de données <%1> est verrouillé par un autre programme.\n"
+                              "Il n'a pas été modifié : fermez l'autre programme puis réessayez.")
+            .arg(name);
+    case TTableFileFault::Denied:
+        return QStringLiteral("Le fichier de données <%1> ne peut pas être lu (droits d'accès ou erreur du disque).\n"
+                              "Il n'a pas été modifié.")
+            .arg(name);
+    default:
+        return QStringLiteral("Impossible de lire le fichier de donnée <%1>.\rEssayez de faire une restauration des bases ...")
+            .arg(name);
+    }
 }
 } // namespace
 
@@ -172,28 +207,41 @@ public:
         // Largest value of the numbering field, -1 when not known.
         qint64 AutoTop = -1;
         bool OrderChecked = false; // Order is known to be sorted by its index
+        int Version = 0;
+        QMap<QString, QString> Tags;
     };
 
-    // False when the file is missing, is not a table file or is damaged.
-    // Records are numbered (Seq) from firstSeq.
-    static bool Read(const QString& path, TContent& out, quint64 firstSeq, TRecordStore& spare)
+    // None when the file was read; otherwise why not. Records are numbered
+    // (Seq) from firstSeq.
+    static TTableFileFault Read(const QString& path, TContent& out, quint64 firstSeq, TRecordStore& spare)
     {
+        if (!QFileInfo::exists(path))
+            return TTableFileFault::Missing;
         if (!QFileInfo(path).isFile())
-            return false;
+            return TTableFileFault::Denied;
+        {
+            // An access error is not damage: say so before SQLite calls it "not a database".
+            QFile probe(path);
+            if (!probe.open(QIODevice::ReadOnly))
+                return TTableFileFault::Denied;
+        }
         TDb db;
         const QByteArray p = QFile::encodeName(path);
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return false;
+            return FaultOf(db.Db);
+        // Another program's lock is waited for a moment, then reported.
+        sqlite3_busy_timeout(db.Db, 300);
         // Pages mapped rather than copied through read().
         Exec(db.Db, "PRAGMA mmap_size=268435456;");
         qint64 count = -1;
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT key, value FROM meta"), st))
-                return false;
+                return FaultOf(db.Db);
             bool format = false;
             int version = 0;
-            while (sqlite3_step(st.S) == SQLITE_ROW) {
+            int rc;
+            while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
                 const QString key = Col(st.S, 0);
                 if (key == QLatin1String("format"))
                     format = Col(st.S, 1) == QLatin1String(KFormat);
@@ -203,44 +251,58 @@ public:
                     out.AutoValue = sqlite3_column_int(st.S, 1);
                 else if (key == QLatin1String("records"))
                     count = sqlite3_column_int64(st.S, 1);
+                else if (key.startsWith(QLatin1String("tag:")))
+                    out.Tags.insert(key.mid(4), Col(st.S, 1));
             }
-            if (!format || version != KVersion || count < 0 || count > 0x7fffffff)
-                return false;
+            if (rc != SQLITE_DONE)
+                return FaultOf(db.Db);
+            if (!format || version < 1)
+                return TTableFileFault::Damaged;
+            if (version > KVersion)
+                return TTableFileFault::UnknownVersion;
+            out.Version = version;
+            if (version == KVersion && (count < 0 || count > 0x7fffffff))
+                return TTableFileFault::Damaged;
         }
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT name, type, size, calculated FROM fields ORDER BY pos"), st))
-                return false;
+                return FaultOf(db.Db);
             int rc;
             while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
                 TFieldDef d{Col(st.S, 0), FieldTypeFromName(Col(st.S, 1)), sqlite3_column_int(st.S, 2),
                             sqlite3_column_int(st.S, 3) != 0};
                 if (d.Name.isEmpty() || d.DataType == TFieldType::ftUnknown)
-                    return false;
+                    return FaultOf(db.Db);
                 out.Defs.append(d);
             }
             if (rc != SQLITE_DONE || out.Defs.isEmpty() || out.Defs.size() > KMaxFields)
-                return false;
+                return FaultOf(db.Db);
         }
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT name, fields, descfields, options FROM indexes ORDER BY pos"), st))
-                return false;
+                return FaultOf(db.Db);
             int rc;
             while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
                 out.Indexes.append({Col(st.S, 0), Col(st.S, 1), Col(st.S, 2), sqlite3_column_int(st.S, 3)});
             if (rc != SQLITE_DONE)
-                return false;
+                return FaultOf(db.Db);
         }
         out.Store = std::make_unique<TRecordStore>();
         TRecordStore& store = *out.Store;
         store.Reset(out.Defs);
         store.TakeSpare(spare);
+        if (out.Version == 1) {
+            if (!ReadTableRowsV1(db.Db, out.Defs, store, out.Records, firstSeq))
+                return FaultOf(db.Db);
+            return TTableFileFault::None;
+        }
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT sum, data FROM texts WHERE id = 1"), st)
                 || sqlite3_step(st.S) != SQLITE_ROW || !ReadTexts(st.S, store))
-                return false;
+                return FaultOf(db.Db);
         }
         std::vector<int> stored;
         int autoField = -1;
@@ -255,7 +317,7 @@ public:
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT name, data FROM orders"), st))
-                return false;
+                return FaultOf(db.Db);
             if (sqlite3_step(st.S) == SQLITE_ROW) {
                 const int bytes = sqlite3_column_bytes(st.S, 1);
                 const auto* d = static_cast<const char*>(sqlite3_column_blob(st.S, 1));
@@ -287,13 +349,13 @@ public:
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("SELECT count, sum, data FROM chunks ORDER BY id"), st))
-                return false;
+                return FaultOf(db.Db);
             int rc;
             while ((rc = sqlite3_step(st.S)) == SQLITE_ROW)
                 if (!ReadChunk(st.S, store, stored, out.Records, firstSeq, count, autoField, out.AutoTop, keys))
-                    return false;
+                    return FaultOf(db.Db);
             if (rc != SQLITE_DONE || qint64(out.Records.size()) != count)
-                return false;
+                return FaultOf(db.Db);
         }
         if (keys.On && !out.Order.empty()) {
             out.OrderChecked = CheckOrder(keys, store, out.Order);
@@ -302,7 +364,7 @@ public:
                 out.Order.clear();
             }
         }
-        return true;
+        return TTableFileFault::None;
     }
 
     static void Write(const QString& path, const TMyClientDataSet& t)
@@ -349,6 +411,10 @@ public:
             put("version", KVersion);
             put("autoinc", t.FAutoValue);
             put("records", qint64(t.FRecords.size()));
+            for (auto it = t.FileTags.begin(); it != t.FileTags.end(); ++it) {
+                const QByteArray key = (QStringLiteral("tag:") + it.key()).toUtf8();
+                put(key.constData(), it.value());
+            }
         }
         {
             TStmt st;
@@ -703,21 +769,36 @@ void TMyClientDataSet::LoadFromFile(bool controlEnabled, const QString& fileName
         DisableControls(); // left suspended: the caller resumes
     if (Active())
         Close();
+    FLastLoad = TTableLoadReport();
     TDataSetFile::TContent content;
-    const QString unreadable = QStringLiteral("Impossible de lire le fichier de donnée <%1>.\rEssayez de faire une restauration des bases ...")
-                                   .arg(QFileInfo(name).fileName());
-    if (name.isEmpty() || !TDataSetFile::Read(name, content, FNextSeq, *FStore)) {
+    if (name.isEmpty())
+        throw ETableFileError(TTableFileFault::Missing, name, FaultMessage(TTableFileFault::Missing, name));
+    const TTableFileFault fault = TDataSetFile::Read(name, content, FNextSeq, *FStore);
+    if (fault != TTableFileFault::None) {
+        // A lock, an access error or a newer format is not damage: nothing is touched.
+        if (fault != TTableFileFault::Damaged && fault != TTableFileFault::Missing)
+            throw ETableFileError(fault, name, FaultMessage(fault, name));
+        // A table kept without backup (Backup false) is never recovered from one.
         const QString bak = BackupName(name);
-        if (name.isEmpty() || !QFileInfo(bak).isFile())
-            throw EDataSetError(unreadable);
-        Prompt().Information(QStringLiteral("Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ..."));
-        QFile::remove(name);
-        if (!QFile::rename(bak, name))
-            throw EDataSetError(unreadable);
+        if (!Backup || !QFileInfo::exists(bak))
+            throw ETableFileError(fault, name, FaultMessage(fault, name));
         content = TDataSetFile::TContent();
-        if (!TDataSetFile::Read(name, content, FNextSeq, *FStore))
-            throw EDataSetError(unreadable);
+        const TTableFileFault bakFault = TDataSetFile::Read(bak, content, FNextSeq, *FStore);
+        if (bakFault != TTableFileFault::None)
+            throw ETableFileError(fault, name, FaultMessage(fault, name));
+        // The backup reads: the damaged file goes aside (never deleted), the backup takes its place.
+        if (fault == TTableFileFault::Damaged) {
+            const QString aside = DamagedName(name);
+            if (!QFile::rename(name, aside))
+                throw ETableFileError(TTableFileFault::Denied, name, FaultMessage(TTableFileFault::Denied, name));
+            FLastLoad.DamagedKeptAs = aside;
+        }
+        if (!QFile::rename(bak, name))
+            throw ETableFileError(TTableFileFault::Denied, bak, FaultMessage(TTableFileFault::Denied, bak));
+        FLastLoad.FromBackup = true;
     }
+    FLastLoad.Version = content.Version;
+    FileTags = content.Tags;
     FireEvent(BeforeOpen);
     FFieldDefs = content.Defs;
     FIndexDefs = content.Indexes;
@@ -774,4 +855,19 @@ void TMyClientDataSet::SaveToFile(const QString& fileName, bool keepRecord)
     if (mark && BookmarkValid(mark) && GetBookmark() != mark)
         GotoBookmark(mark);
     FireEvent(AfterSaveToFile);
+}
+
+QString TMyClientDataSet::BackupName(const QString& name)
+{
+    const QFileInfo fi(name);
+    const QString dir = fi.path() == QLatin1String(".") && !name.startsWith(QLatin1String("./")) ? QString() : fi.path() + QLatin1Char('/');
+    return dir + fi.completeBaseName() + QStringLiteral(".bak");
+}
+
+QString TMyClientDataSet::DamagedName(const QString& file)
+{
+    QString aside = file + QStringLiteral(".damaged");
+    for (int i = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++i)
+        aside = file + QStringLiteral(".damaged%1").arg(i);
+    return aside;
 }

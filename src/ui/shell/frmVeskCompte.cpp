@@ -19,8 +19,8 @@
 namespace {
 const QString MsgArchive = QStringLiteral("Le compte \"%1\" est archivé. Pour pouvoir l'ouvrir, il faut le dé-archiver");
 const QString MsgLoadFailed = QStringLiteral(
-    "Impossible d'ouvrir les données du compte \"%1\".\nSi vous avez fait une restauration, s'est que "
-    "malheureusement les données étaient corrompues. Il ne vous reste qu'à supprimer ce compte.");
+    "Impossible d'ouvrir les données du compte \"%1\".\nSes fichiers n'ont pas été modifiés. Si ses données sont "
+    "abîmées, faites une restauration de ce compte.");
 
 bool ValidIndex(int index) { return ListCompte && index >= 0 && index < ListCompte->NbCompte(); }
 }

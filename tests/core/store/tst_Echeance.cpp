@@ -204,9 +204,9 @@ private slots:
             QCOMPARE(Ech()->FieldByName("Nombre")->AsInteger(), nombreAfter);
             QCOMPARE(Ech()->FieldByName("Date")->AsDate(), date); // never moved
         }
-        // The engine saves the schedules itself when it changed them.
-        const bool changed = !kept || nombreAfter != nombre;
-        QCOMPARE(QFile::exists(EcheanceFile()), changed);
+        // The schedules are saved with the operations, after them, never
+        // alone before: saved first, a stop would lose operations they count.
+        QVERIFY(!QFile::exists(EcheanceFile()));
     }
 
     // Deleting a schedule makes the next one current: none may be skipped.

@@ -651,10 +651,13 @@ void TestMyClientDataSet::recoveryFromBackup()
     std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
     t->FileName = file;
     t->LoadFromFile(true);
-    QCOMPARE(env.Prompt.Texts(), QStringList{QStringLiteral("Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ...")});
+    // The engine reports the recovery; the store tells the user.
+    QVERIFY(env.Prompt.Texts().isEmpty());
+    QVERIFY(t->LastLoad().FromBackup);
     QCOMPARE(t->RecordCount(), 1);
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(bak));
+    QVERIFY(QFile::exists(file + QStringLiteral(".damaged")));
 }
 
 void TestMyClientDataSet::unreadableWithoutBackup_data()

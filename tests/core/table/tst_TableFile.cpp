@@ -1,7 +1,9 @@
 // Table files: every field type through a save and a load, damaged files
-// (a chunk, the text table, the version, the schema) recovered from the
-// backup, the saved order of the current index, calculated fields computed
-// on demand after a load, and the look-up by the auto-increment field.
+// (a chunk, the text table, the schema) recovered from the backup and kept
+// aside, what is not damage (a newer version, a lock, no permission) left
+// untouched, the first file layout still read, the saved order of the
+// current index, calculated fields computed on demand after a load, and the
+// look-up by the auto-increment field.
 #include "VeskTest.h"
 
 #include "unGlobals.h"
@@ -12,9 +14,14 @@
 #include <QTest>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
-const QString KRecovery = QStringLiteral("Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ...");
+QByteArray Bytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void Sql(const QString& file, const QString& sql)
 {
@@ -91,6 +98,10 @@ private slots:
     void roundTripEveryType();
     void damagedFileUsesBackup_data();
     void damagedFileUsesBackup();
+    void notDamageChangesNothing_data();
+    void notDamageChangesNothing();
+    void missingFileUsesBackup();
+    void firstLayoutIsRead();
     void savedOrder();
     void calcFieldsAfterLoad();
     void locateById();
@@ -153,7 +164,8 @@ void TestTableFile::damagedFileUsesBackup_data()
     QTest::newRow("chunk missing") << QStringLiteral("DELETE FROM chunks WHERE id = 2");
     QTest::newRow("chunk count wrong") << QStringLiteral("UPDATE chunks SET count = count - 1 WHERE id = 1");
     QTest::newRow("text table changed") << QStringLiteral("UPDATE texts SET data = substr(data, 1, 9) || x'7E' || substr(data, 11)");
-    QTest::newRow("unknown version") << QStringLiteral("UPDATE meta SET value = 3 WHERE key = 'version'");
+    QTest::newRow("no version") << QStringLiteral("DELETE FROM meta WHERE key = 'version'");
+    QTest::newRow("not a database") << QStringLiteral("");
     QTest::newRow("no text table") << QStringLiteral("DROP TABLE texts");
     QTest::newRow("older layout") << QStringLiteral("DROP TABLE chunks; CREATE TABLE records(id INTEGER PRIMARY KEY, c0)");
 }
@@ -164,13 +176,138 @@ void TestTableFile::damagedFileUsesBackup()
     TTestEnv env;
     const QString file = DirData + QStringLiteral("Compte7.cds");
     WriteAccount(file, 2500); // three chunks; the backup holds one operation
-    Sql(file, damage);
+    if (damage.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write("ceci n'est pas une base");
+    } else {
+        Sql(file, damage);
+    }
+    const QByteArray damaged = Bytes(file);
     std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
     t->FileName = file;
     t->LoadFromFile(true);
-    QCOMPARE(env.Prompt.Texts(), QStringList{KRecovery});
+    // The engine says nothing itself: the store tells the user.
+    QVERIFY(env.Prompt.Texts().isEmpty());
+    QVERIFY(t->LastLoad().FromBackup);
     QCOMPARE(t->RecordCount(), 1);
     QVERIFY(!QFile::exists(DirData + QStringLiteral("Compte7.bak")));
+    // The damaged file is kept aside as it was, never deleted.
+    QCOMPARE(t->LastLoad().DamagedKeptAs, file + QStringLiteral(".damaged"));
+    QCOMPARE(Bytes(file + QStringLiteral(".damaged")), damaged);
+}
+
+// A newer format, another program's lock or a missing permission is not
+// damage: the load fails with its reason and neither the file nor its
+// backup moves.
+void TestTableFile::notDamageChangesNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("newer version") << int(TTableFileFault::UnknownVersion);
+    QTest::newRow("locked") << int(TTableFileFault::Locked);
+    QTest::newRow("no permission") << int(TTableFileFault::Denied);
+}
+
+void TestTableFile::notDamageChangesNothing()
+{
+    QFETCH(int, fault);
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte7.cds");
+    const QString bak = DirData + QStringLiteral("Compte7.bak");
+    WriteAccount(file, 1500);
+    sqlite3* holder = nullptr;
+    if (fault == int(TTableFileFault::UnknownVersion))
+        Sql(file, QStringLiteral("UPDATE meta SET value = 3 WHERE key = 'version'"));
+    else if (fault == int(TTableFileFault::Denied)) {
+        if (geteuid() == 0)
+            QSKIP("permissions do not bind the super-user");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    } else {
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QByteArray before = fault == int(TTableFileFault::Denied) ? QByteArray() : Bytes(file);
+    const QByteArray bakBefore = Bytes(bak);
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->FileName = file;
+    try {
+        t->LoadFromFile(true);
+        QFAIL("loaded");
+    } catch (const ETableFileError& e) {
+        QCOMPARE(int(e.Fault), fault);
+        QVERIFY(!e.Message().isEmpty());
+    }
+    if (holder)
+        sqlite3_close(holder);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!before.isEmpty())
+        QCOMPARE(Bytes(file), before);
+    QCOMPARE(Bytes(bak), bakBefore);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".damaged")));
+    QVERIFY(env.Prompt.Texts().isEmpty());
+    QVERIFY(!t->Active());
+}
+
+void TestTableFile::missingFileUsesBackup()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte7.cds");
+    WriteAccount(file, 30);
+    QVERIFY(QFile::remove(file));
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->LoadFromFile(true, file);
+    QVERIFY(t->LastLoad().FromBackup);
+    QVERIFY(t->LastLoad().DamagedKeptAs.isEmpty());
+    QCOMPARE(t->RecordCount(), 1);
+    QVERIFY(QFile::exists(file));
+}
+
+// A file of the first layout (one row per record) is read as it is and
+// written in the current layout at its next save, the old file going to
+// the backup.
+void TestTableFile::firstLayoutIsRead()
+{
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Ancien.cds");
+    Sql(file, QStringLiteral(
+                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value);"
+                  "INSERT INTO meta VALUES ('format', 'VeskTable'), ('version', 1), ('autoinc', 7);"
+                  "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT, type TEXT, size INTEGER, calculated INTEGER);"
+                  "INSERT INTO fields VALUES (0, 'IdData', '%1', 0, 0), (1, 'Libellé', '%2', 40, 0),"
+                  " (2, 'Date', '%3', 0, 0), (3, 'Montant', '%4', 0, 0), (4, 'Coché', '%5', 0, 0);"
+                  "CREATE TABLE indexes(pos INTEGER PRIMARY KEY, name TEXT, fields TEXT, descfields TEXT, options INTEGER);"
+                  "INSERT INTO indexes VALUES (0, 'IXDate', 'Date;IdData', '', 0);"
+                  "CREATE TABLE records(id INTEGER PRIMARY KEY, c0, c1, c2, c3, c4);"
+                  "INSERT INTO records VALUES (1, 1, 'Électricité', %6, -12.5, 1), (2, 7, NULL, %7, 3, 0);")
+                  .arg(FieldTypeName(TFieldType::ftAutoInc), FieldTypeName(TFieldType::ftString),
+                       FieldTypeName(TFieldType::ftDate), FieldTypeName(TFieldType::ftFloat),
+                       FieldTypeName(TFieldType::ftBoolean))
+                  .arg(QDate(2010, 5, 1).toJulianDay())
+                  .arg(QDate(2009, 1, 2).toJulianDay()));
+    TMyClientDataSet t;
+    t.LoadFromFile(true, file);
+    QCOMPARE(t.LastLoad().Version, 1);
+    QVERIFY(!t.LastLoad().FromBackup);
+    QCOMPARE(t.RecordCount(), 2);
+    t.SetIndexName(QStringLiteral("IXDate"));
+    t.First();
+    QCOMPARE(t.FieldByName(QStringLiteral("Date"))->AsDate(), QDate(2009, 1, 2));
+    QVERIFY(t.FieldByName(QStringLiteral("Libellé"))->IsNull());
+    t.Next();
+    QCOMPARE(t.FieldByName(QStringLiteral("Libellé"))->AsString(), QStringLiteral("Électricité"));
+    QCOMPARE(t.FieldByName(QStringLiteral("Montant"))->AsFloat(), -12.5);
+    QCOMPARE(t.FieldByName(QStringLiteral("Coché"))->AsBoolean(), true);
+    // Numbering goes on after the largest number.
+    t.Append();
+    t.FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 1, 1));
+    t.Post();
+    QCOMPARE(t.FieldByName(QStringLiteral("IdData"))->AsInteger(), 8);
+    t.SaveToFile(file);
+    TMyClientDataSet u;
+    u.LoadFromFile(true, file);
+    QCOMPARE(u.LastLoad().Version, 2);
+    QCOMPARE(u.RecordCount(), 3);
+    QVERIFY(QFile::exists(DirData + QStringLiteral("Ancien.bak")));
 }
 
 void TestTableFile::savedOrder()

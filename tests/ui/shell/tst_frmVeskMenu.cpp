@@ -372,9 +372,8 @@ void TestFrmVeskMenu::unreadableTables()
     env.Prompt.Reset();
     form.OpenCompte(0);
     QCOMPARE(env.Prompt.LastText(),
-             QStringLiteral("Impossible d'ouvrir les données du compte \"Abîmé\".\nSi vous avez fait une restauration, "
-                            "s'est que malheureusement les données étaient corrompues. Il ne vous reste qu'à "
-                            "supprimer ce compte."));
+             QStringLiteral("Impossible d'ouvrir les données du compte \"Abîmé\".\nSes fichiers n'ont pas été modifiés. "
+                            "Si ses données sont abîmées, faites une restauration de ce compte."));
     QVERIFY(!form.WindowSaisie);
     QVERIFY(!form.MI_Backup->isEnabled());
 }

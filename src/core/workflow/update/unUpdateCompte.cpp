@@ -12,8 +12,8 @@
 
 namespace {
 const QString KLoadFailed = QStringLiteral(
-    "Impossible d'ouvrir les données du compte \"%1\".\nSi vous avez fait une restauration, s'est que "
-    "malheureusement les données étaient corrompues. Il ne vous reste qu'à supprimer ce compte.");
+    "Impossible d'ouvrir les données du compte \"%1\".\nSes fichiers n'ont pas été modifiés. Si ses données sont "
+    "abîmées, faites une restauration de ce compte.");
 
 // A card that went through more periods than this is damaged, not late.
 const int KMaxSettlements = 1200;
