@@ -268,6 +268,7 @@ void TestFrmVeskMenu::aPropos()
                     QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lProduit"))->text(), QStringLiteral("Vesk"));
                     auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
                     QCOMPARE(ok->text(), QStringLiteral("Ok"));
+                    QVERIFY(!ok->icon().isNull()); // the same icon as every OK
                     QTest::mouseClick(ok, Qt::LeftButton);
                 });
 }
