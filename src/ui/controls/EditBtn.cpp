@@ -31,8 +31,12 @@ TEditBtn::TEditBtn(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(FEdit, 1);
     layout->addWidget(FButton);
+    // The panel takes the focus for its edit, by click and by Tab, in the
+    // place the form gives the panel. (A NoFocus policy set on the panel
+    // would pass to its proxy and make the edit unreachable.)
+    FEdit->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(FEdit);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     FEdit->installEventFilter(this);
@@ -115,7 +119,8 @@ void TEditBtn::paintEvent(QPaintEvent*)
         option.state |= QStyle::State_HasFocus;
     else
         option.state &= ~QStyle::State_HasFocus;
-    option.palette.setColor(QPalette::Base, FEdit->palette().color(QPalette::Base));
+    option.palette.setColor(QPalette::Base, FEdit->palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                                   QPalette::Base));
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
 }
 

@@ -121,15 +121,28 @@ void TMathEdit::FormatOnExit()
     case etString:
         break;
     }
+    if (!fEditing)
+        ApplyColors(false);
 }
 
 // --- Colours ---
 
 void TMathEdit::ApplyColors(bool editing)
 {
+    // Only the enabled look is ours: a disabled edit keeps the style's
+    // greyed colours, like the labels beside it.
+    // Red is kept for what is negative: a negative amount shows in red once
+    // left.
+    const bool negative = IsNumeric() && fValFloat < 0;
+    const QColor text = editing ? fEditFontColor : negative ? QColor(Qt::red) : fVisuFontColor;
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, editing ? fEditColor : fVisuColor);
-    pal.setColor(QPalette::Text, editing ? fEditFontColor : fVisuFontColor);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, editing ? fEditColor : fVisuColor);
+        pal.setColor(g, QPalette::Text, text);
+    }
+    const QPalette style = QApplication::palette(this);
+    pal.setColor(QPalette::Disabled, QPalette::Base, style.color(QPalette::Disabled, QPalette::Base));
+    pal.setColor(QPalette::Disabled, QPalette::Text, style.color(QPalette::Disabled, QPalette::Text));
     setPalette(pal);
 }
 
@@ -339,16 +352,13 @@ void TMathEdit::HandleKey(QKeyEvent* event)
         return;
     }
     if (code == 27) {
+        // Esc undoes this edit and goes no further: it never closes the
+        // dialog around it.
         const bool changed = text() != fTextAtEnter;
         setText(fTextAtEnter);
-        if (fTypeOfEdit == etString) {
-            QLineEdit::keyPressEvent(event);
-        } else if (changed) {
+        if (changed && fTypeOfEdit != etString)
             Reject();
-            event->accept();
-        } else {
-            event->ignore(); // nothing to undo: a dialog may close
-        }
+        event->accept();
         return;
     }
     QChar key(code);

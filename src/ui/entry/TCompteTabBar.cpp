@@ -21,6 +21,14 @@ QStringList TCompteTabBar::TabNames() const
     return r;
 }
 
+void TCompteTabBar::SetShowSelection(bool show)
+{
+    if (FShowSelection == show)
+        return;
+    FShowSelection = show;
+    update();
+}
+
 QSize TCompteTabBar::tabSizeHint(int index) const
 {
     QSize s = QTabBar::tabSizeHint(index);
@@ -34,10 +42,13 @@ void TCompteTabBar::paintEvent(QPaintEvent*)
     for (int i = 0; i < count(); ++i) {
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
+        const bool selected = FShowSelection && i == currentIndex();
+        if (!selected)
+            opt.state &= ~QStyle::State_Selected;
         const QString caption = opt.text;
         opt.text.clear();
         p.drawControl(QStyle::CE_TabBarTabShape, opt);
-        p.setPen(i == currentIndex() ? QColor(Qt::red) : QColor(Qt::blue));
+        p.setPen(selected ? QColor(Qt::red) : QColor(Qt::blue));
         p.drawText(opt.rect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
     }
 }

@@ -8,8 +8,16 @@ class TCompteTabBar : public QTabBar {
 public:
     explicit TCompteTabBar(QWidget* parent = nullptr);
     QStringList TabNames() const;
+    // With no account shown (after a deletion, before the first choice) no
+    // tab is drawn as the selected one: the highlight never points at a
+    // hidden page.
+    void SetShowSelection(bool show);
+    bool ShowSelection() const { return FShowSelection; }
 
 protected:
     QSize tabSizeHint(int index) const override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool FShowSelection = true;
 };

@@ -3,6 +3,8 @@
 #include "ui_frmBase.h"
 
 #include "controls/EditBtnMath.h"
+#include "controls/EditEscape.h"
+#include "controls/dmIcones.h"
 #include "unBase.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -51,6 +53,20 @@ void TFormBase::FormCreate()
     ui->deReleve->SetDialogCaption(QStringLiteral("Répertoire des relevés"));
     ui->deBackup->SetDialogCaption(QStringLiteral("Répertoire de sauvegarde"));
     SetupAmountEditors();
+    // The look of the other dialogs: the same icons for the same actions;
+    // Enter closes (and saves) like "&Fermer"; Esc in an edit only undoes it.
+    DialogButtonIcons(this);
+    SetIcone(ui->B_AddCompte, Icones::Ajouter);
+    SetIcone(ui->B_DelCompte, Icones::Supprimer);
+    SetIcone(ui->B_AddCarte, Icones::Ajouter);
+    SetIcone(ui->B_DelCarte, Icones::Supprimer);
+    SetIcone(ui->B_AddCheque, Icones::Ajouter);
+    SetIcone(ui->B_DelCheque, Icones::Supprimer);
+    SetIcone(ui->ButtonPassWord, Icones::MotDePasse);
+    SetIcone(ui->ButtonPrintRib, Icones::Imprimer);
+    SetIcone(ui->B_SelectColor, Icones::Couleur);
+    ui->ButtonCancel->setDefault(true);
+    TEditEscape::Install(this);
     for (QTabBar* t : {static_cast<QTabBar*>(ui->TC_Carte), static_cast<QTabBar*>(ui->TC_Cheque)}) {
         t->setExpanding(false);
         t->setDrawBase(false);
@@ -172,11 +188,13 @@ void TFormBase::SetLocalId(int value)
         FLocalCompte = nullptr;
         ui->PC_Detail->setVisible(false);
         ui->B_DelCompte->setEnabled(false);
+        ui->TC_Compte->SetShowSelection(false);
         return;
     }
     FLocalId = value;
     FLocalCompte = ListCompte->Compte(value);
     SelectCompteTab(value);
+    ui->TC_Compte->SetShowSelection(true);
     AfficheCompte();
 }
 

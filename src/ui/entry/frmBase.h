@@ -45,6 +45,7 @@ public:
     // module installs that step (LoadImage + ShowReport).
     using TPrintRib = std::function<void(const QString& logoFile)>;
     static void SetPrintRibHandler(TPrintRib handler);
+    static const TPrintRib& PrintRibHandler();
 
     Ui::TFormBase* ui;
 

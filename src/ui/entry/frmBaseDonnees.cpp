@@ -10,17 +10,16 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
+#include "shell/unCommandes.h"
 #include "shell/unRoutineDialogs.h"
 #include "dmDataBase.h"
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QSignalBlocker>
-#include <QUrl>
 
 namespace {
 
-TFormBase::TPrintRib& PrintRibHandler()
+TFormBase::TPrintRib& PrintRib()
 {
     static TFormBase::TPrintRib handler;
     return handler;
@@ -33,7 +32,9 @@ const QString PassWordPlaceholder = QString(8, QChar(0xE000));
 
 } // namespace
 
-void TFormBase::SetPrintRibHandler(TPrintRib handler) { PrintRibHandler() = std::move(handler); }
+void TFormBase::SetPrintRibHandler(TPrintRib handler) { PrintRib() = std::move(handler); }
+
+const TFormBase::TPrintRib& TFormBase::PrintRibHandler() { return PrintRib(); }
 
 // --- Institution and logo ---
 
@@ -201,11 +202,10 @@ void TFormBase::ButtonPrintRibClick()
     if (!dtmVesk)
         return;
     dtmVesk->FillRIB(rib);
-    if (PrintRibHandler())
-        PrintRibHandler()(TildeFileIfExists(DirProgram, rib.Image));
+    if (PrintRib())
+        PrintRib()(TildeFileIfExists(DirProgram, rib.Image));
+    else
+        CommandeNonDisponible(ui->ButtonPrintRib->text());
 }
 
-void TFormBase::ButtonHelpClick()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(DirProgram + QStringLiteral("Vesk.html")));
-}
+void TFormBase::ButtonHelpClick() { ShowAide(this); }

@@ -1,6 +1,10 @@
 #include "TQtPrompt.h"
 
 #include "unRoutine.h"
+#include "controls/dmIcones.h"
+
+#include <QGridLayout>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDateEdit>
@@ -23,42 +27,81 @@ QWidget* TQtPrompt::Parent() const
     return FParent;
 }
 
-static QString Caption(const TPromptRequest& r, const QString& def)
+namespace {
+QString Caption(const TPromptRequest& r, const QString& def)
 {
     return r.caption.isEmpty() ? def : r.caption;
 }
+
+// Wide enough for the title: window managers cut a title longer than the
+// box (the close button and a margin take room too).
+int TitleWidth(const QWidget* w, const QString& title)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title) + 120;
+}
+
+QMessageBox::StandardButton MessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                       const QString& text, QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setDefaultButton(defaultButton);
+    for (QAbstractButton* b : box.buttons()) {
+        const auto role = box.buttonRole(b);
+        SetIcone(b, role == QMessageBox::AcceptRole || role == QMessageBox::YesRole ? Icones::Ok : Icones::Annuler);
+    }
+    // A message box sizes itself from its text: a spacer row holds the
+    // title's width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(&box, title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
 
 QVariant TQtPrompt::Ask(const TPromptRequest& r)
 {
     QWidget* p = Parent();
     switch (r.kind) {
     case TPromptRequest::Information:
-        QMessageBox::information(p, Caption(r, QStringLiteral("Information")), r.text);
+        MessageBox(p, QMessageBox::Information, Caption(r, QStringLiteral("Information")), r.text, QMessageBox::Ok,
+                   QMessageBox::Ok);
         return {};
     case TPromptRequest::Warning:
-        QMessageBox::warning(p, Caption(r, QStringLiteral("Avertissement")), r.text);
+        MessageBox(p, QMessageBox::Warning, Caption(r, QStringLiteral("Avertissement")), r.text, QMessageBox::Ok,
+                   QMessageBox::Ok);
         return {};
     case TPromptRequest::Error:
-        QMessageBox::critical(p, Caption(r, QStringLiteral("Erreur")), r.text);
+        MessageBox(p, QMessageBox::Critical, Caption(r, QStringLiteral("Erreur")), r.text, QMessageBox::Ok,
+                   QMessageBox::Ok);
         return {};
     case TPromptRequest::YesNo:
-        return QMessageBox::question(p, Caption(r, QStringLiteral("Confirmation")), r.text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        return MessageBox(p, QMessageBox::Question, Caption(r, QStringLiteral("Confirmation")), r.text,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     case TPromptRequest::OkCancel:
-        return QMessageBox::question(p, Caption(r, QStringLiteral("Confirmation")), r.text,
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+        return MessageBox(p, QMessageBox::Question, Caption(r, QStringLiteral("Confirmation")), r.text,
+                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
             == QMessageBox::Ok;
     case TPromptRequest::YesNoCancel: {
-        const auto b = QMessageBox::question(p, Caption(r, QStringLiteral("Confirmation")), r.text,
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                             QMessageBox::Yes);
+        const auto b = MessageBox(p, QMessageBox::Question, Caption(r, QStringLiteral("Confirmation")), r.text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         return int(b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel);
     }
     case TPromptRequest::InputText: {
-        bool ok = false;
-        const QString s = QInputDialog::getText(p, r.caption, r.text, QLineEdit::Normal, r.value.toString(), &ok);
-        return ok ? QVariant(s) : QVariant();
+        QInputDialog d(p);
+        d.setWindowTitle(r.caption);
+        d.setLabelText(r.text);
+        d.setTextValue(r.value.toString());
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Annuler"));
+        d.setMinimumWidth(TitleWidth(&d, r.caption));
+        for (QAbstractButton* b : d.findChildren<QPushButton*>())
+            SetIcone(b, b->text() == QStringLiteral("OK") ? Icones::Ok : Icones::Annuler);
+        return d.exec() == QDialog::Accepted ? QVariant(d.textValue()) : QVariant();
     }
     case TPromptRequest::InputDate: {
         QDialog d(p);
@@ -69,6 +112,9 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         edit->setCalendarPopup(true);
         lay->addWidget(edit);
         auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+        SetIcone(bb->button(QDialogButtonBox::Ok), Icones::Ok);
+        SetIcone(bb->button(QDialogButtonBox::Cancel), Icones::Annuler);
+        d.setMinimumWidth(TitleWidth(&d, r.caption));
         QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
         QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
         lay->addWidget(bb);

@@ -1,6 +1,7 @@
 #include "fraCompte.h"
 
 #include "frmVesk.h"
+#include "controls/dmIcones.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
@@ -38,6 +39,7 @@ TFrameCompte::TFrameCompte(TCompte* aCompte, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrameCompte%1").arg(aCompte->InternalNumber()));
     setFixedSize(FrameWidth, FrameHeight);
+    setMaximumWidth(MaxFrameWidth);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
 
@@ -72,12 +74,14 @@ TFrameCompte::TFrameCompte(TCompte* aCompte, QWidget* parent)
     ButtonPrintRib->setObjectName(QStringLiteral("ButtonPrintRib"));
     ButtonPrintRib->setToolTip(QStringLiteral("Imprimer un RIB"));
     ButtonPrintRib->setGeometry(512, 14, 78, 30);
+    SetIcone(ButtonPrintRib, Icones::Imprimer);
     connect(ButtonPrintRib, &QPushButton::clicked, this, &TFrameCompte::ButtonPrintRibClick);
 
     ButtonOpenCompte = new QPushButton(QStringLiteral("Ouvrir"), this);
     ButtonOpenCompte->setObjectName(QStringLiteral("ButtonOpenCompte"));
     ButtonOpenCompte->setToolTip(QStringLiteral("Ouvrir le compte"));
     ButtonOpenCompte->setGeometry(512, 60, 78, 30);
+    SetIcone(ButtonOpenCompte, Icones::Ouvrir);
     ButtonOpenCompte->installEventFilter(this);
     connect(ButtonOpenCompte, &QPushButton::clicked, this, &TFrameCompte::ButtonOpenCompteClick);
     hide();
@@ -135,6 +139,24 @@ void TFrameCompte::Initialise(int aId)
         ComboBoxCarte->addItems(CarteLines(*FCompte));
         ComboBoxCarte->setCurrentIndex(0);
     }
+}
+
+void TFrameCompte::SetFrameWidth(int aWidth)
+{
+    setFixedWidth(qBound(int(FrameWidth), aWidth, int(MaxFrameWidth)));
+}
+
+void TFrameCompte::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    // Wider than its design size (a maximised window), the frame gives the
+    // room to the name, balances and card list; the buttons keep to the right.
+    const int right = width() - 88;
+    ButtonPrintRib->move(right, 14);
+    ButtonOpenCompte->move(right, 60);
+    lNomCompte->resize(right - 12 - lNomCompte->x(), lNomCompte->height());
+    lSolde->resize(right - 12 - lSolde->x(), lSolde->height());
+    ComboBoxCarte->resize(qMin(right - 12 - ComboBoxCarte->x(), 480), ComboBoxCarte->height());
 }
 
 void TFrameCompte::SetNameColor(const QColor& color)

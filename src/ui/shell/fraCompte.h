@@ -15,6 +15,8 @@ class TFrameCompte : public QFrame {
 public:
     static constexpr int FrameWidth = 600;
     static constexpr int FrameHeight = 105;
+    // A maximised window widens the frames up to this.
+    static constexpr int MaxFrameWidth = 980;
 
     TFrameCompte(TCompte* aCompte, QWidget* parent = nullptr);
 
@@ -24,6 +26,8 @@ public:
     void SetFocusCompte();
     void SetBlackColor();
     TCompte* Compte() const { return FCompte; }
+    // Width given by the window (bounded by the design and maximum widths).
+    void SetFrameWidth(int aWidth);
 
     int FId = -1;
     QLabel* I_Banque = nullptr;
@@ -44,6 +48,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void ButtonOpenCompteClick();

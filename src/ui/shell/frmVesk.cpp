@@ -1,6 +1,7 @@
 #include "frmVesk.h"
 
 #include "UnPas2.h"
+#include "controls/dmIcones.h"
 #include "fraCompte.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -83,20 +84,7 @@ void TFormVesk::PostCloseSaisie(QObject* mainWindow, int frame)
     QCoreApplication::postEvent(mainWindow, new TCloseSaisieEvent(frame));
 }
 
-QIcon TFormVesk::ApplicationIcon()
-{
-    static QIcon icon;
-    if (icon.isNull())
-        for (const QString& path : {DirProgram + QStringLiteral("Ressources/vesk.png"),
-                                    QCoreApplication::applicationDirPath() + QStringLiteral("/Ressources/vesk.png")})
-            if (QFileInfo::exists(path)) {
-                icon.addFile(path);
-                break;
-            }
-    if (icon.isNull()) // resources missing beside the program
-        return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
-    return icon;
-}
+QIcon TFormVesk::ApplicationIcon() { return IconeProgramme(); }
 
 void TFormVesk::CreateContents()
 {
@@ -202,6 +190,14 @@ void TFormVesk::LayoutPanels()
     QWidget* client = ClientArea->widget();
     const int w = ClientArea->viewport()->width();
     const int h = ClientArea->viewport()->height();
+    // The summary follows the window's width between its design width and
+    // a width that still reads as one line per frame.
+    const int frameWidth = qBound(int(TFrameCompte::FrameWidth), w - 70, int(TFrameCompte::MaxFrameWidth));
+    if (pCompte->width() != frameWidth) {
+        pCompte->setFixedWidth(frameWidth);
+        for (TFrameCompte* f : pCompte->findChildren<TFrameCompte*>(QString(), Qt::FindDirectChildrenOnly))
+            f->SetFrameWidth(frameWidth);
+    }
     pCompte->move(qMax(0, (w - pCompte->width()) / 2), 0);
     pWelcome->move(qMax(0, (w - pWelcome->width()) / 2), qMax(0, (h - pWelcome->height()) / 2));
     // Many accounts: the summary scrolls.

@@ -71,6 +71,10 @@ public:
     void SelectCompte(int aIdCompte, int aAnnee, int aMois) override;
     void EnableMenuCompte(bool aValue) override;
     void ShowSaisie(int aAnnee, int aMois);
+    // The window title of a view: FTitleCaption alone (aVue empty: summary),
+    // or with the current account's name and the view ("- Saisie",
+    // "- Echéancier"). The only place that titles the main window.
+    void SetTitreVue(const QString& aVue);
     void CloseSaisie(bool aClose, bool aRefresh) override;
     void SaveSaisie() override;
     void PrintRIB(TCompte* aCompte);

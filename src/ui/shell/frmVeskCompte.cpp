@@ -1,5 +1,7 @@
 // Main window: loading, catching up, opening and showing accounts.
 #include "frmVesk.h"
+#include "entry/frmBase.h"
+#include "shell/unCommandes.h"
 
 #include "fraCompte.h"
 #include "TPrompt.h"
@@ -141,6 +143,7 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
         frame->Initialise(i);
         if (aDock) {
             frame->setParent(pCompte);
+            frame->SetFrameWidth(pCompte->width());
             frame->show();
         }
         frame->update();
@@ -203,11 +206,20 @@ void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
     ShowSaisie(aAnnee, aMois);
 }
 
+void TFormVesk::SetTitreVue(const QString& aVue)
+{
+    const QString base = FTitleCaption.isEmpty() ? QStringLiteral("Suivi de compte") : FTitleCaption;
+    if (aVue.isEmpty() || !CurrentCompte)
+        setWindowTitle(base);
+    else
+        setWindowTitle(QStringLiteral("%1 : %2 %3").arg(base, CurrentCompte->Nom(), aVue));
+}
+
 void TFormVesk::ShowSaisie(int aAnnee, int aMois)
 {
     if (!CurrentCompte)
         return;
-    setWindowTitle(QStringLiteral("%1 : %2 %3").arg(FTitleCaption, CurrentCompte->Nom(), QStringLiteral("- Saisie")));
+    SetTitreVue(QStringLiteral("- Saisie"));
     // Until the entry frame exists the account stays current in the summary view.
     FSaisieDocked = true;
     FSaisieAnnee = aAnnee;
@@ -242,7 +254,7 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
         MI_ReadMonth->setEnabled(false);
         SavePlacement();
     }
-    setWindowTitle(FTitleCaption.isEmpty() ? QStringLiteral("Suivi de compte") : FTitleCaption);
+    SetTitreVue(QString());
 }
 
 void TFormVesk::SaveSaisie()
@@ -267,8 +279,12 @@ void TFormVesk::PrintRIB(TCompte* aCompte)
     if (!aCompte || !dtmVesk)
         return;
     dtmVesk->FillRIB(aCompte);
-    // The report module prints "RIB" from Ta_Rib with the logo
-    // TildeFileIfExists(DirProgram, RIB.Image) here.
+    // The report module prints "RIB" from Ta_Rib with the logo; until it is
+    // installed the command says it is not available.
+    if (const TFormBase::TPrintRib& print = TFormBase::PrintRibHandler())
+        print(TildeFileIfExists(DirProgram, aCompte->RIB.Image));
+    else
+        CommandeNonDisponible(QStringLiteral("Imprimer RIB"));
 }
 
 void TFormVesk::TimerDateTimer()

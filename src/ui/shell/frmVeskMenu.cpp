@@ -8,13 +8,13 @@
 #include "unException.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
+#include "shell/unCommandes.h"
 #include "shell/unRoutineDialogs.h"
 #include "dmDataBase.h"
 #include "update/frmInfo.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -196,15 +196,7 @@ void TFormVesk::MI_CalculatriceClick()
 
 QString TFormVesk::HelpFileName() { return DirProgram + QStringLiteral("Aide/Vesk.html"); }
 
-void TFormVesk::MI_AideVeskClick()
-{
-    const QString help = HelpFileName();
-    if (!QFileInfo::exists(help)) {
-        Prompt().Information(QStringLiteral("Le fichier d'aide est introuvable :\n%1").arg(help));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-}
+void TFormVesk::MI_AideVeskClick() { ShowAide(this); }
 
 void TFormVesk::MI_AProposClick()
 {
@@ -241,32 +233,38 @@ void TFormVesk::MI_ConnexionClick()
     // institution web site window; until then the desktop's browser opens it.
     const QString address = CurrentCompte->RIB.Internet.trimmed();
     if (address.contains(QStringLiteral("http")))
-        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+        OuvrirAdresse(QUrl::fromUserInput(address));
 }
 
 void TFormVesk::MI_UpdateClick()
 {
     TimerCheckVersion->stop();
-    // The version check with messages runs here (update service).
+    // The version check with messages comes with the update service.
+    CommandeNonDisponible(MI_Update->text());
 }
 
 void TFormVesk::MI_EditSoldeClick()
 {
     if (!CurrentCompte || !dtmVesk)
         return;
+    if (!dtmVesk->OnChangeInitialSolde) {
+        CommandeNonDisponible(MI_EditSolde->text());
+        return;
+    }
     if (dtmVesk->ChangeInitialSolde() && FSaisieDocked)
         ShowSaisie(AnneeEnCours, MoisEnCours);
 }
 
-// Commands whose windows come with their own parts of the program.
-void TFormVesk::MI_ReadMonthClick() {}
-void TFormVesk::MI_PointageClick() {}
-void TFormVesk::MI_ExportClick() {}
-void TFormVesk::MI_ImprimerClick() {}
-void TFormVesk::MI_CodeRefClick() {}
-void TFormVesk::MI_EcheancierClick() {}
-void TFormVesk::MI_VirementClick() {}
-void TFormVesk::MI_AddCompteClick() {}
-void TFormVesk::MI_StatistiqueClick() {}
-void TFormVesk::MI_CreditClick() {}
-void TFormVesk::MI_ConfigurationClick() {}
+// Commands whose windows come with their own parts of the program: until
+// then each says so.
+void TFormVesk::MI_ReadMonthClick() { CommandeNonDisponible(MI_ReadMonth->text()); }
+void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
+void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
+void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
+void TFormVesk::MI_CodeRefClick() { CommandeNonDisponible(MI_CodeRef->text()); }
+void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
+void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
+void TFormVesk::MI_AddCompteClick() { CommandeNonDisponible(MI_AddCompte->text()); }
+void TFormVesk::MI_StatistiqueClick() { CommandeNonDisponible(MI_Statistique->text()); }
+void TFormVesk::MI_CreditClick() { CommandeNonDisponible(MI_Credit->text()); }
+void TFormVesk::MI_ConfigurationClick() { CommandeNonDisponible(MI_Configuration->text()); }

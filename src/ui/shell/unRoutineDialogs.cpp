@@ -2,6 +2,7 @@
 
 #include "TPrompt.h"
 #include "unRoutine.h"
+#include "controls/dmIcones.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,7 @@ public:
         cancel->setObjectName(QStringLiteral("ButtonCancel"));
         cancel->setGeometry(X(cancelLeft), top, X(50), Y(14));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        DialogButtonIcons(this);
     }
     void SetClientSize(int w, int h)
     {
@@ -87,6 +89,9 @@ bool InputCombo(const QString& caption, const QString& prompt, const QStringList
     combo->addItems(choices);
     combo->setCurrentIndex(index >= 0 && index < choices.size() ? index : -1);
     combo->setGeometry(label->x(), d.Y(19), d.X(164), combo->sizeHint().height());
+    // The editable box keeps Enter for itself (it accepts its completion):
+    // Enter in it confirms the dialog like its default button.
+    QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, &d, &QDialog::accept);
     d.AddButtons(d.Y(41), 38, 92);
     d.SetClientSize(180, 63);
     combo->setFocus();

@@ -1,5 +1,6 @@
 #include "frmInfo.h"
 
+#include "controls/dmIcones.h"
 #include "shell/frmVesk.h"
 
 #include <QDesktopServices>
@@ -47,6 +48,7 @@ TFormInfo::TFormInfo(QWidget* parent)
     ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     ButtonOk->setDefault(true);
+    DialogButtonIcons(this);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* top = new QHBoxLayout;

@@ -1,28 +1,28 @@
 #pragma once
-// Shared helpers of the edit control tests: a shown window and focus moves
-// that work offscreen.
+// Shared helpers of the edit control tests: a shown, active window, and the
+// focus given as a person gives it.
 #include <QApplication>
-#include <QFocusEvent>
 #include <QTest>
 #include <QWidget>
 
-// Gives `w` the focus the way a Tab would, sending the focus events
-// ourselves when the platform does not.
+// Gives `w` the focus the way a person does: with Tab (the default), the Tab
+// key pressed in the focused widget until `w` has it; with a mouse reason, a
+// click on it. Fails when the control cannot be reached that way.
 inline void FocusTo(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
 {
     QWidget* window = w->window();
     if (!window->isVisible())
         window->show();
     QApplication::setActiveWindow(window);
-    QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-    QWidget* previous = QApplication::focusWidget();
-    target->setFocus(reason);
-    if (!target->hasFocus()) {
-        if (previous && previous != target) {
-            QFocusEvent out(QEvent::FocusOut, reason);
-            QApplication::sendEvent(previous, &out);
-        }
-        QFocusEvent in(QEvent::FocusIn, reason);
-        QApplication::sendEvent(target, &in);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget* target = w;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    if (reason == Qt::MouseFocusReason) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    } else {
+        for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
     }
+    QCOMPARE(QApplication::focusWidget(), target);
 }

@@ -6,7 +6,9 @@
 
 #include "ui_frmAmountSample.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +52,11 @@ private slots:
     void typedAmountInLocalMoney();
     void escapeInAmount();
     void designerForm();
+    void reachedByClickAndTab();
+    void disabledLooksDisabled();
+    void escapeStaysInDialog_data();
+    void escapeStaysInDialog();
+    void negativeShownRed();
 };
 
 void TestEditBtn::designerForm()
@@ -90,15 +97,15 @@ void TestEditBtn::clickOnEnter()
         senders << sender;
     });
 
-    QTest::keyClick(inner, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(clicks, 0);
     QCOMPARE(keys, QList<int>{13});
     edit->SetClickOnEnter(true);
-    QTest::keyClick(inner, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(clicks, 1);
     QCOMPARE(keys, (QList<int>{13, 0}));
     QCOMPARE(senders.last(), inner);
-    QTest::keyClicks(inner, "7");
+    QTest::keyClicks(QApplication::focusWidget(), "7");
     QCOMPARE(keys.last(), int('7'));
     QCOMPARE(edit->ValInt(), 7);
 }
@@ -168,7 +175,7 @@ void TestEditBtn::conversionKeepsUnroundedValue()
     f.Button()->click(); // to francs
     QCOMPARE(f.Button()->text(), QStringLiteral("F"));
     FocusTo(f.amount);
-    QTest::keyClicks(f.Edit(), "100");
+    QTest::keyClicks(QApplication::focusWidget(), "100");
     FocusTo(f.next);
     QCOMPARE(f.amount->Text(), QStringLiteral("100,00"));
 
@@ -204,7 +211,7 @@ void TestEditBtn::typingIntoZeroAmount()
     QSignalSpy changes(f.amount, &TEditBtn::OnChange);
     FocusTo(f.amount);
     QCOMPARE(f.Edit()->palette().color(QPalette::Text), QColor(Qt::red));
-    QTest::keyClicks(f.Edit(), "5");
+    QTest::keyClicks(QApplication::focusWidget(), "5");
     QCOMPARE(f.amount->ValExact(), 5.0);
     QCOMPARE(f.amount->SecondaryValue(), 5.0);
     QCOMPARE(changes.size(), 1);
@@ -256,7 +263,7 @@ void TestEditBtn::typedAmountInLocalMoney()
     TCurrencyForm f;
     f.amount->SetLocalMoney(true);
     FocusTo(f.amount);
-    QTest::keyClicks(f.Edit(), "655.957");
+    QTest::keyClicks(QApplication::focusWidget(), "655.957");
     QCOMPARE(f.amount->Text(), QStringLiteral("655,957"));
     QCOMPARE(f.amount->PrimaryValue(), 655.957);
     QVERIFY(qAbs(f.amount->SecondaryValue() - 100.0) < 1e-12);
@@ -271,11 +278,120 @@ void TestEditBtn::escapeInAmount()
     f.amount->SetValExact(42);
     FocusTo(f.amount);
     QCOMPARE(f.amount->Text(), QStringLiteral("42"));
-    QTest::keyClicks(f.Edit(), "13");
+    QTest::keyClicks(QApplication::focusWidget(), "13");
     QCOMPARE(f.amount->ValExact(), 13.0);
-    QTest::keyClick(f.Edit(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.amount->Text(), QStringLiteral("42,00"));
     QCOMPARE(f.amount->ValExact(), 42.0);
+}
+
+// A person reaches an amount by clicking it or with Tab in the order of the
+// form, and the keys then go to it.
+void TestEditBtn::reachedByClickAndTab()
+{
+    TTestEnv env;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* amount = new TEditBtnCurrency(&window);
+    auto* plain = new TEditBtn(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, amount, plain, after})
+        layout->addWidget(w);
+    window.show();
+    FocusTo(before, Qt::MouseFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), amount->Edit());
+    QTest::keyClicks(QApplication::focusWidget(), "12,5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), plain->Edit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), amount->Edit());
+    QCOMPARE(amount->ValExact(), 12.5);
+    QVERIFY(before->text().isEmpty()); // nothing typed went elsewhere
+
+    // A click anywhere in the field, the button's side excepted.
+    QTest::mouseClick(after, Qt::LeftButton);
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(10, amount->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), amount->Edit());
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(amount->ValExact(), 7.0);
+    QTest::mouseClick(plain->Edit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), plain->Edit());
+}
+
+// Disabled, an amount is greyed like its label, whatever colours the form set.
+void TestEditBtn::disabledLooksDisabled()
+{
+    TTestEnv env;
+    TCurrencyForm f;
+    f.amount->SetColorOnVisu(Qt::white);
+    f.amount->SetFontColorVisu(Qt::black);
+    f.amount->setEnabled(false);
+    const QPalette app = QApplication::palette(f.Edit());
+    const QPalette pal = f.Edit()->palette();
+    QCOMPARE(pal.color(QPalette::Disabled, QPalette::Text), app.color(QPalette::Disabled, QPalette::Text));
+    QCOMPARE(pal.color(QPalette::Disabled, QPalette::Base), app.color(QPalette::Disabled, QPalette::Base));
+    QVERIFY(pal.color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
+    // What is drawn: the field's background is not the enabled white.
+    const QImage shot = f.amount->grab().toImage();
+    QVERIFY(QColor(shot.pixel(6, shot.height() / 2)) != QColor(Qt::white));
+    f.amount->setEnabled(true);
+    QCOMPARE(f.Edit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+}
+
+void TestEditBtn::escapeStaysInDialog_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("typeFirst");
+    QTest::newRow("rate, nothing typed") << int(etFloat) << false;
+    QTest::newRow("rate, typed") << int(etFloat) << true;
+    QTest::newRow("number, nothing typed") << int(etInteger) << false;
+    QTest::newRow("text, typed") << int(etString) << true;
+}
+
+// Esc in an edit undoes that edit and never closes the dialog around it.
+void TestEditBtn::escapeStaysInDialog()
+{
+    QFETCH(int, type);
+    QFETCH(bool, typeFirst);
+    TTestEnv env;
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new TMathEdit(&dialog);
+    edit->SetEditType(TEditTypes(type));
+    edit->setText(type == etString ? QStringLiteral("abc") : QStringLiteral("6,55957"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(edit);
+    layout->addWidget(ok);
+    dialog.show();
+    FocusTo(edit, Qt::MouseFocusReason);
+    const QString before = edit->text();
+    if (typeFirst)
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestEditBtn::negativeShownRed()
+{
+    TTestEnv env;
+    TCurrencyForm f;
+    FocusTo(f.amount);
+    QTest::keyClicks(QApplication::focusWidget(), "-25,5");
+    FocusTo(f.next);
+    QCOMPARE(f.amount->Text(), QStringLiteral("-25,50"));
+    QCOMPARE(f.Edit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+    f.amount->SetValExact(3);
+    QCOMPARE(f.Edit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
 }
 
 QTEST_MAIN(TestEditBtn)

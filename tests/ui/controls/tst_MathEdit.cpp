@@ -77,7 +77,7 @@ void TestMathEdit::currencyShowsRawWhileTypingFormattedAfter()
     f.Enter();
     QCOMPARE(f.edit->text(), QStringLiteral("0"));
     QCOMPARE(f.edit->selectedText(), QStringLiteral("0")); // typing replaces it
-    QTest::keyClicks(f.edit, "12.5");
+    QTest::keyClicks(QApplication::focusWidget(), "12.5");
     QCOMPARE(f.edit->text(), QStringLiteral("12,5"));
     QCOMPARE(f.edit->ValFloat(), 12.5);
     QCOMPARE(f.edit->ValInt(), 12);
@@ -90,7 +90,7 @@ void TestMathEdit::currencyShowsRawWhileTypingFormattedAfter()
     // Back in: the raw value again, and large amounts are grouped once left.
     f.Enter();
     QCOMPARE(f.edit->text(), QStringLiteral("12,5"));
-    QTest::keyClicks(f.edit, "1234567,891");
+    QTest::keyClicks(QApplication::focusWidget(), "1234567,891");
     f.Leave();
     QCOMPARE(f.edit->text(), QString::fromUtf8("1\u202F234\u202F567,89"));
     QCOMPARE(f.edit->ValFloat(), 1234567.891);
@@ -130,9 +130,9 @@ void TestMathEdit::keyFilter()
     f.edit->clear();
     for (QChar c : keys) {
         if (c == QLatin1Char('\b'))
-            QTest::keyClick(f.edit, Qt::Key_Backspace);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         else
-            QTest::keyClicks(f.edit, QString(c));
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
     }
     QCOMPARE(f.edit->text(), text);
     QCOMPARE(f.edit->ValFloat(), value);
@@ -146,16 +146,16 @@ void TestMathEdit::rejectedKeyBeepsWhenAsked()
     TForm f(etCurrency);
     f.edit->SetBeepOnError(true);
     f.Enter();
-    QTest::keyClicks(f.edit, "7x");
+    QTest::keyClicks(QApplication::focusWidget(), "7x");
     QCOMPARE(f.edit->text(), QStringLiteral("7"));
     QCOMPARE(beeps, 1);
     // A key that makes the text unreadable is dropped without a beep.
-    QTest::keyClicks(f.edit, "-");
+    QTest::keyClicks(QApplication::focusWidget(), "-");
     QCOMPARE(f.edit->text(), QStringLiteral("7"));
     QCOMPARE(f.edit->cursorPosition(), 1);
     QCOMPARE(beeps, 1);
     // Accented letters are rejected too.
-    typeText(f.edit, QStringLiteral("é"));
+    typeText(QApplication::focusWidget(), QStringLiteral("é"));
     QCOMPARE(f.edit->text(), QStringLiteral("7"));
     QCOMPARE(beeps, 2);
 }
@@ -187,11 +187,11 @@ void TestMathEdit::integerRange()
 {
     TForm f(etInteger);
     f.Enter();
-    QTest::keyClicks(f.edit, "2147483647");
+    QTest::keyClicks(QApplication::focusWidget(), "2147483647");
     QCOMPARE(f.edit->ValInt(), 2147483647);
     QVERIFY(env->Prompt.Requests.isEmpty());
-    QTest::keyClick(f.edit, Qt::Key_Backspace);
-    QTest::keyClicks(f.edit, "8");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), "8");
     QCOMPARE(f.edit->text(), QStringLiteral("214748364"));
     QCOMPARE(f.edit->ValInt(), 214748364);
     QCOMPARE(env->Prompt.LastText(), QStringLiteral("Intervalle entier : [-2147483648 <-> 2147483647]"));
@@ -208,7 +208,7 @@ void TestMathEdit::floatBeyondIntegerRange()
 {
     TForm f(etFloat);
     f.Enter();
-    QTest::keyClicks(f.edit, "3000000000,5");
+    QTest::keyClicks(QApplication::focusWidget(), "3000000000,5");
     QCOMPARE(f.edit->ValFloat(), 3000000000.5);
     QCOMPARE(f.edit->ValInt(), 0);
     QVERIFY(env->Prompt.Requests.isEmpty());
@@ -220,8 +220,8 @@ void TestMathEdit::realRange()
 {
     TForm f(etFloat);
     f.Enter();
-    QTest::keyClicks(f.edit, "1e30");
-    QTest::keyClicks(f.edit, "9"); // 1e309: typed, still reported
+    QTest::keyClicks(QApplication::focusWidget(), "1e30");
+    QTest::keyClicks(QApplication::focusWidget(), "9"); // 1e309: typed, still reported
     QCOMPARE(f.edit->text(), QStringLiteral("1e30"));
     QCOMPARE(f.edit->ValFloat(), 1e30);
     QCOMPARE(f.edit->cursorPosition(), 4);
@@ -234,9 +234,9 @@ void TestMathEdit::escapeRestoresTextAtEnter()
     f.edit->SetValFloat(12.5);
     QCOMPARE(f.edit->text(), QStringLiteral("12,50"));
     f.Enter();
-    QTest::keyClicks(f.edit, "99");
+    QTest::keyClicks(QApplication::focusWidget(), "99");
     QCOMPARE(f.edit->ValFloat(), 99.0);
-    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.edit->text(), QStringLiteral("12,50"));
     QCOMPARE(f.edit->ValFloat(), 12.5);
     f.Leave();
@@ -275,7 +275,7 @@ void TestMathEdit::enterMovesFocus()
     QVERIFY(f.edit->hasFocus());
     int keys = 0;
     connect(f.edit, &TMathEdit::OnKeyPress, this, [&](QWidget*, QChar&) { ++keys; });
-    QTest::keyClick(f.edit, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(f.next->hasFocus());
     QCOMPARE(keys, 0);
 }
@@ -293,8 +293,8 @@ void TestMathEdit::enterWithoutTabKeyReachesHandler()
             key = QChar();
         }
     });
-    QTest::keyClicks(f.edit, "4");
-    QTest::keyClick(f.edit, Qt::Key_Enter);
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QCOMPARE(enters, 1);
     QVERIFY(f.edit->hasFocus());
     QCOMPARE(f.edit->text(), QStringLiteral("4"));
@@ -343,7 +343,7 @@ void TestMathEdit::changeEventOnlyForRealChanges()
     f.Leave();
     QCOMPARE(changes.size(), 0);
     f.Enter();
-    QTest::keyClicks(f.edit, "5");
+    QTest::keyClicks(QApplication::focusWidget(), "5");
     QCOMPARE(changes.size(), 1);
     f.edit->clear(); // empty text: value 0, still an event
     QCOMPARE(changes.size(), 2);
@@ -357,7 +357,7 @@ void TestMathEdit::clickSelectsWholeValue()
     QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
     QVERIFY(f.edit->hasFocus());
     QCOMPARE(f.edit->selectedText(), QStringLiteral("0"));
-    QTest::keyClicks(f.edit, "5");
+    QTest::keyClicks(QApplication::focusWidget(), "5");
     QCOMPARE(f.edit->ValFloat(), 5.0);
     // A second click inside the focused edit places the caret as usual.
     QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() - 4, f.edit->height() / 2));

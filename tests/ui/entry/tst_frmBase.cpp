@@ -51,21 +51,43 @@ T* Child(QWidget* w, const char* name)
 
 void Click(QWidget* w, const char* name) { QTest::mouseClick(Child<QPushButton>(w, name), Qt::LeftButton); }
 
-void Type(QWidget* w, const char* name, const QString& text)
+// Keys go where the focus is, as for a person.
+void TypeHere(const QString& text)
 {
-    auto* e = Child<QLineEdit>(w, name);
-    e->setFocus();
-    e->selectAll();
-    typeText(e, text);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    typeText(focus, text);
 }
 
+// A click on the field (its page shown first) gives it the focus.
+void ClickField(QWidget* form, QWidget* field)
+{
+    if (auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PC_Detail"))) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(field) && pages->currentIndex() != i)
+                QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+    }
+    QApplication::setActiveWindow(form->window());
+    QWidget* target = field;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
+void Type(QWidget* w, const char* name, const QString& text)
+{
+    ClickField(w, Child<QLineEdit>(w, name));
+    TypeHere(text);
+}
+
+// An amount: clicked, typed, then left with Tab.
 void TypeAmount(QWidget* w, const char* name, const QString& text)
 {
-    auto* e = Child<TEditBtnCurrency>(w, name)->Edit();
-    e->setFocus();
-    e->selectAll();
-    typeText(e, text);
-    e->clearFocus();
+    ClickField(w, Child<TEditBtnCurrency>(w, name));
+    TypeHere(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
 double Euros(QWidget* w, const char* name) { return Child<TEditBtnCurrency>(w, name)->SecondaryValue(); }
@@ -156,6 +178,13 @@ private slots:
     void printRib();
     void roundTrip();
     void execute();
+    void balancesTypedAsAPerson();
+    void programIconIsNoLogo();
+    void disabledAmountsGreyed();
+    void escapeStaysInTheEditor_data();
+    void escapeStaysInTheEditor();
+    void deletionHighlightsNoHiddenPage();
+    void enterCloses();
     void screenshots();
 };
 
@@ -558,10 +587,10 @@ void TestFormBase::currency()
 
     // A typed rate applies on leaving; nothing or less is refused.
     Type(&form, "EditReelChange", "2");
-    Child<QLineEdit>(&form, "edNomTitulaire")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(solde->Ratio(), 2.0);
     Type(&form, "EditReelChange", "0");
-    Child<QLineEdit>(&form, "edNomTitulaire")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(solde->Ratio(), 2.0);
 
     Click(&form, "ButtonCancel");
@@ -612,10 +641,9 @@ void TestFormBase::institutionsAndLogos()
 
     // A typed name joins the list without a logo; a chosen picture becomes
     // its logo, relative to the program folder.
-    banque->setFocus();
-    banque->lineEdit()->selectAll();
-    typeText(banque->lineEdit(), "Nouvelle");
-    emit banque->lineEdit()->editingFinished();
+    ClickField(&form, banque);
+    TypeHere("Nouvelle");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(banque->currentIndex(), 3);
     QCOMPARE(form.ImageName.at(3), QString());
     env.Prompt.Answer(res + "Autre.png");
@@ -685,8 +713,8 @@ void TestFormBase::roundTrip()
         Type(&form, "edCPTitulaire", "75011");
         Type(&form, "edVilleTitulaire", "Paris");
         auto* banque = Child<QComboBox>(&form, "CB_Banque");
-        banque->setFocus();
-        typeText(banque->lineEdit(), "Banque Alpha");
+        ClickField(&form, banque);
+        TypeHere("Banque Alpha");
         Type(&form, "edTelBanque", "01 02 03 04 05");
         Type(&form, "EditNumBanque", "30002");
         Type(&form, "EditBic", "ALPHFRPP");
@@ -808,6 +836,184 @@ void TestFormBase::execute()
     QCOMPARE(ListCompte->NbCompte(), 0);
 }
 
+
+// Every balance of the account is reached by a click, then by Tab in the
+// order of the form, and what is typed lands there and is saved.
+void TestFormBase::balancesTypedAsAPerson()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    AddCompte(env, &form, "Courant");
+    AddCarte(env, &form, "Visa");
+    AddCheque(env, &form, "Chéquier 1");
+    Type(&form, "EditCheque", "1200");
+
+    ClickField(&form, Child<TEditBtnCurrency>(&form, "EditSoldeR"));
+    TypeHere("1234,56");
+    for (const char* next : {"EditSolde", "EditSoldeI", "EditDebit"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Child<TEditBtnCurrency>(&form, next)->Edit());
+        TypeHere(QString::number(qstrlen(next)) + "0,5");
+    }
+    // Back to the first with Shift+Tab.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Child<TEditBtnCurrency>(&form, "EditSoldeR")->Edit());
+
+    // The card's two balances.
+    ClickField(&form, Child<TEditBtnCurrency>(&form, "EditSoldeCM"));
+    TypeHere("45,5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<TEditBtnCurrency>(&form, "EditSoldeCMS")->Edit());
+    TypeHere("12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    Click(&form, "ButtonCancel");
+    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(c->SoldeR, Eur(1234.56));
+    QCOMPARE(c->Solde, Eur(90.5));
+    QCOMPARE(c->SoldeI, Eur(100.5));
+    QCOMPARE(c->DebitAut, Eur(90.5));
+    QCOMPARE(c->Carte[0]->DebitMois, Eur(45.5));
+    QCOMPARE(c->Carte[0]->DebitMoisPlus, Eur(12.0));
+    QCOMPARE(c->Cheque[0]->Numero, 1200); // nothing typed went into it
+}
+
+// The program's icon beside the logos is not an institution.
+void TestFormBase::programIconIsNoLogo()
+{
+    TTestEnv env;
+    DirProgram = QStringLiteral(VESK_SOURCE_DIR) + "/resources/"; // what we ship
+    TListFixture fx;
+    TFormBase form;
+    auto* banque = Child<QComboBox>(&form, "CB_Banque");
+    QStringList names;
+    for (int i = 0; i < banque->count(); ++i)
+        names << banque->itemText(i);
+    QVERIFY(!names.isEmpty());
+    QVERIFY2(!names.contains("vesk", Qt::CaseInsensitive), qPrintable(names.join(", ")));
+    for (const QString& image : form.ImageName)
+        QVERIFY(!image.contains("vesk.png", Qt::CaseInsensitive));
+}
+
+// Without a card, the card's amounts are greyed like their labels.
+void TestFormBase::disabledAmountsGreyed()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    auto* pages = Child<QTabWidget>(&form, "PC_Detail");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    auto* amount = Child<TEditBtnCurrency>(&form, "EditSoldeCM");
+    auto* label = Child<QLabel>(&form, "lblSoldeCM");
+    QVERIFY(!amount->isEnabled());
+    QVERIFY(!label->isEnabled());
+    QCOMPARE(amount->Edit()->palette().color(QPalette::Disabled, QPalette::Text),
+             QApplication::palette(amount->Edit()).color(QPalette::Disabled, QPalette::Text));
+    const QImage shot = amount->grab().toImage();
+    const QColor background(shot.pixel(6, shot.height() / 2));
+    QVERIFY2(background != amount->Edit()->palette().color(QPalette::Active, QPalette::Base),
+             qPrintable(background.name()));
+    // A text pixel of a disabled field is never the enabled black.
+    for (int x = 0; x < shot.width() - 30; ++x)
+        QVERIFY(QColor(shot.pixel(x, shot.height() / 2)) != QColor(Qt::black));
+}
+
+void TestFormBase::escapeStaysInTheEditor_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("rate") << "EditReelChange" << "7";
+    QTest::newRow("rate, nothing typed") << "EditReelChange" << "";
+    QTest::newRow("cheque number") << "EditCheque" << "99";
+    QTest::newRow("holder") << "edNomTitulaire" << "Durand";
+    QTest::newRow("holder, nothing typed") << "edNomTitulaire" << "";
+    QTest::newRow("balance") << "EditSolde" << "5";
+}
+
+// Esc in any edit restores that edit and goes no further.
+void TestFormBase::escapeStaysInTheEditor()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    AddCompte(env, &form, "Courant");
+    AddCheque(env, &form, "Chéquier 1");
+    QWidget* w = form.findChild<QWidget*>(field);
+    QVERIFY(w);
+    auto* shown = qobject_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w) : w->findChild<QLineEdit*>();
+    const QString before = shown->text(); // as shown before the click
+    ClickField(&form, w);
+    QWidget* edit = QApplication::focusWidget();
+    if (!typed.isEmpty())
+        TypeHere(typed);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(static_cast<QLineEdit*>(edit)->text(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    Click(&form, "ButtonCancel");
+}
+
+// After a deletion no account is shown: no tab may look selected (red).
+void TestFormBase::deletionHighlightsNoHiddenPage()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    AddCompte(env, &form, "Courant");
+    AddCompte(env, &form, "Livret");
+    auto redPixels = [&] {
+        const QImage img = Tabs(&form, "TC_Compte")->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c(img.pixel(x, y));
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    QVERIFY(redPixels() > 0); // the shown account's tab
+    env.Prompt.Answer(true);
+    Click(&form, "B_DelCompte");
+    QVERIFY(Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    QCOMPARE(redPixels(), 0);
+    // A click on the remaining tab shows it, highlighted.
+    ClickTab(&form, "TC_Compte", 0);
+    QVERIFY(!Child<QTabWidget>(&form, "PC_Detail")->isHidden());
+    QVERIFY(redPixels() > 0);
+}
+
+// Enter confirms the editor like its default button "&Fermer" (everything
+// is saved), from a field as from the buttons.
+void TestFormBase::enterCloses()
+{
+    TTestEnv env;
+    TListFixture fx;
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    AddCompte(env, &form, "Courant");
+    Type(&form, "edNomTitulaire", "Martin");
+    QVERIFY(Child<QPushButton>(&form, "ButtonCancel")->isDefault());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(ListCompte->Compte(0)->RIB.Titulaire, QString("Martin"));
+}
+
 // With VESK_GRAB_DIR set, the three pages are saved as pictures.
 void TestFormBase::screenshots()
 {
@@ -826,9 +1032,20 @@ void TestFormBase::screenshots()
     Child<QComboBox>(&form, "CB_Banque")->setCurrentIndex(0);
     Child<QCheckBox>(&form, "cbArchive")->click();
     form.SetColorFond(clSkyBlue);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // A starting balance typed as a person types it, one left negative, and
+    // the focus in the next field.
+    TypeAmount(&form, "EditSoldeR", "1234,56");
+    TypeHere("-25,5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeHere("1180");
     auto* pages = Child<QTabWidget>(&form, "PC_Detail");
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
+    for (int i : {0, 1, 2}) {
+        if (i != 2)
+            pages->setCurrentIndex(i);
+        else
+            ClickField(&form, Child<TEditBtnCurrency>(&form, "EditSoldeI"));
         QCoreApplication::processEvents();
         QVERIFY(form.grab().save(dir + QString("/frmBase%1.png").arg(i)));
     }

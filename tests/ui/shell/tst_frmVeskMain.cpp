@@ -687,11 +687,11 @@ void TestFrmVeskMain::screenshotSummary()
     TTestEnv env;
     TdtmVesk store;
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
-    for (const QString& name : {QStringLiteral("vesk.png"), QStringLiteral("Banque Exemple.png")})
-        QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/") + name,
-                    DirProgram + QStringLiteral("Ressources/") + name);
+    QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/Banque Exemple.png"),
+                DirProgram + QStringLiteral("Ressources/Banque Exemple.png"));
     MakeThreeAccounts();
     TFormVesk form(nullptr, InstanceName("grab"));
+    form.resize(1000, 520); // a wide window: the frames take the room
     ShowAndSettle(form);
     Frame(0)->SetFocusCompte();
     QTest::qWait(200);

@@ -4,6 +4,8 @@
 #include "VeskTest.h"
 
 #include "shell/fraCompte.h"
+#include "shell/frmAide.h"
+#include "shell/unCommandes.h"
 #include "shell/frmVesk.h"
 #include "unBackup.h"
 #include "unDefinition.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,6 +70,10 @@ public slots:
 };
 }
 
+namespace {
+void ClickMenu(TFormVesk& form, QAction* action);
+}
+
 class TestFrmVeskMenu : public QObject {
     Q_OBJECT
 private slots:
@@ -81,6 +90,10 @@ private slots:
     void editBaseReopensCurrent();
     void unreadableTables();
     void trayClick();
+    void commandsNeverSilent_data();
+    void commandsNeverSilent();
+    void summaryRibNeverSilent();
+    void addressNotOpenedOfferedToCopy();
 };
 
 void TestFrmVeskMenu::captions_data()
@@ -198,14 +211,40 @@ void TestFrmVeskMenu::aide()
     TTestEnv env;
     TUrlCatcher catcher;
     TFormVesk form(nullptr, InstanceName("aide"));
-    form.MI_AideVesk->trigger(); // no help beside the program: said so
-    QVERIFY(catcher.Urls.isEmpty());
-    QVERIFY(env.Prompt.LastText().startsWith(QStringLiteral("Le fichier d'aide est introuvable")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 
+    // F1 opens the program's own help window, also with no file beside the
+    // program (the copy built into it) and whatever the desktop can open.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
+    auto* aide = form.findChild<TFormAide*>(QStringLiteral("FormAide"));
+    QVERIFY(aide);
+    QVERIFY(aide->isVisible());
+    QVERIFY(catcher.Urls.isEmpty());
+    QCOMPARE(aide->Browser->source(), QUrl(QStringLiteral("qrc:/Aide/Vesk.html")));
+    QVERIFY(aide->Browser->toPlainText().contains(QStringLiteral("Premier démarrage")));
+    // Its picture is found.
+    QVERIFY(!aide->Browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../Icones/vesk.png")))
+                 .isNull());
+    // A link is reached by Tab and followed with Enter, like in any browser.
+    aide->activateWindow();
+    QApplication::setActiveWindow(aide);
+    QTest::mouseClick(aide->Browser->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(aide->Browser->source().fragment(), QStringLiteral("demarrage"));
+    QVERIFY(aide->ButtonPrevious->isEnabled());
+    aide->close();
+    QTRY_VERIFY(!form.findChild<TFormAide*>(QStringLiteral("FormAide")));
+
+    // The help beside the program is the one shown.
     QDir().mkpath(DirProgram + QStringLiteral("Aide"));
     QVERIFY(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Aide/Vesk.html"), TFormVesk::HelpFileName()));
-    form.MI_AideVesk->trigger();
-    QCOMPARE(catcher.Urls, QList<QUrl>({QUrl::fromLocalFile(DirProgram + QStringLiteral("Aide/Vesk.html"))}));
+    ClickMenu(form, form.MI_AideVesk);
+    aide = form.findChild<TFormAide*>(QStringLiteral("FormAide"));
+    QVERIFY(aide);
+    QCOMPARE(aide->Browser->source(), QUrl::fromLocalFile(DirProgram + QStringLiteral("Aide/Vesk.html")));
+    QVERIFY(catcher.Urls.isEmpty());
 
     // The page is French and covers the main window's commands.
     QFile f(TFormVesk::HelpFileName());
@@ -229,6 +268,7 @@ void TestFrmVeskMenu::aPropos()
                     QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lProduit"))->text(), QStringLiteral("Vesk"));
                     auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
                     QCOMPARE(ok->text(), QStringLiteral("Ok"));
+                    QVERIFY(!ok->icon().isNull()); // the same icon as every OK
                     QTest::mouseClick(ok, Qt::LeftButton);
                 });
 }
@@ -387,6 +427,121 @@ void TestFrmVeskMenu::trayClick()
     QTRY_VERIFY(form.isMinimized() || !form.isVisible());
     form.TrayIconClick();
     QTRY_VERIFY(form.isVisible() && !form.isMinimized());
+}
+
+namespace {
+// Chooses a command as a person does: a click on its menu, then on it.
+void ClickMenu(TFormVesk& form, QAction* action)
+{
+    QMenu* menu = nullptr;
+    for (QMenu* m : form.menuBar()->findChildren<QMenu*>())
+        if (m->actions().contains(action))
+            menu = m;
+    QVERIFY(menu);
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+QString NotYet(const char* caption)
+{
+    return QStringLiteral("La commande « %1 » n'est pas encore disponible dans cette version de Vesk.")
+        .arg(QString::fromUtf8(caption));
+}
+} // namespace
+
+void TestFrmVeskMenu::commandsNeverSilent_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    const char* rows[][2] = {
+        {"MI_ReadMonth", "Lire un Mois"},
+        {"MI_Pointage", "Pointage des Relevés"},
+        {"MI_Export", "Exporter ..."},
+        {"MI_Imprimer", "Imprimer"},
+        {"MI_ImprimerRIB", "Imprimer RIB"},
+        {"MI_CodeRef", "Codes références"},
+        {"MI_Echeancier", "Echéancier"},
+        {"MI_AddCompte", "Addition de compte"},
+        {"MI_EditSolde", "Corriger le solde initial"},
+        {"MI_Statistique", "Statistique"},
+        {"MI_Credit", "Coût d'un crédit"},
+        {"MI_Configuration", "Configuration"},
+        {"MI_Update", "Vérifier les mises à jour"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
+}
+
+// Until its window exists, a command says in French that it is not
+// available yet: it is never silent.
+void TestFrmVeskMenu::commandsNeverSilent()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
+    TFormVesk form(nullptr, InstanceName("silent"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* a = form.findChild<QAction*>(action);
+    QVERIFY(a);
+    QVERIFY(a->isEnabled());
+    env.Prompt.Requests.clear();
+    ClickMenu(form, a);
+    QTRY_VERIFY(!env.Prompt.Requests.isEmpty());
+    QCOMPARE(env.Prompt.LastText(), NotYet(caption.toUtf8().constData()));
+    QCOMPARE(env.Prompt.Requests.last().kind, TPromptRequest::Information);
+}
+
+void TestFrmVeskMenu::summaryRibNeverSilent()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Courant")});
+    TFormVesk form(nullptr, InstanceName("rib"));
+    ShowAndSettle(form);
+    auto* frame = form.FrameOf(0);
+    QVERIFY(frame && frame->isVisible());
+    QTest::mouseClick(frame->ButtonPrintRib, Qt::LeftButton);
+    QCOMPARE(env.Prompt.LastText(), NotYet("Imprimer RIB"));
+}
+
+// An address the desktop cannot open is said so, and offered to the clipboard.
+void TestFrmVeskMenu::addressNotOpenedOfferedToCopy()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    {
+        TListCompte list;
+        list.LoadFromFile();
+        const int i = list.Add(list.Vesk().FCpCompte + 1, QStringLiteral("Courant"));
+        list.Compte(i)->RIB.Internet = QStringLiteral("https://banque.example/");
+        list.Compte(i)->RIB.Compte = QStringLiteral("0001234");
+        list.SaveToFile(true, true);
+    }
+    QList<QUrl> asked;
+    const TUrlOpener old = SetUrlOpener([&](const QUrl& url) {
+        asked << url;
+        return false; // no browser on this desktop
+    });
+    TFormVesk form(nullptr, InstanceName("address"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    env.Prompt.Answer(true);
+    QTest::keyClick(&form, Qt::Key_F10);
+    SetUrlOpener(old);
+    QCOMPARE(asked, QList<QUrl>({QUrl(QStringLiteral("https://banque.example/"))}));
+    QCOMPARE(env.Prompt.Requests.last().kind, TPromptRequest::YesNo);
+    QVERIFY(env.Prompt.LastText().startsWith(QStringLiteral("Aucun programme de ce bureau ne sait ouvrir l'adresse")));
+    QVERIFY(env.Prompt.LastText().contains(QStringLiteral("https://banque.example/")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://banque.example/"));
 }
 
 QTEST_MAIN(TestFrmVeskMenu)

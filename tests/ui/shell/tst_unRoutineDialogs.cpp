@@ -3,6 +3,7 @@
 #include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -42,6 +43,8 @@ private slots:
     void comboChoice_data();
     void comboChoice();
     void comboCancel();
+    void comboEnterConfirms_data();
+    void comboEnterConfirms();
     void dateChoice();
 };
 
@@ -199,6 +202,42 @@ void TestUnRoutineDialogs::comboCancel()
     QVERIFY(!ok);
     QCOMPARE(idx, 0);
     QCOMPARE(text, QStringLiteral("inchangé"));
+}
+
+void TestUnRoutineDialogs::comboEnterConfirms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::newRow("preset kept") << QString() << 1;
+    QTest::newRow("name typed") << QStringLiteral("Épargne") << 2;
+}
+
+// Enter confirms the box like a click on OK, as in every dialog.
+void TestUnRoutineDialogs::comboEnterConfirms()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    TTestEnv env;
+    const QStringList choices = {QStringLiteral("Courant"), QStringLiteral("Joint"), QStringLiteral("Épargne")};
+    int idx = 1;
+    QString text;
+    bool ok = false;
+    answerModal(
+        [&] { ok = InputCombo(QStringLiteral("Ouverture compte"), QStringLiteral("Nom du compte"), choices, idx, text); },
+        [&](QWidget* d) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QCOMPARE(focus->window(), d);
+            if (!typed.isEmpty()) {
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                typeText(focus, typed);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (d->isVisible()) // not confirmed: close it so that the test ends
+                Click(d, "ButtonCancel");
+        });
+    QVERIFY(ok);
+    QCOMPARE(idx, index);
 }
 
 void TestUnRoutineDialogs::dateChoice()
