@@ -31,8 +31,11 @@ TEditBtn::TEditBtn(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(FEdit, 1);
     layout->addWidget(FButton);
-    setFocusProxy(FEdit);
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(FEdit);
+    // Set after the proxy: the panel's policy is handed on to its proxy,
+    // and the edit must stay reachable by a click or Tab.
+    FEdit->setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     FEdit->installEventFilter(this);
