@@ -22,6 +22,7 @@ class QTextEdit;
 class QTimer;
 class TCompte;
 class TFrameCompte;
+class TFrameSaisie;
 class TUnPas2;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
@@ -172,8 +173,8 @@ public:
     QString FSkipRestoreFile;
     bool First = false;
 
-    // The entry view is shown (until the entry frame exists, the open
-    // account stays current in the summary view) and its month.
+    // The docked entry frame (null when none) and the month it was opened on.
+    TFrameSaisie* FrameSaisie = nullptr;
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }
@@ -203,6 +204,8 @@ protected:
     TFrameCompte* FrameOf(int index) const;
     // The store saves the account (settings and operations); a failure is reported.
     void SaveData(TCompte* aCompte, bool aClose);
+    void DockFrame(QWidget* frame);
+    void UndockFrame();
 
 private:
     bool FCreationFailed = false;

@@ -1,7 +1,11 @@
 // Main window: the menu bar and the commands handled by the window itself.
 #include "frmVesk.h"
 
+#include "entry/fraLibelle.h"
+#include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
+#include "entry/frmSaisieMois.h"
+#include "entry/unNotAvailable.h"
 #include "fraCompte.h"
 #include "shell/TPrompt.h"
 #include "shell/unDefinition.h"
@@ -10,6 +14,7 @@
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 #include "store/dmDataBase.h"
+#include "store/unListLibelle.h"
 #include "update/frmInfo.h"
 
 #include <QAction>
@@ -258,15 +263,39 @@ void TFormVesk::MI_EditSoldeClick()
         ShowSaisie(AnneeEnCours, MoisEnCours);
 }
 
-// Commands whose windows come with their own parts of the program.
-void TFormVesk::MI_ReadMonthClick() {}
-void TFormVesk::MI_PointageClick() {}
-void TFormVesk::MI_ExportClick() {}
-void TFormVesk::MI_ImprimerClick() {}
-void TFormVesk::MI_CodeRefClick() {}
-void TFormVesk::MI_EcheancierClick() {}
-void TFormVesk::MI_VirementClick() {}
-void TFormVesk::MI_AddCompteClick() {}
-void TFormVesk::MI_StatistiqueClick() {}
-void TFormVesk::MI_CreditClick() {}
-void TFormVesk::MI_ConfigurationClick() {}
+void TFormVesk::MI_ReadMonthClick()
+{
+    if (!FrameSaisie || !CurrentCompte || !dtmVesk)
+        return;
+    TFormSaisieMois dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int annee = dialog.Annee();
+    const int mois = dialog.Mois();
+    if (dtmVesk->MoisExists(CurrentCompte, annee, mois) == emNotExist
+        && !Prompt().YesNo(QStringLiteral("Ce mois n'est pas chiffré ! On le crée ?")))
+        return;
+    FrameSaisie->ShowMonth(QDate(annee, mois, 1), false);
+}
+
+void TFormVesk::MI_CodeRefClick()
+{
+    NotAvailableYet(QStringLiteral("Codes références"));
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
+    dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
+    if (FrameSaisie)
+        FrameSaisie->FrameLibelle->UpDateList();
+}
+
+// Commands whose windows come with their own parts of the program say so.
+void TFormVesk::MI_PointageClick() { NotAvailableYet(MI_Pointage->text()); }
+void TFormVesk::MI_ExportClick() { NotAvailableYet(MI_Export->text()); }
+void TFormVesk::MI_ImprimerClick() { NotAvailableYet(MI_Imprimer->text()); }
+void TFormVesk::MI_EcheancierClick() { NotAvailableYet(MI_Echeancier->text()); }
+void TFormVesk::MI_VirementClick() { NotAvailableYet(MI_Virement->text()); }
+void TFormVesk::MI_AddCompteClick() { NotAvailableYet(MI_AddCompte->text()); }
+void TFormVesk::MI_StatistiqueClick() { NotAvailableYet(MI_Statistique->text()); }
+void TFormVesk::MI_CreditClick() { NotAvailableYet(MI_Credit->text()); }
+void TFormVesk::MI_ConfigurationClick() { NotAvailableYet(MI_Configuration->text()); }

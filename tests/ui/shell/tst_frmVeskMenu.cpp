@@ -4,6 +4,7 @@
 #include "VeskTest.h"
 
 #include "shell/fraCompte.h"
+#include "entry/fraSaisie.h"
 #include "shell/frmVesk.h"
 #include "shell/unBackup.h"
 #include "shell/unDefinition.h"
@@ -263,8 +264,10 @@ void TestFrmVeskMenu::backupAndRestore()
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Livret - Saisie"));
     QVERIFY(form.MI_Backup->isEnabled());
-    QVERIFY(form.pCompte->isVisible());
-    QVERIFY(dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte())->isVisible());
+    // The entry screen of the restored account fills the window.
+    QVERIFY(form.FrameSaisie);
+    QCOMPARE(form.centralWidget(), static_cast<QWidget*>(form.FrameSaisie));
+    QVERIFY(!form.pCompte->isVisible());
 }
 
 void TestFrmVeskMenu::editBaseWithoutAccount()
@@ -293,9 +296,11 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
                 });
     QCOMPARE(ListCompte->NbCompte(), 1);
     QVERIFY(!form.pWelcome->isVisible());
-    QVERIFY(form.pCompte->isVisible());
+    // The new account is current: its entry screen is shown, its summary is ready behind.
+    QVERIFY(form.SaisieDocked());
+    QCOMPARE(form.centralWidget(), static_cast<QWidget*>(form.FrameSaisie));
     auto* frame = dynamic_cast<TFrameCompte*>(ListCompte->Compte(0)->FrameCompte());
-    QVERIFY(frame && frame->isVisible());
+    QVERIFY(frame);
     QCOMPARE(frame->lNomCompte->text(), QStringLiteral("Courant"));
     QVERIFY(form.TimerDate->isActive());
     TListCompte saved;
@@ -340,7 +345,7 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
                     CloseEditor(d);
                 });
     QVERIFY(form.TimerDate->isActive());
-    QVERIFY(form.pCompte->isVisible());
+    QCOMPARE(form.pCompte->isVisible(), archive);
     if (archive) {
         QVERIFY(ListCompte->Compte(1)->IsArchive);
         QVERIFY(!form.SaisieDocked());
