@@ -420,6 +420,10 @@ bool TFrameSaisie::eventFilter(QObject* watched, QEvent* e)
         MaskEditDateFocusOut(static_cast<QFocusEvent*>(e)->reason());
         return false;
     }
+    if ((watched == MoisGrid || watched == MoisGrid->viewport()) && e->type() == QEvent::ContextMenu) {
+        MoisGridContextMenu(static_cast<QContextMenuEvent*>(e), watched != MoisGrid);
+        return true;
+    }
     if (watched == MoisGrid && e->type() == QEvent::KeyRelease) {
         if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
             ButtonSuppressionClick();

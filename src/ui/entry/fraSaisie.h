@@ -20,6 +20,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QContextMenuEvent;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -169,6 +170,7 @@ private:
     void CacheStyles();
     void MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const;
     void SelectCurrentRow();
+    void MoisGridContextMenu(QContextMenuEvent* e, bool onViewport);
     void ShowColumnMenu(const QPoint& pos);
     void ShowComment();
     void DBMemoChange();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -81,14 +82,14 @@ void TFrameSaisie::CreateGrid()
     MoisGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     MoisGrid->verticalHeader()->setDefaultSectionSize(20);
     MoisGrid->verticalHeader()->setMinimumSectionSize(20);
-    MoisGrid->verticalHeader()->setFixedWidth(12); // the row indicator
-    MoisGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The whole row is highlighted: no row numbers beside it.
+    MoisGrid->verticalHeader()->hide();
     QHeaderView* header = MoisGrid->horizontalHeader();
     header->setFixedHeight(20);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(2, Qt::AscendingOrder);
+    header->setSortIndicator(1, Qt::AscendingOrder); // "Date"
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::sectionClicked, this, &TFrameSaisie::MoisGridTitleBtnClick);
     connect(header, &QHeaderView::customContextMenuRequested, this, &TFrameSaisie::ShowColumnMenu);
@@ -106,16 +107,25 @@ void TFrameSaisie::CreateGrid()
                 FSyncing = false;
                 ShowComment();
             });
+    // Delete key, and the popup menu by a right click or the menu key.
     MoisGrid->installEventFilter(this);
-    MoisGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MoisGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    MoisGrid->viewport()->installEventFilter(this);
+}
+
+void TFrameSaisie::MoisGridContextMenu(QContextMenuEvent* e, bool onViewport)
+{
+    QPoint pos;
+    if (e->reason() == QContextMenuEvent::Mouse) {
         // A right click makes the row under the mouse current first.
+        pos = onViewport ? e->pos() : MoisGrid->viewport()->mapFrom(MoisGrid, e->pos());
         const QModelIndex index = MoisGrid->indexAt(pos);
         if (index.isValid())
             MoisGrid->setCurrentIndex(index);
-        MoisGridMouseDown();
-        PM_Grid->popup(MoisGrid->viewport()->mapToGlobal(pos));
-    });
+    } else {
+        pos = MoisGrid->visualRect(MoisGrid->currentIndex()).center();
+    }
+    MoisGridMouseDown();
+    PM_Grid->popup(MoisGrid->viewport()->mapToGlobal(pos));
 }
 
 void TFrameSaisie::SelectCurrentRow()
