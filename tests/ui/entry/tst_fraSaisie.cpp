@@ -147,6 +147,18 @@ void TestFrameSaisie::recordDebitAndCredit()
     QVERIFY(f->ComboBoxCarte->itemText(1).endsWith(Montant(30)));
     QCOMPARE(f->LabelSoldeDiff->text(), Montant(2987.5));
     QVERIFY(s.Env.Prompt.Requests.isEmpty());
+
+    // Every ten minutes the operations reach the disk; the grid keeps its row.
+    QCOMPARE(f->Timer->interval(), 600000);
+    QVERIFY(f->Timer->isActive());
+    const int current = s.Mois()->FieldByName(QStringLiteral("IdData"))->AsInteger();
+    f->Timer->start(5); // the timer itself, sooner
+    QTest::qWait(100);
+    f->Timer->start(600000);
+    QCOMPARE(s.Mois()->FieldByName(QStringLiteral("IdData"))->AsInteger(), current);
+    TMyClientDataSet saved;
+    saved.LoadFromFile(true, DirData + QStringLiteral("Compte1.cds"));
+    QCOMPARE(saved.RecordCount(), 4);
 }
 
 void TestFrameSaisie::correctAmountAndDate()
@@ -341,11 +353,14 @@ void TestFrameSaisie::browseFilteringModes()
     }
     QVERIFY(!f->BGauche->isEnabled());
     QVERIFY(f->FFilterMin <= QDate(2010, 11, 1));
+    // One month a window: November 2010 is archived, and says so.
+    QCOMPARE(f->LabelArchive->text().contains(QStringLiteral("Mois archivé")), mode == 1);
     for (int i = 0; i < backSteps; ++i)
         QTest::mouseClick(f->BDroit, Qt::LeftButton);
     QCOMPARE(f->FFilterMin, firstMin);
     QVERIFY(!f->BDroit->isEnabled());
     QCOMPARE(f->LabelTotal->text(), totalFirst);
+    QVERIFY(f->LabelArchive->text().isEmpty());
 
     // The mode is the account's and stays after a reopening.
     QTest::mouseClick(f->ButtonQuitter, Qt::LeftButton);
