@@ -23,6 +23,7 @@ class QTextEdit;
 class QTimer;
 class TCompte;
 class TFrameCompte;
+class TFrameSaisie;
 class TUnPas2;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
@@ -181,8 +182,8 @@ public:
     QString FSkipRestoreFile;
     bool First = false;
 
-    // The entry view is shown (until the entry frame exists, the open
-    // account stays current in the summary view) and its month.
+    // The docked entry frame (null when none) and the month it was opened on.
+    TFrameSaisie* FrameSaisie = nullptr;
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }
@@ -214,6 +215,8 @@ protected:
     void DropStaleFramesCompte();
     // The store saves the account (settings and operations); a failure is reported.
     void SaveData(TCompte* aCompte, bool aClose);
+    void DockFrame(QWidget* frame);
+    void UndockFrame();
 
 private:
     // Summary frames by account internal number; children of pCompte.

@@ -3,6 +3,8 @@
 #include "entry/frmBase.h"
 #include "shell/unCommandes.h"
 
+#include "entry/fraLibelle.h"
+#include "entry/fraSaisie.h"
 #include "fraCompte.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -217,23 +221,62 @@ void TFormVesk::SetTitreVue(const QString& aVue)
 
 void TFormVesk::ShowSaisie(int aAnnee, int aMois)
 {
-    if (!CurrentCompte)
+    if (!CurrentCompte || !dtmVesk)
         return;
+    pCompte->hide();
     SetTitreVue(QStringLiteral("- Saisie"));
-    // Until the entry frame exists the account stays current in the summary view.
-    FSaisieDocked = true;
     FSaisieAnnee = aAnnee;
     FSaisieMois = aMois;
-    RestorePlacement();
-    if (!pCompte->isVisible() && !pWelcome->isVisible()) {
-        pCompte->show();
-        LayoutPanels();
+    if (FrameSaisie) {
+        // Already docked (the opening balance was changed): shown again on the month.
+        FrameSaisie->Initialise(aAnnee, aMois);
+        return;
     }
+    FrameSaisie = new TFrameSaisie(*dtmVesk, *ListCompte, *CurrentCompte);
+    FrameSaisie->OnQuitter = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameSaisie); };
+    FrameSaisie->OnCodeRef = [this] { MI_CodeRefClick(); };
+    FrameSaisie->OnImprimer = [this](TFrameSaisie*) { MI_ImprimerClick(); };
+    FrameSaisie->Initialise(aAnnee, aMois);
+    DockFrame(FrameSaisie);
+    FSaisieDocked = true;
+    RestorePlacement();
+    FrameSaisie->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("SaisiePanelWidth"), 125));
+    {
+        QSettings s(DisplayFileName(), QSettings::IniFormat);
+        FrameSaisie->RestoreGridLayout(s);
+    }
+    FrameSaisie->show();
+    FrameSaisie->MoisGrid->setFocus();
     MI_Export->setEnabled(true);
     MI_ReadMonth->setEnabled(true);
     WindowSaisie = true;
-    if (TFrameCompte* frame = FrameOf(ListCompte->Id()))
-        frame->SetFocusCompte();
+}
+
+void TFormVesk::DockFrame(QWidget* frame)
+{
+    // The summary area is kept aside while a frame fills the window, still
+    // owned by the window (taken out, it would have no parent and outlive it).
+    if (centralWidget() == ClientArea) {
+        takeCentralWidget();
+        ClientArea->hide();
+        ClientArea->setParent(this);
+    }
+    setCentralWidget(frame);
+}
+
+void TFormVesk::UndockFrame()
+{
+    if (centralWidget() == ClientArea)
+        return;
+    QWidget* frame = takeCentralWidget();
+    setCentralWidget(ClientArea);
+    ClientArea->show();
+    if (frame) {
+        // Never freed inside one of its own handlers.
+        frame->hide();
+        frame->setParent(nullptr);
+        frame->deleteLater();
+    }
 }
 
 void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
@@ -243,16 +286,23 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
     if (FSaisieDocked) {
         LastAnnee = FSaisieAnnee;
         LastMois = FSaisieMois;
-        WriteDisplayInt(QStringLiteral("SaisiePanelWidth"), ReadDisplayInt(QStringLiteral("SaisiePanelWidth"), 125));
+        if (FrameSaisie) {
+            FrameSaisie->GetLastMois(LastAnnee, LastMois);
+            WriteDisplayInt(QStringLiteral("SaisiePanelWidth"), FrameSaisie->FrameLibelle->LeftWidth());
+            QSettings s(DisplayFileName(), QSettings::IniFormat);
+            FrameSaisie->SaveGridLayout(s);
+        }
         if (aClose)
             FLastOpenId = ListCompte->Id();
         FSaisieDocked = false;
         SaveData(CurrentCompte, aClose);
+        SavePlacement();
+        FrameSaisie = nullptr;
+        UndockFrame();
         if (aRefresh)
             RefreshFramesCompte(true, false);
         MI_Export->setEnabled(false);
         MI_ReadMonth->setEnabled(false);
-        SavePlacement();
     }
     SetTitreVue(QString());
 }
@@ -299,7 +349,7 @@ void TFormVesk::TimerDateTimer()
     if (!docked)
         RefreshFramesCompte(true, false);
     else if (ValidIndex(FLastOpenId) && LoadCompte(FLastOpenId, true)) {
-        RefreshFramesCompte(false, false); // the summary stays in sight while there is no entry frame
+        RefreshFramesCompte(false, false);
         SelectCompte(ListCompte->Compte(FLastOpenId)->InternalNumber(), AnneeEnCours, MoisEnCours);
     }
 }

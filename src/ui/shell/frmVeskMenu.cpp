@@ -1,7 +1,10 @@
 // Main window: the menu bar and the commands handled by the window itself.
 #include "frmVesk.h"
 
+#include "entry/fraLibelle.h"
+#include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
+#include "entry/frmSaisieMois.h"
 #include "fraCompte.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -11,6 +14,7 @@
 #include "shell/unCommandes.h"
 #include "shell/unRoutineDialogs.h"
 #include "dmDataBase.h"
+#include "unListLibelle.h"
 #include "update/frmInfo.h"
 
 #include <QAction>
@@ -255,13 +259,36 @@ void TFormVesk::MI_EditSoldeClick()
         ShowSaisie(AnneeEnCours, MoisEnCours);
 }
 
-// Commands whose windows come with their own parts of the program: until
-// then each says so.
-void TFormVesk::MI_ReadMonthClick() { CommandeNonDisponible(MI_ReadMonth->text()); }
+void TFormVesk::MI_ReadMonthClick()
+{
+    if (!FrameSaisie || !CurrentCompte || !dtmVesk)
+        return;
+    TFormSaisieMois dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int annee = dialog.Annee();
+    const int mois = dialog.Mois();
+    if (dtmVesk->MoisExists(CurrentCompte, annee, mois) == emNotExist
+        && !Prompt().YesNo(QStringLiteral("Ce mois n'est pas chiffré ! On le crée ?")))
+        return;
+    FrameSaisie->ShowMonth(QDate(annee, mois, 1), false);
+}
+
+void TFormVesk::MI_CodeRefClick()
+{
+    CommandeNonDisponible(QStringLiteral("Codes références"));
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
+    dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
+    if (FrameSaisie)
+        FrameSaisie->FrameLibelle->UpDateList();
+}
+
+// Commands whose windows come with their own parts of the program say so.
 void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
 void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
-void TFormVesk::MI_CodeRefClick() { CommandeNonDisponible(MI_CodeRef->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
 void TFormVesk::MI_AddCompteClick() { CommandeNonDisponible(MI_AddCompte->text()); }

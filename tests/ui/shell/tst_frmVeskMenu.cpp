@@ -6,6 +6,7 @@
 #include "shell/fraCompte.h"
 #include "shell/frmAide.h"
 #include "shell/unCommandes.h"
+#include "entry/fraSaisie.h"
 #include "shell/frmVesk.h"
 #include "unBackup.h"
 #include "unDefinition.h"
@@ -303,8 +304,10 @@ void TestFrmVeskMenu::backupAndRestore()
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Livret - Saisie"));
     QVERIFY(form.MI_Backup->isEnabled());
-    QVERIFY(form.pCompte->isVisible());
-    QVERIFY(form.FrameOf(0)->isVisible());
+    // The entry screen of the restored account fills the window.
+    QVERIFY(form.FrameSaisie);
+    QCOMPARE(form.centralWidget(), static_cast<QWidget*>(form.FrameSaisie));
+    QVERIFY(!form.pCompte->isVisible());
 }
 
 void TestFrmVeskMenu::editBaseWithoutAccount()
@@ -333,9 +336,11 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
                 });
     QCOMPARE(ListCompte->NbCompte(), 1);
     QVERIFY(!form.pWelcome->isVisible());
-    QVERIFY(form.pCompte->isVisible());
+    // The new account is current: its entry screen is shown, its summary is ready behind.
+    QVERIFY(form.SaisieDocked());
+    QCOMPARE(form.centralWidget(), static_cast<QWidget*>(form.FrameSaisie));
     auto* frame = form.FrameOf(0);
-    QVERIFY(frame && frame->isVisible());
+    QVERIFY(frame);
     QCOMPARE(frame->lNomCompte->text(), QStringLiteral("Courant"));
     QVERIFY(form.TimerDate->isActive());
     TListCompte saved;
@@ -380,7 +385,7 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
                     CloseEditor(d);
                 });
     QVERIFY(form.TimerDate->isActive());
-    QVERIFY(form.pCompte->isVisible());
+    QCOMPARE(form.pCompte->isVisible(), archive);
     if (archive) {
         QVERIFY(ListCompte->Compte(1)->IsArchive);
         QVERIFY(!form.SaisieDocked());
@@ -456,7 +461,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("caption");
     const char* rows[][2] = {
-        {"MI_ReadMonth", "Lire un Mois"},
         {"MI_Pointage", "Pointage des Relevés"},
         {"MI_Export", "Exporter ..."},
         {"MI_Imprimer", "Imprimer"},

@@ -85,6 +85,13 @@ public:
     // Rewrites the current operation's letter; returns the old one.
     QString ChangePointe(const QString& letter);
 
+    // --- Chequebooks (unSaisieCheque.cpp). ---
+    // Position of the last chequebook named `nom`, or -1.
+    static int FindCheque(const TCompte& compte, const QString& nom);
+    // True when an operation of the account already carries this cheque
+    // number as its transaction.
+    bool ChequeUsed(const QString& numero) const;
+
     // --- Schedule and institution data (unSaisieEcheance.cpp). ---
     // "Créer une échéance": true when a schedule was added and saved.
     bool CreateEcheance();

@@ -121,23 +121,22 @@ QString TSaisie::StatusLetter(const TCompte& compte, const TSaisieLine& line, co
 bool TSaisie::CheckDuplicate(const TSaisieLine& line)
 {
     TMyClientDataSet* t = FStore.Ta_Mois;
-    if (!t->Active())
+    if (!t->Active() || !line.Date.isValid())
         return true;
     bool found = false;
     {
+        // Over the whole table: the operations of that day (a range of the
+        // date order) with that transaction, then the amount in cents, as a
+        // two-decimal filter value would compare it.
         TTableStateGuard guard(t);
-        t->SetFiltered(false);
+        t->SetIndexName(QStringLiteral("IXDate"));
+        t->SetFilter(QStringLiteral("Date = %1 and Transaction = %2").arg(QuoteFilterDate(line.Date), QuoteFilterValue(line.Trans)));
+        t->SetFiltered(true);
         const int fMontant = t->FieldIndex(QStringLiteral("Montant"));
-        const int fDate = t->FieldIndex(QStringLiteral("Date"));
-        const int fTrans = t->FieldIndex(QStringLiteral("Transaction"));
-        // Amounts compared in cents, as a two-decimal filter value would.
         const qint64 cents = line.Montant.Abs().Cents();
         for (int row = 0, n = t->RecordCount(); row < n && !found; ++row) {
-            const QVariant date = t->ValueAt(row, fDate);
             const QVariant montant = t->ValueAt(row, fMontant);
-            if (date.isNull() || montant.isNull() || date.toDate() != line.Date)
-                continue;
-            found = TMoney::FromDouble(montant.toDouble()).Cents() == cents && t->ValueAt(row, fTrans).toString() == line.Trans;
+            found = !montant.isNull() && TMoney::FromDouble(montant.toDouble()).Cents() == cents;
         }
     }
     return !found || Prompt().YesNo(QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?"));

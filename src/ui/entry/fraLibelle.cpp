@@ -1,0 +1,348 @@
+#include "fraLibelle.h"
+
+#include "unSaisie.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unListLibelle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* MakePanel(const char* name, const QString& caption, QWidget* field, QWidget* extra = nullptr)
+{
+    auto* p = new QWidget;
+    p->setObjectName(QString::fromLatin1(name));
+    auto* v = new QVBoxLayout(p);
+    v->setContentsMargins(2, 0, 2, 0);
+    v->setSpacing(1);
+    auto* l = new QLabel(caption, p);
+    v->addWidget(l);
+    if (extra) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(1);
+        h->addWidget(extra);
+        h->addWidget(field, 1);
+        v->addLayout(h);
+    } else {
+        v->addWidget(field);
+    }
+    l->setBuddy(field);
+    return p;
+}
+
+QComboBox* MakeCombo(const char* name, bool editable)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    c->setMaxVisibleItems(10);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(4);
+    return c;
+}
+} // namespace
+
+TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const QStringList& transactions,
+                             QWidget* parent)
+    : QFrame(parent)
+    , FCompte(compte)
+    , FRefLib(refLib)
+    , FTransactions(transactions)
+{
+    setObjectName(QStringLiteral("FrameLibelle"));
+    setMaximumHeight(49);
+
+    ComboBoxCodeRef = MakeCombo("ComboBoxCodeRef", false);
+    ButtonRD = new QToolButton;
+    ButtonRD->setObjectName(QStringLiteral("ButtonRD"));
+    ButtonRD->setFixedSize(20, 24);
+    ButtonRD->setToolTip(QStringLiteral("Permet de créer une rubrique temporaire"));
+    ButtonRD->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ButtonRD->setText(QStringLiteral("D"));
+    ComboBoxCodeLibel = MakeCombo("ComboBoxCodeLibel", true);
+    ComboBoxCodeLibel->setEditText(QStringLiteral("Code Libellé"));
+    ComboBoxCodeTrans = MakeCombo("ComboBoxCodeTrans", false);
+
+    pLeft = MakePanel("pLeft", QStringLiteral("Rubrique"), ComboBoxCodeRef, ButtonRD);
+    pCenter = MakePanel("pCenter", QStringLiteral("Libellé"), ComboBoxCodeLibel);
+    pRight = MakePanel("pRight", QStringLiteral("Transaction"), ComboBoxCodeTrans);
+    pLeft->resize(129, pLeft->height());
+    pRight->setFixedWidth(114);
+
+    RxSplitter = new QSplitter(Qt::Horizontal, this);
+    RxSplitter->setObjectName(QStringLiteral("RxSplitter"));
+    RxSplitter->setHandleWidth(3);
+    RxSplitter->setChildrenCollapsible(false);
+    RxSplitter->addWidget(pLeft);
+    RxSplitter->addWidget(pCenter);
+    RxSplitter->setStretchFactor(1, 1);
+    RxSplitter->setSizes({129, 200});
+
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    h->addWidget(RxSplitter, 1);
+    h->addWidget(pRight);
+
+    setTabOrder(ComboBoxCodeRef, ComboBoxCodeLibel);
+    setTabOrder(ComboBoxCodeLibel, ComboBoxCodeTrans);
+    ButtonRD->setFocusPolicy(Qt::NoFocus);
+
+    connect(ComboBoxCodeRef, &QComboBox::activated, this, [this] { ComboBoxCodeRefClick(); });
+    connect(ComboBoxCodeLibel, &QComboBox::activated, this, [this] { ComboBoxCodeLibelClick(); });
+    connect(ComboBoxCodeTrans, &QComboBox::activated, this, [this] {
+        ComboBoxCodeTransClick();
+        ComboBoxCodeTransChange();
+    });
+    connect(ButtonRD, &QToolButton::clicked, this, &TFrameLibelle::ButtonRDClick);
+    ComboBoxCodeTrans->installEventFilter(this);
+
+    NS.clear();
+    FIdCheque = -1;
+    SetAllowCheque(true);
+    UpDateList();
+    FIsTransComment = false;
+    TransClick = false;
+    SetTransClick = true;
+}
+
+QString TFrameLibelle::Rubrique() const { return ComboBoxCodeRef->currentText(); }
+
+void TFrameLibelle::SetRubrique(const QString& value)
+{
+    int i = ComboBoxCodeRef->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        ComboBoxCodeRef->addItem(value);
+        i = ComboBoxCodeRef->count() - 1;
+    }
+    ComboBoxCodeRef->setCurrentIndex(i);
+    FQuiet = true;
+    ComboBoxCodeRefClick();
+    FQuiet = false;
+}
+
+QString TFrameLibelle::Libelle() const { return ComboBoxCodeLibel->currentText(); }
+
+void TFrameLibelle::SetLibelle(const QString& value)
+{
+    const int i = ComboBoxCodeLibel->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0)
+        ComboBoxCodeLibel->setCurrentIndex(i);
+    ComboBoxCodeLibel->setEditText(value);
+}
+
+QString TFrameLibelle::Trans() const { return ComboBoxCodeTrans->currentText(); }
+
+void TFrameLibelle::SetTrans(const QString& value)
+{
+    ComboBoxCodeTrans->setCurrentIndex(ComboBoxCodeTrans->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    FIsTransComment = Trans() == QLatin1String("Commentaire");
+}
+
+bool TFrameLibelle::Credit() const { return ButtonRD->text() == QLatin1String("C"); }
+
+void TFrameLibelle::SetCredit(bool value) { ButtonRD->setText(value ? QStringLiteral("C") : QStringLiteral("D")); }
+
+bool TFrameLibelle::AsRubrique() const { return ComboBoxCodeRef->count() > 0; }
+
+void TFrameLibelle::SetAllowCheque(bool value) { FAllowCheque = value && FCompte && FCompte->NbCheque() > 0; }
+
+int TFrameLibelle::LeftWidth() const { return RxSplitter->sizes().value(0, pLeft->width()); }
+
+void TFrameLibelle::SetLeftWidth(int width)
+{
+    const int total = RxSplitter->sizes().value(0) + RxSplitter->sizes().value(1);
+    RxSplitter->setSizes({width, qMax(40, total - width)});
+}
+
+void TFrameLibelle::UpDateList()
+{
+    ComboBoxCodeRef->clear();
+    ComboBoxCodeRef->addItems(FRefLib.Names());
+    ComboBoxCodeRef->setMaxVisibleItems(qMax(10, ComboBoxCodeRef->count()));
+    ComboBoxCodeTrans->clear();
+    ComboBoxCodeTrans->addItems(FTransactions);
+    ComboBoxCodeTrans->setMaxVisibleItems(qMax(10, ComboBoxCodeTrans->count()));
+    // A cheque number item went with the old list.
+    FItemCheque = -1;
+    NS.clear();
+    ComboBoxCodeRef->setCurrentIndex(ComboBoxCodeRef->count() > 0 ? 0 : -1);
+    ComboBoxCodeTrans->setCurrentIndex(ComboBoxCodeTrans->count() > 0 ? 0 : -1);
+    ComboBoxCodeRefClick();
+}
+
+void TFrameLibelle::ClearChequeTransaction()
+{
+    if (!NS.isEmpty()) {
+        if (FItemCheque >= 0 && FItemCheque < ComboBoxCodeTrans->count())
+            ComboBoxCodeTrans->removeItem(FItemCheque);
+        FItemCheque = -1;
+        SelectFirstTrans();
+    }
+    NS.clear();
+}
+
+void TFrameLibelle::SelectFirstTrans() { ComboBoxCodeTrans->setCurrentIndex(ComboBoxCodeTrans->count() > 0 ? 0 : -1); }
+
+void TFrameLibelle::FocusMontant()
+{
+    if (FEditMontant && FEditMontant->isEnabled())
+        FEditMontant->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFrameLibelle::FindCheque(const QString& text, int& numero)
+{
+    FIdCheque = -1;
+    if (!FCompte)
+        return false;
+    const int i = TSaisie::FindCheque(*FCompte, text);
+    if (i < 0)
+        return false;
+    FIdCheque = i;
+    numero = FCompte->Cheque[size_t(i)]->Numero;
+    return true;
+}
+
+void TFrameLibelle::ComboBoxCodeRefClick()
+{
+    const int ri = ComboBoxCodeRef->currentIndex();
+    if (ri < 0)
+        return;
+    ComboBoxCodeLibel->clear();
+    // Temporary categories lie beyond the reference codes: no labels, and
+    // the credit/debit state stays.
+    if (ri < FRefLib.Count()) {
+        const TListLibelle* list = FRefLib.Objects(ri);
+        ComboBoxCodeLibel->addItems(list->Libelles());
+        SetCredit(list->RD());
+    }
+    ComboBoxCodeLibel->setCurrentIndex(ComboBoxCodeLibel->count() > 0 ? 0 : -1);
+    ComboBoxCodeLibel->setMaxVisibleItems(qMax(1, ComboBoxCodeLibel->count()));
+    ComboBoxCodeLibelClick();
+}
+
+void TFrameLibelle::ComboBoxCodeLibelClick()
+{
+    const int ri = ComboBoxCodeRef->currentIndex();
+    if (ri < 0 || ri >= FRefLib.Count()) {
+        SelectFirstTrans();
+        return;
+    }
+    const int li = ComboBoxCodeLibel->currentIndex();
+    const QString trans = li >= 0 ? FRefLib.Objects(ri)->GetTransaction(li) : QString();
+    const int ti = trans.isEmpty() ? -1 : ComboBoxCodeTrans->findText(trans, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (ti < 0) {
+        SelectFirstTrans();
+        return;
+    }
+    ComboBoxCodeTrans->setCurrentIndex(ti);
+    ComboBoxCodeTransClick();
+    FocusMontant();
+}
+
+void TFrameLibelle::TakeChequeNumber()
+{
+    int numero = 0;
+    if (!FindCheque(Trans(), numero))
+        return;
+    if (FQuiet) {
+        // A category set by the program: no question, the chequebook stays.
+        FIdCheque = -1;
+        return;
+    }
+    QString typed = QString::number(numero);
+    bool ok = Prompt().InputText(QStringLiteral("Boîte de saisie"), QStringLiteral("Numéro du chèque :"), typed);
+    typed = typed.trimmed();
+    int n = 0;
+    if (ok) {
+        n = typed.toInt(&ok);
+        if (!ok)
+            Prompt().Error(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(typed));
+    }
+    if (ok && OnChequeUsed && OnChequeUsed(typed))
+        ok = Prompt().YesNo(QStringLiteral("Le chèque n° %1 est déjà enregistré. On l'utilise quand même ?").arg(typed));
+    if (!ok) {
+        NS.clear();
+        SelectFirstTrans();
+        return;
+    }
+    FCompte->Cheque[size_t(FIdCheque)]->Numero = n + 1;
+    NS = typed;
+    ComboBoxCodeTrans->addItem(typed);
+    FItemCheque = ComboBoxCodeTrans->count() - 1;
+    ComboBoxCodeTrans->setCurrentIndex(FItemCheque);
+}
+
+void TFrameLibelle::ComboBoxCodeTransClick()
+{
+    FIsTransComment = Trans() == QLatin1String("Commentaire");
+    if (FAllowCheque) {
+        const int current = ComboBoxCodeTrans->currentIndex();
+        // Another choice right after a cheque number gives the number back.
+        if (FIdCheque >= 0 && FIdCheque < FCompte->NbCheque() && !NS.isEmpty()
+            && NS == QString::number(FCompte->Cheque[size_t(FIdCheque)]->Numero - 1) && current != FItemCheque) {
+            FCompte->Cheque[size_t(FIdCheque)]->Numero -= 1;
+            if (FItemCheque >= 0 && FItemCheque < ComboBoxCodeTrans->count()) {
+                ComboBoxCodeTrans->removeItem(FItemCheque);
+                if (current > FItemCheque)
+                    ComboBoxCodeTrans->setCurrentIndex(current - 1);
+            }
+            FItemCheque = -1;
+            NS.clear();
+        }
+        TakeChequeNumber();
+    }
+    TransClick = SetTransClick;
+    SetTransClick = true;
+}
+
+void TFrameLibelle::ComboBoxCodeTransChange()
+{
+    if (!TransClick)
+        return;
+    TransClick = false;
+    FocusMontant();
+}
+
+void TFrameLibelle::ButtonRDClick()
+{
+    QString text;
+    if (!Prompt().InputText(QStringLiteral("Choix d'un autre code"), QStringLiteral("Entrez le code rubrique :"), text))
+        return;
+    text = text.trimmed();
+    if (text.isEmpty())
+        return;
+    ComboBoxCodeRef->addItem(text);
+    ComboBoxCodeRef->setCurrentIndex(ComboBoxCodeRef->count() - 1);
+    ComboBoxCodeRefClick();
+}
+
+bool TFrameLibelle::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ComboBoxCodeTrans && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            // Browsing with the arrows keeps the focus in the list.
+            SetTransClick = false;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            TransClick = true;
+            ComboBoxCodeTransChange();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, e);
+}

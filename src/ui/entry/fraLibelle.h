@@ -1,0 +1,94 @@
+#pragma once
+// TFrameLibelle: the middle of an entry line. Chooses the category, the
+// label and the kind of transaction from the account's reference codes,
+// shows whether the category is a credit or a debit, and asks the cheque
+// number when the transaction is a chequebook (keeping its counter).
+#include <QFrame>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QToolButton;
+class TCompte;
+class TListRefLib;
+
+class TFrameLibelle : public QFrame {
+    Q_OBJECT
+public:
+    // The lists are read again by UpDateList (after the codes were edited).
+    TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const QStringList& transactions,
+                  QWidget* parent = nullptr);
+
+    // --- Properties used by the hosts. ---
+    QString Rubrique() const;
+    // Selects the category equal to the value, appended when absent.
+    void SetRubrique(const QString& value);
+    QString Libelle() const;
+    void SetLibelle(const QString& value);
+    QString Trans() const;
+    // Selects the transaction equal to the value (none when absent).
+    void SetTrans(const QString& value);
+    bool Credit() const;
+    void SetCredit(bool value);
+    bool AsRubrique() const;
+    // True only with at least one chequebook.
+    void SetAllowCheque(bool value);
+    bool AllowCheque() const { return FAllowCheque; }
+    bool IsTransComment() const { return FIsTransComment; }
+    void SetEditMontant(QWidget* edit) { FEditMontant = edit; }
+
+    // Width of the category panel (kept by the main window).
+    int LeftWidth() const;
+    void SetLeftWidth(int width);
+
+    void UpDateList();
+    // After an operation was recorded: the cheque number item goes away.
+    void ClearChequeTransaction();
+
+    // Whether a cheque number was already written (set by the host).
+    std::function<bool(const QString& numero)> OnChequeUsed;
+
+    // --- Event handlers. ---
+    void ComboBoxCodeRefClick();
+    void ComboBoxCodeLibelClick();
+    void ComboBoxCodeTransClick();
+    void ComboBoxCodeTransChange();
+    void ButtonRDClick();
+
+    // Controls.
+    QSplitter* RxSplitter = nullptr;
+    QWidget* pLeft = nullptr;
+    QWidget* pCenter = nullptr;
+    QWidget* pRight = nullptr;
+    QComboBox* ComboBoxCodeRef = nullptr;
+    QToolButton* ButtonRD = nullptr;
+    QComboBox* ComboBoxCodeLibel = nullptr;
+    QComboBox* ComboBoxCodeTrans = nullptr;
+
+    // State of the cheque issued for the operation being entered.
+    QString NS;
+    bool TransClick = false;
+    bool SetTransClick = true;
+    int FItemCheque = -1;
+    int FIdCheque = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool FindCheque(const QString& text, int& numero);
+    void FocusMontant();
+    void SelectFirstTrans();
+    void TakeChequeNumber();
+
+    TCompte* FCompte;
+    const TListRefLib& FRefLib;
+    const QStringList& FTransactions;
+    QWidget* FEditMontant = nullptr;
+    bool FAllowCheque = false;
+    bool FIsTransComment = false;
+    // A category set by the program (a correction) asks no cheque number.
+    bool FQuiet = false;
+};

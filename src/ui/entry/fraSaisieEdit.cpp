@@ -1,0 +1,168 @@
+// The entry frame's editing actions: the date check of the entry line,
+// recording, correcting and deleting operations, the status items of the
+// popup menu, a schedule from an operation and the institution's data.
+// The rules are TSaisie's; these handlers read the entry line and redraw.
+#include "fraSaisie.h"
+
+#include "controls/EditBtnMath.h"
+#include "unSaisie.h"
+#include "fraLibelle.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "dmDataBase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+// Errors of the rules reach the user as the application's error box.
+template <typename F>
+bool Guarded(F action)
+{
+    try {
+        return action();
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    } catch (const EDataSetError& e) {
+        Prompt().Error(e.Message());
+    }
+    return false;
+}
+} // namespace
+
+void TFrameSaisie::MaskEditDateFocusOut(Qt::FocusReason reason)
+{
+    // A dialog or the calendar taking the focus is not leaving the field.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || FInDateCheck)
+        return;
+    if (MaskEditDate->date() != FCheckedDate)
+        MaskEditDateExit();
+}
+
+bool TFrameSaisie::MaskEditDateExit()
+{
+    if (FInDateCheck)
+        return false;
+    const QDate d = MaskEditDate->date();
+    FInDateCheck = true;
+    const bool ok = FSaisie->CheckDate(d);
+    FInDateCheck = false;
+    if (!ok) {
+        FCheckedDate = QDate();
+        FRefusedDate = d;
+        MaskEditDate->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    FCheckedDate = d;
+    FRefusedDate = QDate();
+    const QDate m(d.year(), d.month(), 1);
+    if (!InWindow(Window(), m)) {
+        ShowMonth(m, true);
+        MaskEditDate->setDate(d);
+    }
+    return true;
+}
+
+void TFrameSaisie::EditNMontantKeyPress(QChar& key)
+{
+    if (key.unicode() != 13)
+        return;
+    key = QChar();
+    ButtonValidationClick();
+}
+
+void TFrameSaisie::ButtonValidationClick()
+{
+    // A date not checked yet (typed, or set by the arrows or a correction)
+    // is checked before anything is recorded.
+    if (MaskEditDate->date() != FCheckedDate) {
+        // Refused a moment ago, when the click took the focus out of the field.
+        if (MaskEditDate->hasFocus() && MaskEditDate->date() == FRefusedDate)
+            return;
+        if (!MaskEditDateExit())
+            return;
+    }
+    ButtonValidation->setFocus(Qt::OtherFocusReason);
+
+    TSaisieLine line;
+    line.Date = MaskEditDate->date();
+    line.Rubrique = FrameLibelle->Rubrique();
+    line.Libelle = FrameLibelle->Libelle();
+    line.Trans = FrameLibelle->Trans();
+    line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
+    line.Credit = FrameLibelle->Credit();
+    line.IsTransComment = FrameLibelle->IsTransComment();
+    if (line.Rubrique.trimmed().isEmpty()) {
+        Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'opération."));
+        FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int id = 0;
+    if (!Guarded([&] { return (id = FSaisie->RecordOperation(line)) > 0; })) {
+        // Declined: the entry line stays as it was.
+        EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!line.IsTransComment) {
+        ShowTotal();
+        FrameLibelle->ClearChequeTransaction();
+    }
+    // The new operation is in sight, in its own window when need be.
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (!t->Locate(QStringLiteral("IdData"), id)) {
+        ShowMonth(line.Date, true);
+        t->Locate(QStringLiteral("IdData"), id);
+    }
+    // The arrows follow the account's new last date; the date typed stays
+    // for the next entry.
+    UpdateNavigation();
+    MaskEditDate->setDate(line.Date);
+    EditNMontant->SetValExact(0);
+    MoisGrid->setFocus(Qt::OtherFocusReason);
+    EnableButtons(!t->IsEmpty());
+}
+
+void TFrameSaisie::ButtonCorrectionClick()
+{
+    TSaisieLine line;
+    if (!Guarded([&] { return FSaisie->CorrectOperation(line); }))
+        return;
+    MaskEditDate->setDate(line.Date);
+    FrameLibelle->SetRubrique(line.Rubrique);
+    FrameLibelle->SetCredit(line.Credit);
+    FrameLibelle->SetLibelle(line.Libelle);
+    FrameLibelle->SetTrans(line.Trans);
+    EditNMontant->SetLocalMoney(false);
+    EditNMontant->SetValExact(line.Montant.ToDouble());
+    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    EnableButtons(!FStore.Ta_Mois->IsEmpty());
+    ShowTotal();
+    EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameSaisie::ButtonSuppressionClick()
+{
+    if (!Guarded([&] { return FSaisie->DeleteOperation(true); }))
+        return;
+    EnableButtons(!FStore.Ta_Mois->IsEmpty());
+    ShowTotal();
+}
+
+void TFrameSaisie::PMI_Click(int tag)
+{
+    Guarded([&] { return FSaisie->ChangeStatus(TPointeItem(tag)); });
+}
+
+void TFrameSaisie::PMI_EcheanceClick()
+{
+    Guarded([&] { return FSaisie->CreateEcheance(); });
+    ButtonEcheance->setEnabled(FStore.Ta_Echeance->Active() && FStore.Ta_Echeance->RecordCount() > 0);
+}
+
+void TFrameSaisie::PMI_VeskClick(int tag)
+{
+    Guarded([&] { return tag == 0 ? FSaisie->EditBanqueDate() : FSaisie->EditBanqueLibelle(); });
+}

@@ -1,0 +1,416 @@
+// The entry frame's grid: columns, row colours, sorting by title, the
+// column chooser of the header, the popup menu and the comment memo.
+#include "fraSaisie.h"
+
+#include "controls/DataSetModel.h"
+#include "unSaisie.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "dmDataBase.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+const QString KDisplayGroup = QStringLiteral("FormVesk/MoisGrid");
+
+// Slot of a row style in the cache.
+enum { stP, stC, stU, stM, stD, stRecetteP, stRecette, stX };
+
+int StyleSlot(const QString& pointe, const QString& rd)
+{
+    if (pointe == QLatin1String("X"))
+        return stX;
+    if (rd == QLatin1String("+"))
+        return pointe == QLatin1String("P") ? stRecetteP : stRecette;
+    if (pointe.size() != 1)
+        return -1;
+    switch (pointe.at(0).unicode()) {
+    case 'P': return stP;
+    case 'C': return stC;
+    case 'U': return stU;
+    case 'M': return stM;
+    case 'D': return stD;
+    default: return -1;
+    }
+}
+} // namespace
+
+QList<TColumnDef> TFrameSaisie::DefaultColumns() const
+{
+    return {
+        {QStringLiteral("Banque pointage"), QStringLiteral("P. B."), 64, false},
+        {QStringLiteral("Pointe"), QStringLiteral("P"), 15, true},
+        {QStringLiteral("Date"), QString(), 88, true},
+        {QStringLiteral("Banque date"), QStringLiteral("Date B."), 64, false},
+        {QStringLiteral("Rubrique"), QString(), 116, true},
+        {QStringLiteral("Libellé"), QString(), 122, true},
+        {QStringLiteral("Banque libellé"), QStringLiteral("Libellé B."), 64, false},
+        {QStringLiteral("Transaction"), QString(), 85, true},
+        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 71, true},
+        {QStringLiteral("RD"), QStringLiteral("+-"), 24, true},
+        {QStringLiteral("Débit"), QStringLiteral("Débit (€)"), 64, true},
+        {QStringLiteral("Crédit"), QStringLiteral("Crédit (€)"), 64, true},
+        {QStringLiteral("Solde"), QStringLiteral("Solde (€)"), 80, true},
+    };
+}
+
+void TFrameSaisie::CreateGrid()
+{
+    MoisGrid = new QTableView(this);
+    MoisGrid->setObjectName(QStringLiteral("MoisGrid"));
+    DS_Mois = new TDataSetModel(FStore.Ta_Mois, this);
+    DS_Mois->setObjectName(QStringLiteral("DS_Mois"));
+    DS_Mois->SetColumns(DefaultColumns());
+    CacheStyles();
+    DS_Mois->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
+        MoisGridGetCellParams(row, column, style);
+    });
+    MoisGrid->setModel(DS_Mois);
+    MoisGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MoisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    MoisGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MoisGrid->setWordWrap(false);
+    MoisGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MoisGrid->verticalHeader()->setDefaultSectionSize(20);
+    MoisGrid->verticalHeader()->setMinimumSectionSize(20);
+    // The whole row is highlighted: no row numbers beside it.
+    MoisGrid->verticalHeader()->hide();
+    QHeaderView* header = MoisGrid->horizontalHeader();
+    header->setFixedHeight(20);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(1, Qt::AscendingOrder); // "Date"
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &TFrameSaisie::MoisGridTitleBtnClick);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &TFrameSaisie::ShowColumnMenu);
+    ApplyColumnWidths();
+
+    // The grid's current row and the table's cursor follow each other.
+    connect(DS_Mois, &TDataSetModel::CurrentRowChanged, this, [this](int) { SelectCurrentRow(); });
+    connect(DS_Mois, &QAbstractItemModel::modelReset, this, [this] { SelectCurrentRow(); });
+    connect(MoisGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (FSyncing || !current.isValid())
+                    return;
+                FSyncing = true;
+                DS_Mois->SetCurrentRow(current.row());
+                FSyncing = false;
+                ShowComment();
+            });
+    // Delete key, and the popup menu by a right click or the menu key.
+    MoisGrid->installEventFilter(this);
+    MoisGrid->viewport()->installEventFilter(this);
+}
+
+void TFrameSaisie::MoisGridContextMenu(QContextMenuEvent* e, bool onViewport)
+{
+    QPoint pos;
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        // A right click makes the row under the mouse current first.
+        pos = onViewport ? e->pos() : MoisGrid->viewport()->mapFrom(MoisGrid, e->pos());
+        const QModelIndex index = MoisGrid->indexAt(pos);
+        if (index.isValid())
+            MoisGrid->setCurrentIndex(index);
+    } else {
+        pos = MoisGrid->visualRect(MoisGrid->currentIndex()).center();
+    }
+    MoisGridMouseDown();
+    PM_Grid->popup(MoisGrid->viewport()->mapToGlobal(pos));
+}
+
+void TFrameSaisie::SelectCurrentRow()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    const int row = DS_Mois->CurrentRow();
+    QItemSelectionModel* sel = MoisGrid->selectionModel();
+    if (row >= 0 && row < DS_Mois->rowCount()) {
+        const QModelIndex index = DS_Mois->index(row, qMax(0, MoisGrid->currentIndex().column()));
+        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        MoisGrid->scrollTo(index);
+    } else {
+        sel->clear();
+    }
+    FSyncing = false;
+    ShowComment();
+}
+
+void TFrameSaisie::ApplyColumnWidths()
+{
+    const QList<TColumnDef>& cols = DS_Mois->Columns();
+    int shown = 0;
+    for (const TColumnDef& c : cols)
+        if (c.Visible)
+            MoisGrid->setColumnWidth(shown++, c.Width);
+    FFieldPointe = FStore.Ta_Mois->FieldIndex(QStringLiteral("Pointe"));
+    FFieldRD = FStore.Ta_Mois->FieldIndex(QStringLiteral("RD"));
+    FFieldSolde = FStore.Ta_Mois->FieldIndex(QStringLiteral("Solde"));
+}
+
+void TFrameSaisie::CacheStyles()
+{
+    FGridFont = MoisGrid->font();
+    const TVesk& v = FListCompte.Vesk();
+    const struct {
+        int Slot;
+        const char* Pointe;
+        const char* RD;
+    } kinds[] = {{stP, "P", "-"}, {stC, "C", "-"}, {stU, "U", "-"}, {stM, "M", "-"},
+                 {stD, "D", "-"}, {stRecetteP, "P", "+"}, {stRecette, "C", "+"}, {stX, "X", "-"}};
+    for (const auto& k : kinds) {
+        const TRowStyle r = RowStyle(v, QString::fromLatin1(k.Pointe), QString::fromLatin1(k.RD));
+        TStyleCache& c = FStyles[k.Slot];
+        c.Keep = r.Keep;
+        if (r.Keep)
+            continue;
+        c.Back = ColorToQColor(r.Back);
+        c.Fore = r.Font->ToQColor();
+        // The stored face when the platform has it, the grid's otherwise.
+        c.Font = r.Font->ToQFont();
+        c.Font.setFamilies({r.Font->Name, FGridFont.family()});
+    }
+}
+
+void TFrameSaisie::MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    const int slot = FFieldPointe < 0 ? -1
+                                      : StyleSlot(t->ValueAt(row, FFieldPointe).toString(),
+                                                  t->ValueAt(row, FFieldRD).toString());
+    if (slot >= 0 && !FStyles[slot].Keep) {
+        const TStyleCache& c = FStyles[slot];
+        style.Font = c.Font;
+        style.Foreground = c.Fore;
+        style.Background = c.Back;
+    } else {
+        style.Font = FGridFont;
+    }
+    if (FFieldSolde >= 0 && column.FieldName == QLatin1String("Solde")) {
+        const QVariant solde = t->ValueAt(row, FFieldSolde);
+        style.Background = ColorToQColor(SoldeColor(FCompte, TMoney::FromDouble(solde.toDouble())));
+    }
+}
+
+void TFrameSaisie::MoisGridTitleBtnClick(int section)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (!t->Active() || section < 0 || section >= DS_Mois->columnCount())
+        return;
+    const QString field = DS_Mois->ColumnAt(section).FieldName;
+    QString indexName;
+    if (field == QStringLiteral("Débit") || field == QStringLiteral("Crédit")) {
+        indexName = QStringLiteral("IXCreditDebit");
+    } else {
+        for (const TIndexDef& d : t->IndexDefs())
+            if (d.Fields.contains(field)) {
+                indexName = d.Name;
+                break;
+            }
+    }
+    int pos = -1;
+    for (int i = 0; i < t->IndexDefs().size(); ++i)
+        if (t->IndexDefs()[i].Name == indexName)
+            pos = i;
+    QHeaderView* header = MoisGrid->horizontalHeader();
+    if (pos < 0) {
+        // No index: the arrow stays where it was.
+        const int shown = [&] {
+            for (int i = 0; i < DS_Mois->columnCount(); ++i)
+                if (DS_Mois->ColumnAt(i).FieldName == FSortedField)
+                    return i;
+            return -1;
+        }();
+        header->setSortIndicator(shown, header->sortIndicatorOrder());
+        return;
+    }
+    TIndexDef def = t->IndexDefs()[pos];
+    t->DisableControls();
+    if (field != FSortedField) {
+        header->setSortIndicator(section, (def.Options & ixDescending) ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        // The same title again: the other direction.
+        const bool descending = !(def.Options & ixDescending);
+        if (descending)
+            def.Options |= ixDescending;
+        else
+            def.Options &= ~ixDescending;
+        t->DeleteIndex(def.Name);
+        t->AddIndex(def.Name, def.Fields, def.Options, def.DescFields);
+        header->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    t->SetIndexName(def.Name);
+    t->EnableControls();
+    FSortedField = field;
+}
+
+void TFrameSaisie::ShowColumnMenu(const QPoint& pos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("MoisGridColumns"));
+    QList<TColumnDef> cols = DS_Mois->Columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const TColumnDef& c = cols[i];
+        QAction* a = menu.addAction(c.Title.isEmpty() ? c.FieldName : c.Title);
+        a->setCheckable(true);
+        a->setChecked(c.Visible);
+        a->setData(i);
+    }
+    QAction* chosen = menu.exec(MoisGrid->horizontalHeader()->viewport()->mapToGlobal(pos));
+    if (!chosen)
+        return;
+    const int i = chosen->data().toInt();
+    cols[i].Visible = !cols[i].Visible;
+    if (std::none_of(cols.begin(), cols.end(), [](const TColumnDef& c) { return c.Visible; })) {
+        Prompt().Information(QStringLiteral("Au moins une colonne doit être visible !"));
+        return;
+    }
+    DS_Mois->SetColumns(cols);
+    ApplyColumnWidths();
+}
+
+void TFrameSaisie::SaveGridLayout(QSettings& settings) const
+{
+    QStringList hidden;
+    QStringList widths;
+    const QList<TColumnDef>& cols = DS_Mois->Columns();
+    int shown = 0;
+    for (const TColumnDef& c : cols) {
+        const int w = c.Visible ? MoisGrid->columnWidth(shown++) : c.Width;
+        widths << c.FieldName + QLatin1Char('=') + QString::number(w);
+        if (!c.Visible)
+            hidden << c.FieldName;
+    }
+    settings.setValue(KDisplayGroup + QStringLiteral("/Hidden"), hidden.join(QLatin1Char(';')));
+    settings.setValue(KDisplayGroup + QStringLiteral("/Widths"), widths.join(QLatin1Char(';')));
+}
+
+void TFrameSaisie::RestoreGridLayout(QSettings& settings)
+{
+    if (!settings.contains(KDisplayGroup + QStringLiteral("/Widths")))
+        return;
+    const QStringList hidden = settings.value(KDisplayGroup + QStringLiteral("/Hidden")).toString().split(QLatin1Char(';'));
+    const QStringList widths = settings.value(KDisplayGroup + QStringLiteral("/Widths")).toString().split(QLatin1Char(';'));
+    QList<TColumnDef> cols = DS_Mois->Columns();
+    for (TColumnDef& c : cols) {
+        c.Visible = !hidden.contains(c.FieldName);
+        for (const QString& w : widths)
+            if (w.section(QLatin1Char('='), 0, 0) == c.FieldName) {
+                const int width = w.section(QLatin1Char('='), 1).toInt();
+                if (width >= 10 && width <= 1000)
+                    c.Width = width;
+            }
+    }
+    if (std::none_of(cols.begin(), cols.end(), [](const TColumnDef& c) { return c.Visible; }))
+        return;
+    DS_Mois->SetColumns(cols);
+    ApplyColumnWidths();
+}
+
+void TFrameSaisie::CreatePopup()
+{
+    PM_Grid = new QMenu(this);
+    PM_Grid->setObjectName(QStringLiteral("PM_Grid"));
+    auto add = [](QMenu* menu, const char* name, const QString& caption, int tag) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setData(tag);
+        return a;
+    };
+    PMI_MD = add(PM_Grid, "PMI_MD", QStringLiteral("Changement M -> D"), 0);
+    PMI_MC = add(PM_Grid, "PMI_MC", QStringLiteral("Changement M -> C"), 1);
+    PMI_DM = add(PM_Grid, "PMI_DM", QStringLiteral("Changement D -> M"), 2);
+    PM_Grid->addSeparator();
+    PMI_Pointe = add(PM_Grid, "PMI_Pointe", QStringLiteral("Pointer l'opération"), 3);
+    PMI_DePointe = add(PM_Grid, "PMI_DePointe", QStringLiteral("Dé-pointer l'opération"), 4);
+    for (QAction* a : {PMI_MD, PMI_MC, PMI_DM, PMI_Pointe, PMI_DePointe})
+        connect(a, &QAction::triggered, this, [this, a] { PMI_Click(a->data().toInt()); });
+    PM_Grid->addSeparator();
+
+    PMI_Filtrage = PM_Grid->addMenu(QStringLiteral("Filtrage"));
+    PMI_Filtrage->setObjectName(QStringLiteral("PMI_Filtrage"));
+    PMI_Filtrage->menuAction()->setObjectName(QStringLiteral("PMI_FiltrageItem"));
+    PMI_Filtrage->setToolTipsVisible(true);
+    PMI_Filtrage->menuAction()->setToolTip(QStringLiteral("Permet de visualiser les enregistrements par groupe de mois"));
+    PMI_FiltrageGroup = new QActionGroup(this);
+    const struct {
+        const char* Name;
+        const char* Caption;
+        int Tag;
+    } modes[] = {{"PMI_Mois0", "Pas de filtrage", 0}, {"PMI_Mois1", "Par mois", 1},   {"PMI_Mois2", "Par 2 mois", 2},
+                 {"PMI_Mois3", "Par 3 mois", 3},      {"PMI_Mois6", "Par 6 mois", 6}, {"PMI_Mois12", "Par année", 12}};
+    for (const auto& m : modes) {
+        QAction* a = add(PMI_Filtrage, m.Name, QString::fromUtf8(m.Caption), m.Tag);
+        a->setCheckable(true);
+        PMI_FiltrageGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { PMI_MoisClick(a); });
+    }
+    PM_Grid->addSeparator();
+
+    PMI_Exporter = PM_Grid->addMenu(QStringLiteral("Exporter"));
+    PMI_Exporter->setObjectName(QStringLiteral("PMI_Exporter"));
+    const char* exports[] = {"Vers Word", "Vers Excel", "Vers HTML", "Vers XML", "Vers CSV (texte)", "Vers Presse-papiers"};
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = add(PMI_Exporter, "", QString::fromUtf8(exports[i]), i);
+        a->setObjectName(QStringLiteral("PMI_Exporter%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, a] { PMI_ExporterClick(a); });
+    }
+    PM_Grid->addSeparator();
+
+    PMI_Echeance = add(PM_Grid, "PMI_Echeance", QStringLiteral("Créer une échéance"), 0);
+    PMI_Echeance->setToolTip(QStringLiteral("Permet de créer une échéance pour cette opération"));
+    connect(PMI_Echeance, &QAction::triggered, this, &TFrameSaisie::PMI_EcheanceClick);
+    PM_Grid->addSeparator();
+
+    PMI_Vesk = PM_Grid->addMenu(QStringLiteral("Données de la banque"));
+    PMI_Vesk->setObjectName(QStringLiteral("PMI_Vesk"));
+    PMI_VeskDate = add(PMI_Vesk, "PMI_VeskDate", QStringLiteral("Modifier la date d'opération"), 0);
+    PMI_VeskLibelle = add(PMI_Vesk, "PMI_VeskLibelle", QStringLiteral("Modifier le libellé"), 1);
+    for (QAction* a : {PMI_VeskDate, PMI_VeskLibelle})
+        connect(a, &QAction::triggered, this, [this, a] { PMI_VeskClick(a->data().toInt()); });
+    PM_Grid->setToolTipsVisible(true);
+}
+
+void TFrameSaisie::MoisGridMouseDown()
+{
+    const TPointeItems items = FSaisie->EnabledItems();
+    PMI_MD->setEnabled(items.MD);
+    PMI_MC->setEnabled(items.MC);
+    PMI_DM->setEnabled(items.DM);
+    PMI_Pointe->setEnabled(items.Pointe);
+    PMI_DePointe->setEnabled(items.DePointe);
+}
+
+void TFrameSaisie::ShowComment()
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    FMemoLoading = true;
+    if (t->Active() && !t->IsEmpty()) {
+        DBMemo->setPlainText(t->FieldByName(QStringLiteral("Comment"))->AsString());
+        DBMemo->setReadOnly(false);
+    } else {
+        DBMemo->clear();
+        DBMemo->setReadOnly(true);
+    }
+    FMemoLoading = false;
+}
+
+void TFrameSaisie::DBMemoChange()
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (FMemoLoading || !t->Active() || t->IsEmpty())
+        return;
+    // Typing edits the current operation's comment at once.
+    const int row = t->RecNo() - 1;
+    t->SetRecordValue(t->RecordAt(row), t->FieldIndex(QStringLiteral("Comment")), DBMemo->toPlainText());
+}
