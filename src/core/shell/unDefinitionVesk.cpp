@@ -84,6 +84,7 @@ void TVesk::LoadFromIni(const TIniFile& ini)
     FCheckVersion = ini.ReadBool(kSecVesk, QStringLiteral("CheckVersion"), false);
     FProxyName = ini.ReadString(kSecVesk, QStringLiteral("ProxyName"), QString());
     FProxyPort = ini.ReadString(kSecVesk, QStringLiteral("ProxyPort"), QStringLiteral("80"));
+    FUpdateServer = ini.ReadString(kSecVesk, QStringLiteral("UpdateServer"), VeskWebSite);
 
     FNbCompte = ini.ReadInteger(kSecData, QStringLiteral("NbCompte"), 0);
     FIdCompte = ini.ReadInteger(kSecData, QStringLiteral("IdCompte"), -1);
@@ -131,6 +132,7 @@ void TVesk::SaveToIni(TIniFile& ini) const
     ini.WriteBool(kSecVesk, QStringLiteral("CheckVersion"), FCheckVersion);
     ini.WriteString(kSecVesk, QStringLiteral("ProxyName"), FProxyName);
     ini.WriteString(kSecVesk, QStringLiteral("ProxyPort"), FProxyPort);
+    ini.WriteString(kSecVesk, QStringLiteral("UpdateServer"), FUpdateServer);
 
     WriteColor(ini, kSecVesk, QStringLiteral("LigneP"), LigneP);
     WriteColor(ini, kSecVesk, QStringLiteral("LigneC"), LigneC);
