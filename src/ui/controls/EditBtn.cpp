@@ -31,8 +31,10 @@ TEditBtn::TEditBtn(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(FEdit, 1);
     layout->addWidget(FButton);
-    setFocusProxy(FEdit);
+    // The panel itself takes no focus; set before the proxy, since a focus
+    // policy set afterwards would pass on to the edit and make it unreachable.
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(FEdit);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     FEdit->installEventFilter(this);
