@@ -10,7 +10,10 @@
 #include "shell/unStartUp.h"
 #include "store/dmDataBase.h"
 #include "store/dmTransfert.h"
+#include "store/frmInitialSolde.h"
 #include "store/unListLibelle.h"
+#include "update/dmVersion.h"
+#include "update/frmUpdateFTP.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,8 +193,11 @@ void TFormVesk::CreateTimers()
         TimerAutoOpen->stop();
         OpenCompte(FLastOpenId);
     });
-    // The silent version check comes with the update service.
-    connect(TimerCheckVersion, &QTimer::timeout, this, [this] { TimerCheckVersion->stop(); });
+    dtmVersion = new TdtmVersion([this] { return std::make_unique<TFormUpdateFTP>(this); }, this);
+    connect(TimerCheckVersion, &QTimer::timeout, this, [this] {
+        TimerCheckVersion->stop();
+        CheckVersion(true);
+    });
     connect(TimerDate, &QTimer::timeout, this, &TFormVesk::TimerDateTimer);
 }
 
@@ -237,6 +243,10 @@ void TFormVesk::FormCreate()
     }
     DecodeToday();
     ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
+    if (dtmVesk)
+        dtmVesk->OnChangeInitialSolde = [this] {
+            return CurrentCompte && dtmVesk && ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this);
+        };
     First = true;
 }
 

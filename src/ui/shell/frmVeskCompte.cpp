@@ -10,6 +10,7 @@
 #include "shell/unException.h"
 #include "shell/unUpdateCompte.h"
 #include "store/dmDataBase.h"
+#include "tools/unConnexion.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -160,8 +161,7 @@ void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
     ListCompte->SetIdCompte(aIdCompte);
     ListCompte->SetBlackColor();
     CurrentCompte = ListCompte->Current();
-    MI_Connexion->setEnabled(CurrentCompte
-                             && CurrentCompte->RIB.Internet.trimmed().contains(QStringLiteral("http")));
+    MI_Connexion->setEnabled(CurrentCompte && !InstitutionUrl(CurrentCompte->RIB.Internet).isEmpty());
     ShowSaisie(aAnnee, aMois);
 }
 

@@ -3,6 +3,7 @@
 
 #include "entry/frmBase.h"
 #include "fraCompte.h"
+#include "frmConfiguration.h"
 #include "shell/TPrompt.h"
 #include "shell/unDefinition.h"
 #include "shell/unException.h"
@@ -10,6 +11,9 @@
 #include "shell/unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 #include "store/dmDataBase.h"
+#include "store/frmCompilCompte.h"
+#include "tools/unConnexion.h"
+#include "update/dmVersion.h"
 #include "update/frmInfo.h"
 
 #include <QAction>
@@ -237,17 +241,70 @@ void TFormVesk::MI_ConnexionClick()
     if (!CurrentCompte)
         return;
     QGuiApplication::clipboard()->setText(CurrentCompte->RIB.Compte);
-    // The program's own browser window (setting Navigateur) comes with the
-    // institution web site window; until then the desktop's browser opens it.
-    const QString address = CurrentCompte->RIB.Internet.trimmed();
-    if (address.contains(QStringLiteral("http")))
-        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+    const TRIB& rib = CurrentCompte->RIB;
+    // Only a web address is handed on (never a file or a program).
+    const QUrl url = InstitutionUrl(rib.Internet);
+    if (url.isEmpty()) {
+        Prompt().Information(
+            QStringLiteral("L'adresse du site de la banque n'est pas une adresse Internet (http ou https) :\n%1").arg(rib.Internet));
+        return;
+    }
+    if (!ListCompte->Vesk().FNavigateur || !OpenBrowser) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    OpenBrowser(this, QStringLiteral("Connexion Internet : ") + rib.Nom, url.toString(),
+                TildeFileIfExists(DirProgram, rib.Image));
 }
 
 void TFormVesk::MI_UpdateClick()
 {
     TimerCheckVersion->stop();
-    // The version check with messages runs here (update service).
+    CheckVersion(false);
+}
+
+void TFormVesk::CheckVersion(bool aSilent)
+{
+    if (!ListCompte)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor {
+        ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    dtmVersion->CheckVersion(ListCompte->Vesk(), aSilent);
+}
+
+void TFormVesk::MI_AddCompteClick()
+{
+    if (!ListCompte)
+        return;
+    TFormCompilCompte form(*ListCompte, this);
+    form.exec();
+}
+
+void TFormVesk::MI_ConfigurationClick()
+{
+    TVesk& vesk = ListCompte->Vesk();
+    {
+        TFormConfiguration form(vesk, dtmVesk, this);
+        form.ReadSettings();
+        form.exec();
+        form.WriteSettings();
+    }
+    try {
+        ListCompte->SaveToFile(false, false);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+    }
+    ShowTrayIcon(vesk.FTrayIcon);
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool done = vesk.FAutoRun ? AddStartUp(program) : RemoveStartUp(program);
+    if (!done)
+        Prompt().Warning(vesk.FAutoRun ? QStringLiteral("Impossible de créer le lancement au démarrage de la session.")
+                                       : QStringLiteral("Impossible de supprimer le lancement au démarrage de la session."));
+    // The rows are drawn again with the new colours and fonts.
+    if (FSaisieDocked)
+        centralWidget()->update();
 }
 
 void TFormVesk::MI_EditSoldeClick()
@@ -266,7 +323,5 @@ void TFormVesk::MI_ImprimerClick() {}
 void TFormVesk::MI_CodeRefClick() {}
 void TFormVesk::MI_EcheancierClick() {}
 void TFormVesk::MI_VirementClick() {}
-void TFormVesk::MI_AddCompteClick() {}
 void TFormVesk::MI_StatistiqueClick() {}
 void TFormVesk::MI_CreditClick() {}
-void TFormVesk::MI_ConfigurationClick() {}
