@@ -82,9 +82,11 @@ TFormConfiguration::TFormConfiguration(TVesk& vesk, TdtmVesk* store, QWidget* pa
         B_Select[tag] = new QPushButton(QStringLiteral("Fond"), couleur);
         B_Select[tag]->setObjectName(QStringLiteral("B_Select%1").arg(tag));
         B_Select[tag]->setProperty("Tag", tag);
+        B_Select[tag]->setFixedWidth(56);
         B_Font[tag] = new QPushButton(QStringLiteral("Fonte"), couleur);
         B_Font[tag]->setObjectName(QStringLiteral("B_Font%1").arg(tag));
         B_Font[tag]->setProperty("Tag", tag);
+        B_Font[tag]->setFixedWidth(56);
         connect(B_Select[tag], &QPushButton::clicked, this, [this, tag] { B_SelectClick(tag); });
         connect(B_Font[tag], &QPushButton::clicked, this, [this, tag] { B_FontClick(tag); });
         l3->addWidget(lLigne[tag], tag, 0);
@@ -212,15 +214,22 @@ void TFormConfiguration::B_FontClick(int tag)
 
 bool TFormConfiguration::eventFilter(QObject* watched, QEvent* e)
 {
-    // Ctrl+Alt+D released on the tray-icon box: the maintenance viewer.
-    if (watched == CB_TrayIcon && e->type() == QEvent::KeyRelease) {
+    // Ctrl+Alt+D released on the tray-icon box: the maintenance viewer. The
+    // modifiers are taken when D goes down: they may be let go before it.
+    if (watched == CB_TrayIcon && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_D && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                                         == (Qt::ControlModifier | Qt::AltModifier)
-            && !k->isAutoRepeat() && FStore) {
-            TFormLecture lecture(*FStore, this);
-            lecture.exec();
-            return true;
+        if (k->key() == Qt::Key_D && !k->isAutoRepeat()) {
+            if (e->type() == QEvent::KeyPress) {
+                FCtrlAltD = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                            == (Qt::ControlModifier | Qt::AltModifier);
+            } else if (FCtrlAltD) {
+                FCtrlAltD = false;
+                if (FStore) {
+                    TFormLecture lecture(*FStore, this);
+                    lecture.exec();
+                }
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, e);

@@ -55,4 +55,5 @@ private:
     void ShowLignes();
     TVesk& FVesk;
     TdtmVesk* FStore;
+    bool FCtrlAltD = false; // D went down with Ctrl+Alt on the tray-icon box
 };

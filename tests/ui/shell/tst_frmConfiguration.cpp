@@ -245,6 +245,19 @@ void TestFrmConfiguration::ctrlAltDOpensViewer()
             static_cast<QDialog*>(d)->reject();
         }));
     QCOMPARE(form.CB_TrayIcon->isChecked(), tray);
+    // The modifiers let go before D, as some keyboards and tools do.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.CB_TrayIcon);
+    QVERIFY(answerModal(
+        [&] {
+            QWidget* w = QApplication::focusWidget();
+            QTest::keyPress(w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+            QTest::keyRelease(w, Qt::Key_Control, Qt::AltModifier);
+            QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
+            QTest::keyRelease(w, Qt::Key_D, Qt::NoModifier);
+        },
+        [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }));
     // Other keys do nothing special.
     QTest::keyClick(form.CB_TrayIcon, Qt::Key_D, Qt::ControlModifier);
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &form);
