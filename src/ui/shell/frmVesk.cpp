@@ -68,6 +68,8 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
 TFormVesk::~TFormVesk()
 {
     qApp->removeEventFilter(this);
+    if (dtmVesk)
+        dtmVesk->OnChangeInitialSolde = nullptr;
     if (FormVesk == this)
         FormVesk = nullptr;
     // Accounts own their summary frames: free them before our children go.
