@@ -84,6 +84,9 @@ void TVesk::LoadFromIni(const TIniFile& ini)
     FCheckVersion = ini.ReadBool(kSecVesk, QStringLiteral("CheckVersion"), false);
     FProxyName = ini.ReadString(kSecVesk, QStringLiteral("ProxyName"), QString());
     FProxyPort = ini.ReadString(kSecVesk, QStringLiteral("ProxyPort"), QStringLiteral("80"));
+    FUpdateServer = ini.ReadString(kSecVesk, QStringLiteral("UpdateServer"), VeskWebSite);
+    if (FUpdateServer.trimmed().isEmpty())
+        FUpdateServer = VeskWebSite;
 
     FNbCompte = ini.ReadInteger(kSecData, QStringLiteral("NbCompte"), 0);
     FIdCompte = ini.ReadInteger(kSecData, QStringLiteral("IdCompte"), -1);
@@ -147,4 +150,10 @@ void TVesk::SaveToIni(TIniFile& ini) const
     WriteFont(ini, QStringLiteral("FontU"), FontU);
     WriteFont(ini, QStringLiteral("FontRecette"), FontRecette);
     WriteFont(ini, QStringLiteral("FontX"), FontX);
+    // Written only when another server is chosen (tests, a mirror): the
+    // usual file keeps its layout.
+    if (FUpdateServer.trimmed().isEmpty() || FUpdateServer == VeskWebSite)
+        ini.DeleteKey(kSecVesk, QStringLiteral("UpdateServer"));
+    else
+        ini.WriteString(kSecVesk, QStringLiteral("UpdateServer"), FUpdateServer);
 }

@@ -9,6 +9,11 @@
 
 class TIniFile;
 
+// The running program's version (About box, update check) and web site.
+inline const QString VeskVersion = QStringLiteral("5.0");
+inline const QString VeskVersionDate = QStringLiteral("Janvier 2011");
+inline const QString VeskWebSite = QStringLiteral("https://vesk.example.org/");
+
 // Text font of a kind of row, stored key by key in Vesk.ini. The face
 // name is kept as stored ("MS Sans Serif"); ToQFont() falls back on the
 // platform's default face when that one is absent.
@@ -53,6 +58,9 @@ public:
     bool FCheckVersion = false;
     QString FProxyPort = QStringLiteral("80");
     QString FProxyName;
+    // The program's web site asked by the update check (tests point it at
+    // a local server).
+    QString FUpdateServer = VeskWebSite;
 
     // Row backgrounds by status letter, and of income rows.
     TColor LigneP;

@@ -11,7 +11,10 @@
 #include "unStartUp.h"
 #include "dmDataBase.h"
 #include "dmTransfert.h"
+#include "store/frmInitialSolde.h"
 #include "unListLibelle.h"
+#include "dmVersion.h"
+#include "update/frmUpdateFTP.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +69,8 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
 TFormVesk::~TFormVesk()
 {
     qApp->removeEventFilter(this);
+    if (dtmVesk)
+        dtmVesk->OnChangeInitialSolde = nullptr;
     if (FormVesk == this)
         FormVesk = nullptr;
     // The summary frames point at accounts: drop them before the list goes.
@@ -180,8 +185,11 @@ void TFormVesk::CreateTimers()
         TimerAutoOpen->stop();
         OpenCompte(FLastOpenId);
     });
-    // The silent version check comes with the update service.
-    connect(TimerCheckVersion, &QTimer::timeout, this, [this] { TimerCheckVersion->stop(); });
+    dtmVersion = new TdtmVersion([this] { return std::make_unique<TFormUpdateFTP>(this); }, this);
+    connect(TimerCheckVersion, &QTimer::timeout, this, [this] {
+        TimerCheckVersion->stop();
+        CheckVersion(true);
+    });
     connect(TimerDate, &QTimer::timeout, this, &TFormVesk::TimerDateTimer);
 }
 
@@ -234,6 +242,10 @@ void TFormVesk::FormCreate()
     }
     DecodeToday();
     ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
+    if (dtmVesk)
+        dtmVesk->OnChangeInitialSolde = [this] {
+            return CurrentCompte && dtmVesk && ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this);
+        };
     First = true;
 }
 

@@ -25,6 +25,7 @@ class TCompte;
 class TFrameCompte;
 class TFrameSaisie;
 class TUnPas2;
+class TdtmVersion;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
 // is not destroyed from inside its own handler.
@@ -121,6 +122,15 @@ public:
     static QString HelpFileName(); // DirProgram + "Aide/Vesk.html"
     // The application icon (window, tray, welcome panel, summary frames).
     static QIcon ApplicationIcon();
+
+    // --- Update service ---
+    // The version check (silent: only a newer version is told).
+    void CheckVersion(bool aSilent);
+    TdtmVersion* dtmVersion = nullptr;
+
+    // The built-in browser window (title, address, logo file); the program
+    // installs it. Without it the desktop's browser opens the address.
+    std::function<void(QWidget* parent, const QString& title, const QString& address, const QString& logo)> OpenBrowser;
 
     // --- Notification-area icon ---
     // Shows or hides it (setting TrayIcon, at start and after the configuration).

@@ -14,6 +14,7 @@
 #include "unException.h"
 #include "unUpdateCompte.h"
 #include "dmDataBase.h"
+#include "unConnexion.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -205,8 +206,7 @@ void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
     ListCompte->SetIdCompte(aIdCompte);
     SetBlackColor();
     CurrentCompte = ListCompte->Current();
-    MI_Connexion->setEnabled(CurrentCompte
-                             && CurrentCompte->RIB.Internet.trimmed().contains(QStringLiteral("http")));
+    MI_Connexion->setEnabled(CurrentCompte && !InstitutionUrl(CurrentCompte->RIB.Internet).isEmpty());
     ShowSaisie(aAnnee, aMois);
 }
 

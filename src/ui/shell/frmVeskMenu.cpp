@@ -6,16 +6,20 @@
 #include "entry/frmBase.h"
 #include "entry/frmSaisieMois.h"
 #include "fraCompte.h"
+#include "frmConfiguration.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unException.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
-#include "shell/unCommandes.h"
 #include "shell/unRoutineDialogs.h"
 #include "dmDataBase.h"
-#include "unListLibelle.h"
+#include "store/frmCompilCompte.h"
+#include "unConnexion.h"
+#include "dmVersion.h"
 #include "update/frmInfo.h"
+#include "shell/unCommandes.h"
+#include "unListLibelle.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -233,18 +237,70 @@ void TFormVesk::MI_ConnexionClick()
     if (!CurrentCompte)
         return;
     QGuiApplication::clipboard()->setText(CurrentCompte->RIB.Compte);
-    // The program's own browser window (setting Navigateur) comes with the
-    // institution web site window; until then the desktop's browser opens it.
-    const QString address = CurrentCompte->RIB.Internet.trimmed();
-    if (address.contains(QStringLiteral("http")))
-        OuvrirAdresse(QUrl::fromUserInput(address));
+    const TRIB& rib = CurrentCompte->RIB;
+    // Only a web address is handed on (never a file or a program).
+    const QUrl url = InstitutionUrl(rib.Internet);
+    if (url.isEmpty()) {
+        Prompt().Information(
+            QStringLiteral("L'adresse du site de la banque n'est pas une adresse Internet (http ou https) :\n%1").arg(rib.Internet));
+        return;
+    }
+    if (!ListCompte->Vesk().FNavigateur || !OpenBrowser) {
+        OuvrirAdresse(url);
+        return;
+    }
+    OpenBrowser(this, QStringLiteral("Connexion Internet : ") + rib.Nom, url.toString(),
+                TildeFileIfExists(DirProgram, rib.Image));
 }
 
 void TFormVesk::MI_UpdateClick()
 {
     TimerCheckVersion->stop();
-    // The version check with messages comes with the update service.
-    CommandeNonDisponible(MI_Update->text());
+    CheckVersion(false);
+}
+
+void TFormVesk::CheckVersion(bool aSilent)
+{
+    if (!ListCompte)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor {
+        ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    dtmVersion->CheckVersion(ListCompte->Vesk(), aSilent);
+}
+
+void TFormVesk::MI_AddCompteClick()
+{
+    if (!ListCompte)
+        return;
+    TFormCompilCompte form(*ListCompte, this);
+    form.exec();
+}
+
+void TFormVesk::MI_ConfigurationClick()
+{
+    TVesk& vesk = ListCompte->Vesk();
+    {
+        TFormConfiguration form(vesk, dtmVesk, this);
+        form.ReadSettings();
+        form.exec();
+        form.WriteSettings();
+    }
+    try {
+        ListCompte->SaveToFile(false, false);
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message(), QStringLiteral("Vesk"));
+    }
+    ShowTrayIcon(vesk.FTrayIcon);
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool done = vesk.FAutoRun ? AddStartUp(program) : RemoveStartUp(program);
+    if (!done)
+        Prompt().Warning(vesk.FAutoRun ? QStringLiteral("Impossible de créer le lancement au démarrage de la session.")
+                                       : QStringLiteral("Impossible de supprimer le lancement au démarrage de la session."));
+    // The rows are drawn again with the new colours and fonts.
+    if (FSaisieDocked)
+        centralWidget()->update();
 }
 
 void TFormVesk::MI_EditSoldeClick()
@@ -291,7 +347,5 @@ void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
-void TFormVesk::MI_AddCompteClick() { CommandeNonDisponible(MI_AddCompte->text()); }
 void TFormVesk::MI_StatistiqueClick() { CommandeNonDisponible(MI_Statistique->text()); }
 void TFormVesk::MI_CreditClick() { CommandeNonDisponible(MI_Credit->text()); }
-void TFormVesk::MI_ConfigurationClick() { CommandeNonDisponible(MI_Configuration->text()); }

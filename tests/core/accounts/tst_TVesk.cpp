@@ -141,6 +141,18 @@ void TestTVesk::writesNamesOrHex()
     QCOMPARE(keys.mid(17, 7), (QStringList{"FontP_Color", "FontP_Name", "FontP_Size", "FontP_Bold", "FontP_Italic",
                                            "FontP_Underline", "FontP_StrikeOut"}));
     QCOMPARE(keys.last(), QStringLiteral("FontX_StrikeOut"));
+
+    // The update server is written only when it is not the program's own.
+    v.FUpdateServer = QStringLiteral("http://127.0.0.1:8080/");
+    v.SaveToFile();
+    TVesk back;
+    back.LoadFromFile();
+    QCOMPARE(back.FUpdateServer, QStringLiteral("http://127.0.0.1:8080/"));
+    v.FUpdateServer = VeskWebSite;
+    v.SaveToFile();
+    QVERIFY(!TIniFile(DirAppli + "Vesk.ini").ValueExists("Vesk", "UpdateServer"));
+    back.LoadFromFile();
+    QCOMPARE(back.FUpdateServer, VeskWebSite);
 }
 
 void TestTVesk::fontRecetteBold_data()

@@ -467,12 +467,8 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
         {"MI_ImprimerRIB", "Imprimer RIB"},
         {"MI_CodeRef", "Codes références"},
         {"MI_Echeancier", "Echéancier"},
-        {"MI_AddCompte", "Addition de compte"},
-        {"MI_EditSolde", "Corriger le solde initial"},
         {"MI_Statistique", "Statistique"},
         {"MI_Credit", "Coût d'un crédit"},
-        {"MI_Configuration", "Configuration"},
-        {"MI_Update", "Vérifier les mises à jour"},
     };
     for (const auto& r : rows)
         QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
