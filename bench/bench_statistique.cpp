@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +33,10 @@ TBench& Bench() { return *Current; }
 void Draw(TFormTeeChart& w)
 {
     QImage image(w.DBChartRubrique->size(), QImage::Format_ARGB32);
-    w.DBChartRubrique->render(&image);
+    {
+        QPainter painter(&image);
+        w.DBChartRubrique->render(&painter);
+    }
     benchmark::DoNotOptimize(image.bits());
 }
 

@@ -34,7 +34,8 @@ TFormAmort::TFormAmort(QWidget* parent)
                                 QStringLiteral("Amortissement"), QStringLiteral("Capital Restant")});
     for (int c = 1; c < 7; ++c)
         ListAmort->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    ListAmort->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ListAmort->header()->setSectionResizeMode(QHeaderView::Stretch);
+    ListAmort->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ListAmort->installEventFilter(this);
     layout->addWidget(ListAmort);
 
