@@ -117,6 +117,7 @@ TFormTeeChart::TFormTeeChart(TdtmVesk& store, const TCompte& compte, const QDate
     sgStatistique->horizontalHeader()->hide();
     sgStatistique->verticalHeader()->hide();
     sgStatistique->horizontalHeader()->setDefaultSectionSize(120);
+    sgStatistique->verticalHeader()->setDefaultSectionSize(sgStatistique->fontMetrics().height() + 6);
     sgStatistique->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pgStatistique->addTab(sgStatistique, QStringLiteral("Tableau"));
 
@@ -333,6 +334,11 @@ void TFormTeeChart::ChartRubrique()
     }
     }
 
+    // Every legend entry stays on screen, twenty categories included.
+    QFont legende = font();
+    legende.setPointSizeF(points.size() <= 12 ? legende.pointSizeF() : points.size() <= 24 ? 6.0 : 5.5);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setFont(legende);
     chart->setTitle(QStringLiteral("Volume par libellé pour la rubrique : %1<br>%2").arg(rubrique.toHtmlEscaped(), Periode()));
     QStringList pied;
     if (!toutes)
