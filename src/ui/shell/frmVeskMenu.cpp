@@ -20,6 +20,8 @@
 #include "update/frmInfo.h"
 #include "shell/unCommandes.h"
 #include "unListLibelle.h"
+#include "tools/frmCredit.h"
+#include "tools/frmTeeChart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -347,5 +349,23 @@ void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
-void TFormVesk::MI_StatistiqueClick() { CommandeNonDisponible(MI_Statistique->text()); }
-void TFormVesk::MI_CreditClick() { CommandeNonDisponible(MI_Credit->text()); }
+
+void TFormVesk::MI_CreditClick()
+{
+    TFormCredit dialog(DirAppli + QStringLiteral("Vesk.ini"), this);
+    if (CurrentCompte)
+        dialog.SetMoney(CurrentCompte->Symbole, CurrentCompte->Euro, CurrentCompte->Change);
+    else
+        dialog.SetMoney(QStringLiteral("F"), true, 6.55957);
+    dialog.exec();
+}
+
+void TFormVesk::MI_StatistiqueClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    SaveSaisie();
+    TFormTeeChart dialog(*dtmVesk, *CurrentCompte, Today(), this);
+    dialog.SetTeeMoneyChange(CurrentCompte->Monnaie, CurrentCompte->Symbole);
+    dialog.exec();
+}

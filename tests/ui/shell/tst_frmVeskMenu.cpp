@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -93,6 +94,8 @@ private slots:
     void trayClick();
     void commandsNeverSilent_data();
     void commandsNeverSilent();
+    void toolsOpenTheirWindows_data();
+    void toolsOpenTheirWindows();
     void summaryRibNeverSilent();
     void addressNotOpenedOfferedToCopy();
 };
@@ -467,8 +470,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
         {"MI_ImprimerRIB", "Imprimer RIB"},
         {"MI_CodeRef", "Codes références"},
         {"MI_Echeancier", "Echéancier"},
-        {"MI_Statistique", "Statistique"},
-        {"MI_Credit", "Coût d'un crédit"},
     };
     for (const auto& r : rows)
         QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
@@ -496,6 +497,40 @@ void TestFrmVeskMenu::commandsNeverSilent()
     QTRY_VERIFY(!env.Prompt.Requests.isEmpty());
     QCOMPARE(env.Prompt.LastText(), NotYet(caption.toUtf8().constData()));
     QCOMPARE(env.Prompt.Requests.last().kind, TPromptRequest::Information);
+}
+
+// The statistics and the credit calculator open as modal windows, the
+// calculator in the open account's currency.
+void TestFrmVeskMenu::toolsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("statistics") << "MI_Statistique" << "Statistique";
+    QTest::newRow("credit") << "MI_Credit" << "Calcul du coût d'un crédit";
+}
+
+void TestFrmVeskMenu::toolsOpenTheirWindows()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccounts({QStringLiteral("Courant")});
+    TFormVesk form(nullptr, InstanceName("tools"));
+    ShowAndSettle(form);
+    form.OpenCompte(0);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* a = form.findChild<QAction*>(action);
+    QVERIFY(a && a->isEnabled());
+    QString shown;
+    QVERIFY(answerModal([&] { ClickMenu(form, a); },
+                        [&](QWidget* w) {
+                            shown = w->windowTitle();
+                            static_cast<QDialog*>(w)->reject();
+                        }));
+    QCOMPARE(shown, title);
+    QVERIFY(env.Prompt.Requests.isEmpty() || !env.Prompt.LastText().contains("pas encore disponible"));
 }
 
 void TestFrmVeskMenu::summaryRibNeverSilent()
