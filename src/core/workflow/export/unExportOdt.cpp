@@ -2,6 +2,7 @@
 // written as OpenDocument text.
 #include "unExportWriters.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,8 +54,12 @@ TExportResult WriteOdt(const TExportSource& source, const QString& fileName, con
         file.cancelWriting();
         return TExportResult::Cancelled;
     }
-    QTextDocumentWriter writer(&file, "ODF");
-    if (!writer.write(&doc)) {
+    // The zip writer closes its device, which a QSaveFile forbids: the
+    // document is made in memory first.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "ODF");
+    if (!writer.write(&doc) || file.write(buffer.data()) != buffer.data().size()) {
         file.cancelWriting();
         return fail(QStringLiteral("le document ne peut être écrit"));
     }
