@@ -1,4 +1,5 @@
 #include "shell/TQtPrompt.h"
+#include "unExportCli.h"
 #include "shell/frmVesk.h"
 #include "unRoutine.h"
 #include "unStartUp.h"
@@ -11,6 +12,10 @@
 int main(int argc, char* argv[])
 {
     InitRoutines();
+    // The command line runs before anything that could move files or take
+    // the single-instance guard.
+    if (IsCommandLineRun(argc, argv))
+        return RunCommandLine(argc, argv);
 
     // The folders are settled before the application object exists; a failure
     // is reported once there is one to show it.

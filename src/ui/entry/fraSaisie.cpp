@@ -13,6 +13,7 @@
 #include "dmDataBase.h"
 #include "unListLibelle.h"
 #include "shell/unCommandes.h"
+#include "print/dmExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -396,7 +397,14 @@ void TFrameSaisie::ButtonEcheanceClick()
     CommandeNonDisponible(QStringLiteral("Echéance pour le prochain mois"));
 }
 
-void TFrameSaisie::PMI_ExporterClick(QAction* item) { CommandeNonDisponible(item ? item->text() : QStringLiteral("Exporter")); }
+void TFrameSaisie::PMI_ExporterClick(QAction* item)
+{
+    if (!item)
+        return;
+    TdtmExport exporter(this);
+    exporter.SetGrid(MoisGrid);
+    exporter.Export(item->data().toInt());
+}
 
 void TFrameSaisie::B_NewClick()
 {

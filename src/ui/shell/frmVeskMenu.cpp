@@ -22,6 +22,7 @@
 #include "unListLibelle.h"
 #include "tools/frmCredit.h"
 #include "tools/frmTeeChart.h"
+#include "print/frmExportDialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -343,9 +344,19 @@ void TFormVesk::MI_CodeRefClick()
         FrameSaisie->FrameLibelle->UpDateList();
 }
 
+void TFormVesk::MI_ExportClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    TFormExportDialog dialog(*dtmVesk, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SaveSaisie();
+    dialog.Exporter(CurrentCompte->InternalNumber());
+}
+
 // Commands whose windows come with their own parts of the program say so.
 void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
-void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }

@@ -1,0 +1,150 @@
+#include "unExportCli.h"
+
+#include "unExportCompte.h"
+#include "unExportWriters.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "unStartUp.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Exit codes.
+enum { KOk = 0, KUsage = 2, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6 };
+
+const char* KHelp =
+    "Usage : vesk [--export COMPTE --format FORMAT --output FICHIER [options]]\n"
+    "\n"
+    "Sans argument, le programme s'ouvre normalement.\n"
+    "\n"
+    "Exportation sans fenêtre des opérations d'un compte (lit seulement les\n"
+    "fichiers enregistrés ; un programme ouvert n'est pas dérangé) :\n"
+    "  --export COMPTE      nom ou numéro du compte\n"
+    "  --format FORMAT      csv, xlsx, html, xml ou odt\n"
+    "  --output FICHIER     fichier écrit (remplacé seulement une fois complet)\n"
+    "  --from AAAA-MM       premier mois exporté (par défaut : le premier)\n"
+    "  --to AAAA-MM         dernier mois exporté (par défaut : le dernier)\n"
+    "  --separator CAR      séparateur du CSV (par défaut « ; »)\n"
+    "  --comments           inclut les commentaires\n"
+    "  --password-stdin     lit le mot de passe du compte sur l'entrée standard\n"
+    "  --help               affiche cette aide\n"
+    "\n"
+    "Codes de sortie : 0 réussite, 2 arguments incorrects, 3 compte introuvable,\n"
+    "4 mot de passe absent ou faux, 5 données illisibles, 6 fichier non écrit.\n";
+
+int Fail(int code, const QString& message)
+{
+    std::fputs((QStringLiteral("vesk : ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    return code;
+}
+
+bool ParseMonth(const QString& text, bool end, QDate& date)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM"));
+    if (!d.isValid())
+        return false;
+    date = end ? QDate(d.year(), d.month(), d.daysInMonth()) : d;
+    return true;
+}
+
+} // namespace
+
+bool IsCommandLineRun(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "--export") || !std::strncmp(a, "--export=", 9) || !std::strcmp(a, "--help")
+            || !std::strcmp(a, "-h"))
+            return true;
+    }
+    return false;
+}
+
+int RunCommandLine(int argc, char* argv[])
+{
+    // Fonts for the document writer, never a window: the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Vesk"));
+    SetupLocale();
+
+    QCommandLineParser parser;
+    const QCommandLineOption optExport(QStringLiteral("export"), QString(), QStringLiteral("COMPTE"));
+    const QCommandLineOption optFormat(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption optOutput(QStringLiteral("output"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption optFrom(QStringLiteral("from"), QString(), QStringLiteral("AAAA-MM"));
+    const QCommandLineOption optTo(QStringLiteral("to"), QString(), QStringLiteral("AAAA-MM"));
+    const QCommandLineOption optSep(QStringLiteral("separator"), QString(), QStringLiteral("CAR"));
+    const QCommandLineOption optComments(QStringLiteral("comments"));
+    const QCommandLineOption optPassword(QStringLiteral("password-stdin"));
+    const QCommandLineOption optHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({optExport, optFormat, optOutput, optFrom, optTo, optSep, optComments, optPassword, optHelp});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Fail(KUsage, parser.errorText() + QStringLiteral(" (voir vesk --help)"));
+    if (parser.isSet(optHelp)) {
+        std::fputs(KHelp, stdout);
+        return KOk;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(KUsage, QStringLiteral("argument inattendu « %1 » (voir vesk --help)").arg(parser.positionalArguments().first()));
+    const QString compte = parser.value(optExport);
+    const QString output = parser.value(optOutput);
+    if (compte.trimmed().isEmpty())
+        return Fail(KUsage, QStringLiteral("indiquez le compte avec --export (voir vesk --help)"));
+    if (output.isEmpty())
+        return Fail(KUsage, QStringLiteral("indiquez le fichier à écrire avec --output"));
+    TExportFormat format;
+    if (!ExportFormatFromName(parser.value(optFormat), format))
+        return Fail(KUsage, QStringLiteral("format inconnu « %1 » : csv, xlsx, html, xml ou odt").arg(parser.value(optFormat)));
+    QDate from, to;
+    if (parser.isSet(optFrom) && !ParseMonth(parser.value(optFrom), false, from))
+        return Fail(KUsage, QStringLiteral("mois incorrect « %1 » pour --from (AAAA-MM)").arg(parser.value(optFrom)));
+    if (parser.isSet(optTo) && !ParseMonth(parser.value(optTo), true, to))
+        return Fail(KUsage, QStringLiteral("mois incorrect « %1 » pour --to (AAAA-MM)").arg(parser.value(optTo)));
+    if (from.isValid() && to.isValid() && from > to)
+        return Fail(KUsage, QStringLiteral("le mois de --from est après celui de --to"));
+
+    // The folders are found, never moved nor taken over.
+    TDataFolders folders;
+    QString error;
+    if (!ResolveDataFolders(ExecutableFolder(QString::fromLocal8Bit(argv[0])),
+                            GetSpecialFolder(TSpecialFolder::LocalAppData), folders, &error))
+        return Fail(KRead, error);
+    DirProgram = folders.Program;
+    DirAppli = folders.Appli;
+    DirData = folders.Data;
+
+    TSavedCompte saved;
+    if (!saved.Find(compte, &error))
+        return Fail(KAccount, error);
+    if (saved.HasPassWord()) {
+        if (!parser.isSet(optPassword))
+            return Fail(KPassword, QStringLiteral("le compte « %1 » est protégé par un mot de passe : utilisez --password-stdin")
+                                       .arg(saved.Compte()->Nom()));
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!saved.CheckPassWord(QString::fromStdString(line)))
+            return Fail(KPassword, QStringLiteral("mot de passe incorrect"));
+    }
+    if (!saved.ReadOperations(&error))
+        return Fail(KRead, error);
+    const TMyClientDataSet& table = saved.Operations(from, to, parser.isSet(optComments));
+    TDataSetExportSource source(table, DefaultExportColumns());
+    TExportOptions options;
+    options.Separator = parser.isSet(optSep) ? parser.value(optSep) : QStringLiteral(";");
+    if (options.Separator.isEmpty() || options.Separator == QLatin1String("\\t") || options.Separator == QLatin1String("tab"))
+        options.Separator = QStringLiteral("\t");
+    options.Title = saved.Compte()->Nom();
+    if (WriteExport(format, source, output, options, &error) != TExportResult::Done)
+        return Fail(KWrite, error);
+    return KOk;
+}

@@ -1,0 +1,239 @@
+// The text formats: delimited text, HTML and XML, streamed through a buffer
+// into a file that replaces the target only once complete.
+#include "unExportWriters.h"
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// Rows between two progress calls.
+constexpr int KStep = 256;
+
+class TStreamedFile {
+public:
+    explicit TStreamedFile(const QString& fileName) : FFile(fileName) {}
+
+    bool Open(QString* error)
+    {
+        if (FFile.open(QIODevice::WriteOnly))
+            return true;
+        return Fail(error);
+    }
+    QSaveFile& Device() { return FFile; }
+    void Write(const QString& text)
+    {
+        FBuffer += text.toUtf8();
+        if (FBuffer.size() >= (1 << 16))
+            Flush();
+    }
+    void Flush()
+    {
+        if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
+            FWriteFailed = true;
+        FBuffer.clear();
+    }
+    TExportResult Commit(QString* error)
+    {
+        Flush();
+        if (!FWriteFailed && FFile.commit())
+            return TExportResult::Done;
+        return Fail(error) ? TExportResult::Done : TExportResult::Failed;
+    }
+    void Cancel() { FFile.cancelWriting(); }
+
+private:
+    bool Fail(QString* error)
+    {
+        if (error)
+            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(FFile.fileName(), FFile.errorString());
+        return false;
+    }
+    QSaveFile FFile;
+    QByteArray FBuffer;
+    bool FWriteFailed = false;
+};
+
+bool GoOn(const TExportOptions& options, int row, int total)
+{
+    if (!options.Progress || (row % KStep != 0 && row != total))
+        return true;
+    return options.Progress(row, total);
+}
+
+QString HtmlEscaped(const QString& text)
+{
+    QString s = text.toHtmlEscaped();
+    s.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    s.remove(QLatin1Char('\r'));
+    return s;
+}
+
+// The value a machine reads: amounts as numbers, the rest as shown.
+QString PlainValue(const TExportCell& cell)
+{
+    if (cell.Null)
+        return QString();
+    return cell.Kind == TExportKind::Amount ? AmountNumber(cell.Amount) : cell.Text;
+}
+
+// XML 1.0 cannot hold most control characters, even escaped.
+QString XmlSafe(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            if (c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+                s += c;
+    return s;
+}
+
+QString TableHtml(const TExportSource& source, int row)
+{
+    QString line = QStringLiteral("<tr>");
+    for (int c = 0; c < source.ColumnCount(); ++c) {
+        const TExportCell cell = source.Cell(row, c);
+        line += cell.Kind == TExportKind::Amount ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+        line += HtmlEscaped(cell.Text) + QStringLiteral("</td>");
+    }
+    return line + QStringLiteral("</tr>\n");
+}
+
+QString HeaderHtml(const TExportSource& source)
+{
+    QString line = QStringLiteral("<tr>");
+    for (int c = 0; c < source.ColumnCount(); ++c)
+        line += QStringLiteral("<th>") + HtmlEscaped(source.Title(c)) + QStringLiteral("</th>");
+    return line + QStringLiteral("</tr>\n");
+}
+
+} // namespace
+
+QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress)
+{
+    QString text;
+    QStringList values;
+    for (int c = 0; c < source.ColumnCount(); ++c)
+        values << CsvField(source.Title(c), separator);
+    text += values.join(separator) + QStringLiteral("\r\n");
+    const int total = source.RowCount();
+    for (int r = 0; r < total; ++r) {
+        if (progress && r % KStep == 0 && !progress(r, total))
+            return QString();
+        values.clear();
+        for (int c = 0; c < source.ColumnCount(); ++c)
+            values << CsvField(PlainValue(source.Cell(r, c)), separator);
+        text += values.join(separator) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString ExportHtmlFragment(const TExportSource& source)
+{
+    QString html = QStringLiteral("<table>\n") + HeaderHtml(source);
+    for (int r = 0; r < source.RowCount(); ++r)
+        html += TableHtml(source, r);
+    return html + QStringLiteral("</table>\n");
+}
+
+TExportResult WriteDelimited(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error)
+{
+    TStreamedFile out(fileName);
+    if (!out.Open(error))
+        return TExportResult::Failed;
+    const QString sep = options.Separator.isEmpty() ? QStringLiteral("\t") : options.Separator;
+    QStringList values;
+    for (int c = 0; c < source.ColumnCount(); ++c)
+        values << CsvField(source.Title(c), sep);
+    out.Write(values.join(sep) + QStringLiteral("\r\n"));
+    const int total = source.RowCount();
+    for (int r = 0; r < total; ++r) {
+        if (!GoOn(options, r, total)) {
+            out.Cancel();
+            return TExportResult::Cancelled;
+        }
+        values.clear();
+        for (int c = 0; c < source.ColumnCount(); ++c)
+            values << CsvField(PlainValue(source.Cell(r, c)), sep);
+        out.Write(values.join(sep) + QStringLiteral("\r\n"));
+    }
+    if (options.Progress && !options.Progress(total, total)) {
+        out.Cancel();
+        return TExportResult::Cancelled;
+    }
+    return out.Commit(error);
+}
+
+TExportResult WriteHtml(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error)
+{
+    TStreamedFile out(fileName);
+    if (!out.Open(error))
+        return TExportResult::Failed;
+    out.Write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + HtmlEscaped(options.Title)
+              + QStringLiteral("</title>\n<style type=\"text/css\">\n"
+                               "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\n"
+                               "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
+                               "th { background: #ddd; }\n"
+                               "td.n { text-align: right; white-space: nowrap; }\n"
+                               "</style>\n</head><body>\n<table>\n"));
+    out.Write(HeaderHtml(source));
+    const int total = source.RowCount();
+    for (int r = 0; r < total; ++r) {
+        if (!GoOn(options, r, total)) {
+            out.Cancel();
+            return TExportResult::Cancelled;
+        }
+        out.Write(TableHtml(source, r));
+    }
+    out.Write(QStringLiteral("</table>\n</body></html>\n"));
+    if (options.Progress && !options.Progress(total, total)) {
+        out.Cancel();
+        return TExportResult::Cancelled;
+    }
+    return out.Commit(error);
+}
+
+TExportResult WriteXml(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error)
+{
+    TStreamedFile out(fileName);
+    if (!out.Open(error))
+        return TExportResult::Failed;
+    // Two titles can give the same name: the later ones are numbered.
+    QStringList names;
+    for (int c = 0; c < source.ColumnCount(); ++c) {
+        const QString base = XmlColumnName(source.Title(c));
+        QString name = base;
+        for (int n = 2; names.contains(name); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        names << name;
+    }
+    QXmlStreamWriter xml(&out.Device());
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Export"));
+    const int total = source.RowCount();
+    for (int r = 0; r < total; ++r) {
+        if (!GoOn(options, r, total)) {
+            out.Cancel();
+            return TExportResult::Cancelled;
+        }
+        xml.writeStartElement(QStringLiteral("Ligne"));
+        for (int c = 0; c < source.ColumnCount(); ++c)
+            xml.writeTextElement(names[c], XmlSafe(PlainValue(source.Cell(r, c))));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError()) {
+        out.Cancel();
+        if (error)
+            *error = QStringLiteral("Impossible d'écrire le fichier %1.").arg(fileName);
+        return TExportResult::Failed;
+    }
+    if (options.Progress && !options.Progress(total, total)) {
+        out.Cancel();
+        return TExportResult::Cancelled;
+    }
+    return out.Commit(error);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The export writers: a source written as a word-processor document (ODT),
+// a spreadsheet (XLSX), an HTML page, an XML file or delimited text (CSV),
+// plus the two texts put on the clipboard. A file is written beside its
+// target under a temporary name and renamed once complete, so a failed or
+// cancelled export leaves the target as it was.
+#include "unExportSource.h"
+
+#include <QString>
+#include <functional>
+
+// The number is the export command's tag.
+enum class TExportFormat { Word = 0, Excel = 1, Html = 2, Xml = 3, Csv = 4, Clipboard = 5 };
+
+enum class TExportResult { Done, Cancelled, Failed };
+
+// Called as rows are written (current of total); false stops the export.
+using TExportProgress = std::function<bool(int current, int total)>;
+
+struct TExportOptions {
+    QString Separator = QStringLiteral("\t"); // delimited text
+    QString Title = QStringLiteral("Grid to HTML Export");
+    TExportProgress Progress;
+};
+
+// "odt", "xlsx", "html", "xml", "csv"; empty for the clipboard.
+QString ExportExtension(TExportFormat format);
+// Save-dialog filter of the format.
+QString ExportFilter(TExportFormat format);
+// Caption of the progress window: "Exportation vers un fichier Word"...
+QString ExportCaption(TExportFormat format);
+// "csv", "xlsx", "html" (or "htm"), "xml", "odt" (command-line names).
+bool ExportFormatFromName(const QString& name, TExportFormat& format);
+
+// Writes the source to fileName; on failure *error holds a French message.
+TExportResult WriteExport(TExportFormat format, const TExportSource& source, const QString& fileName,
+                          const TExportOptions& options, QString* error = nullptr);
+
+// A column title made an XML element name: spaces become "_", "." "(" ")"
+// go, "+" becomes "P", "-" "M", "€" "E"; accents are dropped and anything
+// else that a name cannot hold becomes "_" (a leading digit gets "_" before it).
+QString XmlColumnName(const QString& title);
+
+// One delimited value, quoted (quotes doubled) when it holds the separator,
+// a quote or a line break.
+QString CsvField(const QString& value, const QString& separator);
+// Amounts in machine form: "-1234.5" style with a point, no grouping.
+QString AmountNumber(TMoney amount);
+
+// The clipboard's texts: delimited lines (header first) and an HTML table.
+// Empty when the progress callback stopped.
+QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress = {});
+QString ExportHtmlFragment(const TExportSource& source);
+
+// Writers per format (used by WriteExport).
+TExportResult WriteDelimited(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);
+TExportResult WriteHtml(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);
+TExportResult WriteXml(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);
+TExportResult WriteXlsx(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);
+TExportResult WriteOdt(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);

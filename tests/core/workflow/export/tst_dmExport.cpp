@@ -1,0 +1,366 @@
+// Each format written from a small table of hostile labels and read back by
+// a real reader: the cells come back unchanged and typed.
+#include "VeskTest.h"
+
+#include "unExportWriters.h"
+#include "unSchemas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+const QStringList KHostile = {
+    QStringLiteral("<script>alert(1)</script> & \"tout\""),
+    QStringLiteral("Loyer; charges, \"appart\""),
+    QStringLiteral("Ligne 1\nLigne 2"),
+    QStringLiteral("Café crème 🍰 à Noël"),
+    QStringLiteral("]]> <![CDATA[ x"),
+};
+
+struct TFixture {
+    QObject Owner;
+    TMyClientDataSet* Mois = CreateTaMois(&Owner);
+    TFixture()
+    {
+        Mois->CreateDataSet();
+        for (int i = 0; i < KHostile.size(); ++i) {
+            Mois->Append();
+            Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2026, 1, 5 + i));
+            Mois->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Rubr. & <b>"));
+            Mois->FieldByName(QStringLiteral("Libellé"))->SetAsString(KHostile[i]);
+            Mois->FieldByName(QStringLiteral("Montant"))->SetAsFloat(1234.5 + i);
+            Mois->FieldByName(QStringLiteral("RD"))->SetAsString(i % 2 ? QStringLiteral("+") : QStringLiteral("-"));
+            Mois->FieldByName(QStringLiteral("Solde"))->SetAsFloat(-10.25 * i);
+            Mois->Post();
+        }
+    }
+    // Shown order differs from the table's: Libellé first.
+    QList<TExportColumn> Columns() const
+    {
+        return {{QStringLiteral("Libellé"), QStringLiteral("Libellé")},
+                {QStringLiteral("Date"), QString()},
+                {QStringLiteral("Montant"), QStringLiteral("Montant (€)")},
+                {QStringLiteral("Solde"), QStringLiteral("Solde (€)")}};
+    }
+};
+
+QString Montant(int i) { return AmountNumber(TMoney::FromDouble(1234.5 + i)); }
+QString Solde(int i) { return AmountNumber(TMoney::FromDouble(-10.25 * i)); }
+
+// RFC 4180 reading.
+QList<QStringList> ParseCsv(const QString& text, QChar sep)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == sep) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            row << field;
+            field.clear();
+            rows << row;
+            row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QByteArray Unzip(const QString& zip, const QString& member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    void csv_data();
+    void csv();
+    void xml();
+    void html();
+    void xlsx();
+    void odt();
+    void xmlNames_data();
+    void xmlNames();
+    void cancelledOrFailedLeavesTargetAlone_data();
+    void cancelledOrFailedLeavesTargetAlone();
+    void clipboardTexts();
+};
+
+void TestExport::csv_data()
+{
+    QTest::addColumn<QString>("sep");
+    QTest::newRow("tab") << QStringLiteral("\t");
+    QTest::newRow("semicolon") << QStringLiteral(";");
+    QTest::newRow("comma") << QStringLiteral(",");
+    QTest::newRow("pipe") << QStringLiteral("|");
+}
+
+void TestExport::csv()
+{
+    QFETCH(QString, sep);
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("out.csv");
+    TExportOptions o;
+    o.Separator = sep;
+    QString error;
+    QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o, &error), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    QCOMPARE(QString::fromUtf8(raw).toUtf8(), raw); // valid UTF-8
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(raw), sep[0]);
+    QCOMPARE(rows.size(), KHostile.size() + 1);
+    QCOMPARE(rows[0], (QStringList{QStringLiteral("Libellé"), QStringLiteral("Date"), QStringLiteral("Montant (€)"),
+                                   QStringLiteral("Solde (€)")}));
+    for (int i = 0; i < KHostile.size(); ++i)
+        QCOMPARE(rows[i + 1], (QStringList{KHostile[i], QDate(2026, 1, 5 + i).toString(QStringLiteral("dd/MM/yyyy")),
+                                           Montant(i), Solde(i)}));
+}
+
+void TestExport::xml()
+{
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("out.xml");
+    QCOMPARE(WriteExport(TExportFormat::Xml, source, file, {}), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader r(&f);
+    QList<QStringList> rows;
+    QStringList names;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Ligne"))
+            rows << QStringList();
+        else if (r.isStartElement() && r.name() != QLatin1String("Export")) {
+            if (rows.size() == 1)
+                names << r.name().toString();
+            rows.last() << r.readElementText();
+        }
+    }
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    QCOMPARE(names, (QStringList{QStringLiteral("Libelle"), QStringLiteral("Date"), QStringLiteral("Montant_E"),
+                                 QStringLiteral("Solde_E")}));
+    QCOMPARE(rows.size(), KHostile.size());
+    for (int i = 0; i < KHostile.size(); ++i)
+        QCOMPARE(rows[i], (QStringList{KHostile[i], QDate(2026, 1, 5 + i).toString(QStringLiteral("dd/MM/yyyy")),
+                                       Montant(i), Solde(i)}));
+}
+
+void TestExport::html()
+{
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("out.html");
+    QCOMPARE(WriteExport(TExportFormat::Html, source, file, {}), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    QCOMPARE(QString::fromUtf8(raw).toUtf8(), raw);
+    htmlDocPtr doc = htmlReadMemory(raw.constData(), int(raw.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    QVERIFY(doc);
+    // Every cell's text, in document order; no element but the table's own.
+    QStringList cells;
+    QStringList elements;
+    std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr n) {
+        for (; n; n = n->next) {
+            if (n->type == XML_ELEMENT_NODE) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+                elements << name;
+                if (name == QLatin1String("td") || name == QLatin1String("th")) {
+                    xmlChar* t = xmlNodeGetContent(n);
+                    cells << QString::fromUtf8(reinterpret_cast<const char*>(t));
+                    xmlFree(t);
+                }
+            }
+            walk(n->children);
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    QVERIFY(!elements.contains(QStringLiteral("script")));
+    QVERIFY(!elements.contains(QStringLiteral("b")));
+    QCOMPARE(cells.size(), 4 * (KHostile.size() + 1));
+    for (int i = 0; i < KHostile.size(); ++i) {
+        QString label = KHostile[i];
+        label.remove(QLatin1Char('\n')); // a line break is shown as <br>
+        QCOMPARE(cells[4 * (i + 1)], label);
+        QCOMPARE(cells[4 * (i + 1) + 2], FormatFloat2(TMoney::FromDouble(1234.5 + i)));
+    }
+}
+
+void TestExport::xlsx()
+{
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("out.xlsx");
+    QString error;
+    QCOMPARE(WriteExport(TExportFormat::Excel, source, file, {}, &error), TExportResult::Done);
+    const QByteArray sheet = Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(!sheet.isEmpty());
+    const QByteArray shared = Unzip(file, QStringLiteral("xl/sharedStrings.xml"));
+    QStringList strings;
+    {
+        QXmlStreamReader r(shared);
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
+                strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    // Cell reference -> (type attribute, value or text).
+    QMap<QString, QPair<QString, QString>> cells;
+    QXmlStreamReader r(sheet);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement || r.name() != QLatin1String("c"))
+            continue;
+        const QString ref = r.attributes().value(QStringLiteral("r")).toString();
+        const QString type = r.attributes().value(QStringLiteral("t")).toString();
+        QString value;
+        while (!(r.isEndElement() && r.name() == QLatin1String("c")) && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && (r.name() == QLatin1String("v") || r.name() == QLatin1String("t")))
+                value += r.readElementText();
+        }
+        if (type == QLatin1String("s"))
+            value = strings.value(value.toInt());
+        cells[ref] = {type, value};
+    }
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    for (int i = 0; i < KHostile.size(); ++i) {
+        const QString row = QString::number(i + 2);
+        QVERIFY(cells[QStringLiteral("A") + row].first == QLatin1String("s")
+                || cells[QStringLiteral("A") + row].first == QLatin1String("inlineStr"));
+        QCOMPARE(cells[QStringLiteral("A") + row].second, KHostile[i]);
+        // Dates and amounts are numbers: no type attribute (or "n").
+        QVERIFY(cells[QStringLiteral("B") + row].first.isEmpty() || cells[QStringLiteral("B") + row].first == QLatin1String("n"));
+        QCOMPARE(cells[QStringLiteral("B") + row].second.toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 5 + i))));
+        QVERIFY(cells[QStringLiteral("C") + row].first.isEmpty());
+        QCOMPARE(cells[QStringLiteral("C") + row].second.toDouble(), 1234.5 + i);
+        QCOMPARE(cells[QStringLiteral("D") + row].second.toDouble(), -10.25 * i);
+    }
+}
+
+void TestExport::odt()
+{
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("out.odt");
+    QCOMPARE(WriteExport(TExportFormat::Word, source, file, {}), TExportResult::Done);
+    QCOMPARE(Unzip(file, QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
+    const QByteArray content = Unzip(file, QStringLiteral("content.xml"));
+    QXmlStreamReader r(content);
+    QString text;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::Characters)
+            text += r.text();
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    QVERIFY(text.contains(QStringLiteral("<script>alert(1)</script> & \"tout\"")));
+    QVERIFY(text.contains(QStringLiteral("Café crème 🍰 à Noël")));
+    QVERIFY(text.contains(FormatFloat2(TMoney::FromDouble(1234.5))));
+}
+
+void TestExport::xmlNames_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("euro") << QStringLiteral("Montant (€)") << QStringLiteral("Montant_E");
+    QTest::newRow("plus-minus") << QStringLiteral("+-") << QStringLiteral("PM");
+    QTest::newRow("dot") << QStringLiteral("B. Pointage") << QStringLiteral("B_Pointage");
+    QTest::newRow("accent") << QStringLiteral("Crédit") << QStringLiteral("Credit");
+    QTest::newRow("digit first") << QStringLiteral("1er") << QStringLiteral("_1er");
+    QTest::newRow("markup") << QStringLiteral("<a&b>") << QStringLiteral("_a_b_");
+    QTest::newRow("empty") << QString() << QStringLiteral("Colonne");
+    QTest::newRow("xml prefix") << QStringLiteral("XmlData") << QStringLiteral("_XmlData");
+}
+
+void TestExport::xmlNames()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(XmlColumnName(title), name);
+}
+
+void TestExport::cancelledOrFailedLeavesTargetAlone_data()
+{
+    QTest::addColumn<int>("format");
+    for (int f = 0; f <= 4; ++f)
+        QTest::newRow(qPrintable(ExportExtension(TExportFormat(f)))) << f;
+}
+
+void TestExport::cancelledOrFailedLeavesTargetAlone()
+{
+    QFETCH(int, format);
+    TTestEnv env;
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QString file = env.Root() + QStringLiteral("keep.") + ExportExtension(TExportFormat(format));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    TExportOptions o;
+    o.Progress = [](int, int) { return false; };
+    QCOMPARE(WriteExport(TExportFormat(format), source, file, o), TExportResult::Cancelled);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("ancien"));
+    old.close();
+    QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+    // An unwritable target: a French message, nothing written.
+    QString error;
+    QCOMPARE(WriteExport(TExportFormat(format), source, env.Root() + QStringLiteral("absent/x"), {}, &error),
+             TExportResult::Failed);
+    QVERIFY(error.startsWith(QStringLiteral("Impossible d'écrire")));
+}
+
+void TestExport::clipboardTexts()
+{
+    TFixture fx;
+    TDataSetExportSource source(*fx.Mois, fx.Columns());
+    const QList<QStringList> rows = ParseCsv(ExportDelimitedText(source, QStringLiteral("\t")), QLatin1Char('\t'));
+    QCOMPARE(rows.size(), KHostile.size() + 1);
+    QCOMPARE(rows[3][0], KHostile[2]);
+    const QString html = ExportHtmlFragment(source);
+    QVERIFY(html.contains(QStringLiteral("&lt;script&gt;")));
+    QVERIFY(!html.contains(QStringLiteral("<script>")));
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_dmExport.moc"
