@@ -5,6 +5,7 @@
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
 #include "entry/frmSaisieMois.h"
+#include "reconcile/frmPointage.h"
 #include "fraCompte.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -285,8 +286,25 @@ void TFormVesk::MI_CodeRefClick()
         FrameSaisie->FrameLibelle->UpDateList();
 }
 
+void TFormVesk::MI_PointageClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    QDate date = Today();
+    if (!Prompt().InputDate(QStringLiteral("Pointage des relevés"),
+                            QStringLiteral("Date du relevé :\nDernier relevé : ")
+                                + QLocale().toString(CurrentCompte->DatePointage, QLocale::ShortFormat),
+                            date))
+        return;
+    CloseSaisie(false, false);
+    TimerDate->stop();
+    ShowPointage(*dtmVesk, *CurrentCompte, date, this);
+    TimerDate->start();
+    TimerDateTimer();
+    ShowSaisie(LastAnnee, LastMois);
+}
+
 // Commands whose windows come with their own parts of the program say so.
-void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
 void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
