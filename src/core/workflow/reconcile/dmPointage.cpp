@@ -71,7 +71,16 @@ bool TdtmPointage::LoadReleve(const QByteArray& data, const QString& fileName)
 {
     // Banks and browsers name statements freely (".sgml", ".txt", upper
     // case): the content says what the file is.
-    const TReleveFormat format = ReleveFormat(data);
+    TReleveFormat format = ReleveFormat(data);
+    if (format == TReleveFormat::Inconnu) {
+        // Content without a header: a statement extension still says it
+        // (QFX is OFX under another name).
+        const QString ext = QFileInfo(fileName).suffix().toUpper();
+        if (ext == QLatin1String("OFX") || ext == QLatin1String("QFX"))
+            format = TReleveFormat::Ofx;
+        else if (ext == QLatin1String("QIF"))
+            format = TReleveFormat::Qif;
+    }
     if (format == TReleveFormat::Inconnu) {
         Prompt().Information(QStringLiteral("Format du fichier relevé non pris en charge"));
         return false;

@@ -378,6 +378,14 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
                 bool match = false;
                 for (const auto& c : FCompte.Carte)
                     match = match || (!c->Numero.isEmpty() && c->Numero == num);
+                // A QIF card file rarely carries its number: the user says
+                // which card it is, as for an account statement.
+                for (size_t k = 0; num.isEmpty() && !match && k < FCompte.Carte.size(); ++k) {
+                    const TCarte& c = *FCompte.Carte[k];
+                    match = !c.Numero.isEmpty()
+                            && Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro de la carte à pointer.\nVous confirmez qu'il s'agit de la carte \"%1\" numéro %2")
+                                                  .arg(c.Nom, c.Numero));
+                }
                 if (!match)
                     continue;
                 ++nbReleve;
