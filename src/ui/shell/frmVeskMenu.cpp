@@ -5,6 +5,7 @@
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
 #include "entry/frmSaisieMois.h"
+#include "reconcile/frmPointage.h"
 #include "fraCompte.h"
 #include "frmConfiguration.h"
 #include "TPrompt.h"
@@ -355,8 +356,25 @@ void TFormVesk::MI_ExportClick()
     dialog.Exporter(CurrentCompte->InternalNumber());
 }
 
+void TFormVesk::MI_PointageClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    QDate date = Today();
+    if (!Prompt().InputDate(QStringLiteral("Pointage des relevés"),
+                            QStringLiteral("Date du relevé :\nDernier relevé : ")
+                                + QLocale().toString(CurrentCompte->DatePointage, QLocale::ShortFormat),
+                            date))
+        return;
+    CloseSaisie(false, false);
+    TimerDate->stop();
+    ShowPointage(*dtmVesk, *CurrentCompte, date, this);
+    TimerDate->start();
+    TimerDateTimer();
+    ShowSaisie(LastAnnee, LastMois);
+}
+
 // Commands whose windows come with their own parts of the program say so.
-void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }

@@ -464,7 +464,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("caption");
     const char* rows[][2] = {
-        {"MI_Pointage", "Pointage des Relevés"},
         {"MI_Export", "Exporter ..."},
         {"MI_Imprimer", "Imprimer"},
         {"MI_ImprimerRIB", "Imprimer RIB"},

@@ -20,6 +20,31 @@ const QString sTRNAMT = QStringLiteral("TRNAMT");
 
 } // namespace
 
+TReleveFormat ReleveFormat(const QByteArray& data)
+{
+    // Looks at the start only; a statement says what it is in its first lines.
+    QByteArray head = data.left(4096);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    // UTF-16 text: keep the low bytes.
+    if (head.size() > 1 && (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))) {
+        QByteArray narrow;
+        for (char c : std::as_const(head))
+            if (c != '\0')
+                narrow.append(c);
+        head = narrow;
+    }
+    const QByteArray up = head.toUpper();
+    if (up.contains("OFXHEADER") || up.contains("<OFX>") || up.contains("<OFX "))
+        return TReleveFormat::Ofx;
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.trimmed().toUpper();
+        if (l.startsWith("!TYPE:") || l.startsWith("!ACCOUNT") || l.startsWith("!OPTION"))
+            return TReleveFormat::Qif;
+    }
+    return TReleveFormat::Inconnu;
+}
+
 TdtmPointage::TdtmPointage() = default;
 TdtmPointage::~TdtmPointage() = default;
 
@@ -44,13 +69,23 @@ bool TdtmPointage::CheckReleveFile(const QString& fileName)
 
 bool TdtmPointage::LoadReleve(const QByteArray& data, const QString& fileName)
 {
-    // QFX is OFX under another name.
-    const QString ext = QFileInfo(fileName).suffix().toUpper();
-    const bool ofx = ext == QLatin1String("OFX") || ext == QLatin1String("QFX");
-    if (!ofx && ext != QLatin1String("QIF")) {
+    // Banks and browsers name statements freely (".sgml", ".txt", upper
+    // case): the content says what the file is.
+    TReleveFormat format = ReleveFormat(data);
+    if (format == TReleveFormat::Inconnu) {
+        // Content without a header: a statement extension still says it
+        // (QFX is OFX under another name).
+        const QString ext = QFileInfo(fileName).suffix().toUpper();
+        if (ext == QLatin1String("OFX") || ext == QLatin1String("QFX"))
+            format = TReleveFormat::Ofx;
+        else if (ext == QLatin1String("QIF"))
+            format = TReleveFormat::Qif;
+    }
+    if (format == TReleveFormat::Inconnu) {
         Prompt().Information(QStringLiteral("Format du fichier relevé non pris en charge"));
         return false;
     }
+    const bool ofx = format == TReleveFormat::Ofx;
     const QString text = DecodeStatement(data);
     const QString xml = ofx ? ConvertOfxText(NormalizeLineBreaks(text))
                             : ConvertQifToXml(SplitStatementLines(text), fileName);
@@ -140,6 +175,9 @@ int TdtmPointage::GetListOperation(bool aCompte)
     FListOperation.reserve(nodes.size());
     for (const TOfxNode* node : std::as_const(nodes)) {
         const TOfxNode* posted = TOfxTree::FirstChild(node, sDTPOSTED);
+        // Some banks give only the user's date.
+        if (!posted || posted->Text.trimmed().isEmpty())
+            posted = TOfxTree::FirstChild(node, QStringLiteral("DTUSER"));
         const TOfxNode* amount = TOfxTree::FirstChild(node, sTRNAMT);
         bool dateOk = false, amountOk = false;
         const QDate date = posted ? ReadOfxDate(posted->Text, &dateOk) : QDate();

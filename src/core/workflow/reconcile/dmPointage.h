@@ -76,6 +76,10 @@ private:
     QDate FirstDate(const QString& name) const;
 };
 
+enum class TReleveFormat { Inconnu, Ofx, Qif };
+// The format of statement bytes, from their content whatever the file name.
+TReleveFormat ReleveFormat(const QByteArray& data);
+
 // --- Conversions, open for tests, the fuzzer and the benchmarks. ---
 
 // Statement bytes to text: byte-order mark, then the OFX header's

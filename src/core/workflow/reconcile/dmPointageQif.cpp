@@ -115,6 +115,7 @@ struct TQifWriter {
     bool InListSection = false;
     bool ListOpen = false;
     bool IsCard = false;
+    bool TypeCard = false; // the last "!Type:" names a card
     bool AccountSetPending = true;
     bool CardSetPending = true;
     bool RecordHasData = false;
@@ -142,7 +143,8 @@ struct TQifWriter {
     {
         if (AccountId.isEmpty())
             AccountId = AccountIdFromFileName(FileName);
-        if (AccountId.size() == 16) {
+        // A "!Type:CCard" section is a card statement whatever its identifier.
+        if (AccountId.size() == 16 || TypeCard) {
             IsCard = true;
             if (CardSetPending) {
                 if (!AccountSetPending)
@@ -234,11 +236,13 @@ struct TQifWriter {
             case '!':
                 if (line.contains(QLatin1String("Account"))) {
                     InAccountBlock = true;
+                    TypeCard = false;
                     if (ListOpen)
                         CloseStatement();
                 } else if (line.contains(QLatin1String("Type"))) {
                     InAccountBlock = false;
                     InListSection = IsListSection(line);
+                    TypeCard = line.trimmed().compare(QLatin1String("!Type:CCard"), Qt::CaseInsensitive) == 0;
                 }
                 break;
             case 'N':

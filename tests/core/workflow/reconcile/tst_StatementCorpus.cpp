@@ -53,10 +53,6 @@ const QHash<QString, TExpected>& Overrides()
     static const QHash<QString, TExpected> h{
         // No posting date, an empty one, 31 February.
         {QStringLiteral("ofxparse/date_missing.ofx"), {0, 3}},
-        // The first operation has a user date but no posting date.
-        {QStringLiteral("kresus/checking.ofx"), {4, 1}},
-        // ".sgml" is no statement extension.
-        {QStringLiteral("ofx-parser/banks.ofx.sgml"), {-1, 0}},
         // The investment record has no total (T line), only a transfer amount.
         {QStringLiteral("quiffen/test.qif"), {6, 1}},
     };

@@ -74,8 +74,10 @@ void TestDmPointage::readerByExtension_data()
     QTest::newRow("releve.OFX") << "releve.OFX" << true;
     QTest::newRow("releve.qfx") << "releve.qfx" << true;
     QTest::newRow("releve.Qif") << "releve.Qif" << true;
-    QTest::newRow("releve.xml") << "releve.xml" << false;
-    QTest::newRow("releve") << "releve" << false;
+    // The content says OFX, whatever the name.
+    QTest::newRow("releve.xml") << "releve.xml" << true;
+    QTest::newRow("releve") << "releve" << true;
+    QTest::newRow("releve.ofx.sgml") << "releve.ofx.sgml" << true;
 }
 
 void TestDmPointage::readerByExtension()

@@ -1,0 +1,466 @@
+#include "unPointage.h"
+#include "TPrompt.h"
+#include "dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unRoutine.h"
+#include "unTableGuard.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+const QString KP = QStringLiteral("P");
+
+QString ShortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+
+QString AmountText(TMoney m)
+{
+    // The shortest decimal form with the locale's mark.
+    return QLocale().toString(m.ToDouble(), 'g', 15);
+}
+
+QDate MonthStart(int mois, int anneeP) { return QDate(anneeP + 1, mois, 1); }
+} // namespace
+
+static QString Description(const TOperation& op)
+{
+    return op.Transaction.isEmpty() ? op.Libelle : op.Transaction + QStringLiteral(" - ") + op.Libelle;
+}
+
+QString TexteRecherche(const TOperation& op)
+{
+    if (!op.DateOp.isValid())
+        return QStringLiteral("%1 de : %2 €").arg(OperationKind(op), AmountText(op.Montant));
+    return QStringLiteral("Le %1, %2 de : %3 € (%4)").arg(ShortDate(op.DateOp), OperationKind(op), AmountText(op.Montant), Description(op));
+}
+
+QString TexteTrouve(const TOperation& op, bool dejaPointe)
+{
+    if (op.Montant.IsZero())
+        return QStringLiteral("<font color=\"red\"><b>Cette opération est introuvable. Doit-on l'insérer ?</b></font>");
+    const QString t = QStringLiteral("Le <b>%1</b>, %2 de : %3 €  (%4)")
+                          .arg(ShortDate(op.DateOp), OperationKind(op), AmountText(op.Montant), Description(op).toHtmlEscaped());
+    return dejaPointe ? QStringLiteral("<font color=\"red\"><b>Opération déjà pointée manuellement :</b></font><br>") + t : t;
+}
+
+QString OperationKind(const TOperation& op)
+{
+    return op.Credit ? QStringLiteral("Crédit") : QStringLiteral("Débit");
+}
+
+QString OperationMessage(const TOperation& op)
+{
+    return QStringLiteral("Le %1, %2 de %3€ (%4)")
+        .arg(ShortDate(op.DateOp), OperationKind(op), QLocale().toString(op.Montant.ToDouble(), 'f', 2), op.Libelle);
+}
+
+TPointage::TPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, int moisLu, int anneeLu)
+    : FStore(store), FCompte(compte), FDateReleve(dateReleve), MoisLu(moisLu), AnneeLu(anneeLu)
+{
+    FDateReleveFirst = QDate(dateReleve.year(), dateReleve.month(), 1);
+    FDatePointe = MonthStart(MoisLu, AnneeLu);
+    FMainFilter = QStringLiteral("Date >= %1 and Date < %2 and Pointe<>'X'")
+                      .arg(QuoteFilterDate(FDatePointe), QuoteFilterDate(FDateReleve));
+    FStore.FilterMois(FMainFilter, false);
+    MoisPointer = MoisLu;
+    AnneePointer = AnneeLu + MoisPrecedent(MoisPointer);
+    SoldeReleve = FCompte.SoldeR;
+}
+
+bool TPointage::PremierMois(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, int& mois, int& annee)
+{
+    const QDate limit(dateReleve.year(), dateReleve.month(), 1);
+    mois = compte.MoisP;
+    annee = compte.AnneeP;
+    for (;;) {
+        annee += MoisSuivant(mois);
+        const QDate first = MonthStart(mois, annee);
+        if (!first.isValid() || first > limit) {
+            Prompt().Information(QStringLiteral("Impossible de trouver un mois non pointé !"));
+            return false;
+        }
+        if (store.MoisExists(&compte, annee + 1, mois) == emExist)
+            return true;
+    }
+}
+
+void TPointage::RestoreMainFilter()
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    t->SetFilter(FMainFilter);
+    t->SetFiltered(true);
+}
+
+QList<quint64> TPointage::Candidates(bool pointe, bool credit, TMoney montant, const QDate& from, const QDate& to)
+{
+    QList<quint64> rows;
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    QString filter = FMainFilter + (pointe ? QStringLiteral(" and Pointe='P'") : QStringLiteral(" and Pointe<>'P'"))
+                     + QStringLiteral(" and RD=%1").arg(QuoteFilterValue(credit ? QStringLiteral("+") : QStringLiteral("-")));
+    if (from.isValid())
+        filter += QStringLiteral(" and Date >= %1 and Date <= %2").arg(QuoteFilterDate(from), QuoteFilterDate(to));
+    try {
+        t->SetIndexName(QStringLiteral("IXDate"));
+        t->SetFilter(filter);
+        t->SetFiltered(true);
+        const int fMontant = t->FieldIndex(QStringLiteral("Montant"));
+        const qint64 cents = montant.Cents();
+        for (int row = 0, n = t->RecordCount(); row < n; ++row) {
+            const QVariant v = t->ValueAt(row, fMontant);
+            if (!v.isNull() && TMoney::FromDouble(v.toDouble()).Cents() == cents)
+                rows.append(t->RecordAt(row)->Seq);
+        }
+    } catch (const std::exception&) {
+        rows.clear(); // a filter the table cannot apply is an empty set
+    }
+    RestoreMainFilter();
+    return rows;
+}
+
+bool TPointage::Goto(quint64 bookmark)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    if (!t->BookmarkValid(bookmark))
+        return false;
+    t->GotoBookmark(bookmark);
+    return true;
+}
+
+TOperation TPointage::CurrentOperation() const
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    TOperation op;
+    op.DateOp = t->FieldByName(QStringLiteral("Date"))->Value().toDate();
+    op.Credit = t->FieldByName(QStringLiteral("RD"))->AsString() == QLatin1String("+");
+    op.Montant = t->FieldByName(QStringLiteral("Montant"))->AsMoney().Abs();
+    op.Libelle = t->FieldByName(QStringLiteral("Rubrique"))->AsString() + QStringLiteral(" : ")
+                 + t->FieldByName(QStringLiteral("Libellé"))->AsString();
+    op.Transaction = t->FieldByName(QStringLiteral("Transaction"))->AsString();
+    op.Pointed = t->FieldByName(QStringLiteral("Pointe"))->AsString() == KP;
+    return op;
+}
+
+void TPointage::PointeOperation(const TOperation& s, bool fromFile)
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    const QString status = t->FieldByName(QStringLiteral("Pointe"))->AsString();
+    if (status == QLatin1String("M") || status == QLatin1String("D") || status == QLatin1String("U")) {
+        Prompt().Information(QStringLiteral("Impossible de pointer l'opération :\n%1\ncar c'est une opération non comptabilisée.")
+                                 .arg(OperationMessage(s)));
+        return;
+    }
+    const bool already = status == KP;
+    t->Edit();
+    t->FieldByName(QStringLiteral("Pointe"))->SetAsString(KP);
+    t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(fromFile);
+    t->FieldByName(QStringLiteral("Banque date"))->SetAsDate(s.DateOp);
+    t->FieldByName(QStringLiteral("Banque libellé"))->SetAsString(s.Libelle);
+    t->Post();
+    if (already)
+        return;
+    if (s.Credit) {
+        SoldeReleve += s.Montant;
+        CreditPointe += s.Montant;
+    } else {
+        SoldeReleve -= s.Montant;
+        DebitPointe += s.Montant;
+    }
+}
+
+QString TPointage::TextePointage() const
+{
+    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, m); };
+    return QStringLiteral("Pointage : Crédit = %1, Débit = %2, Solde = %3")
+        .arg(f(CreditPointe), f(DebitPointe), f(CreditPointe - DebitPointe));
+}
+
+TCheckAnswer TPointage::InsertOperation(const TOperation& s)
+{
+    const TCheckAnswer a = OnCheck ? OnCheck(s, TOperation{}, false) : TCheckAnswer::Rejeter;
+    if (a != TCheckAnswer::Accepter)
+        return a;
+    QDate date = s.DateOp.isValid() ? s.DateOp : FDateReleve;
+    QString rubrique, libelle, transaction = s.Transaction;
+    if (!OnSelectRubrique || !OnSelectRubrique(s, date, rubrique, libelle, transaction) || !date.isValid())
+        return TCheckAnswer::Rejeter;
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    t->SetFiltered(false);
+    int id = 0;
+    try {
+        t->Append();
+        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
+        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
+        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("C"));
+        t->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
+        t->FieldByName(QStringLiteral("RD"))->SetAsString(s.Credit ? QStringLiteral("+") : QStringLiteral("-"));
+        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(rubrique);
+        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(libelle);
+        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(transaction);
+        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(s.Montant);
+        t->FieldByName(QStringLiteral("Comment"))
+            ->SetAsString(FCompte.Local ? QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, s.Montant) : QString());
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        RestoreMainFilter();
+        throw;
+    }
+    const TMoney signedAmount = s.Credit ? s.Montant : -s.Montant;
+    FCompte.Solde += signedAmount;
+    FCompte.SoldeI += signedAmount;
+    {
+        static const TListNomCompte noNames;
+        FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, false);
+    }
+    FStore.UpdateSolde(id);
+    t->Locate(QStringLiteral("IdData"), id);
+    if (!FCompte.LastDate.isValid() || date > FCompte.LastDate)
+        FCompte.LastDate = date;
+    if (!FCompte.FirstDate.isValid() || date < FCompte.FirstDate)
+        FCompte.FirstDate = date;
+    return TCheckAnswer::Accepter;
+}
+
+TCheckAnswer TPointage::Offer(const QList<quint64>& rows, const TOperation& s, bool fromFile, bool dejaPointe)
+{
+    for (const quint64 b : rows) {
+        if (!Goto(b))
+            continue;
+        const TCheckAnswer a = OnCheck ? OnCheck(s, CurrentOperation(), dejaPointe) : TCheckAnswer::Accepter;
+        if (a == TCheckAnswer::Terminer)
+            return a;
+        if (a == TCheckAnswer::Accepter) {
+            if (!dejaPointe || fromFile) {
+                TOperation p = s;
+                if (!p.DateOp.isValid())
+                    p.DateOp = CurrentOperation().DateOp;
+                PointeOperation(p, fromFile);
+            }
+            return a;
+        }
+    }
+    return TCheckAnswer::Rejeter;
+}
+
+bool TPointage::PointeManuel(bool credit, TMoney montant, const QString& libelle, const QDate& dateBanque)
+{
+    if (montant.IsZero())
+        return true;
+    TOperation s;
+    s.Credit = credit;
+    s.Montant = montant.Abs();
+    s.Libelle = libelle;
+    // No date: the dialog shows a manual search; the date is taken on Accepter.
+    TOperation shown = s;
+    const auto withDate = [&](const QDate& d) {
+        TOperation p = s;
+        p.DateOp = dateBanque.isValid() ? dateBanque : d;
+        return p;
+    };
+    for (const quint64 b : Candidates(false, credit, s.Montant)) {
+        if (!Goto(b))
+            continue;
+        const TOperation found = CurrentOperation();
+        const TCheckAnswer a = OnCheck ? OnCheck(shown, found, false) : TCheckAnswer::Accepter;
+        if (a == TCheckAnswer::Terminer)
+            return false;
+        if (a == TCheckAnswer::Accepter) {
+            PointeOperation(withDate(found.DateOp), false);
+            return true;
+        }
+    }
+    const TCheckAnswer a = Offer(Candidates(true, credit, s.Montant), shown, false, true);
+    if (a == TCheckAnswer::Terminer)
+        return false;
+    if (a == TCheckAnswer::Accepter)
+        return true;
+    const TCheckAnswer i = InsertOperation(shown);
+    if (i == TCheckAnswer::Terminer)
+        return false;
+    if (i == TCheckAnswer::Accepter)
+        PointeOperation(withDate(FStore.Ta_Mois->FieldByName(QStringLiteral("Date"))->Value().toDate()), false);
+    RestoreMainFilter();
+    return true;
+}
+
+TCheckAnswer TPointage::PointeReleve(TdtmPointage& releve, bool compte)
+{
+    const int n = releve.GetListOperation(compte);
+    for (int i = 0; i < n; ++i) {
+        const TOperation s = releve.GetOperation(i);
+        if (s.DateOp < FDatePointe) {
+            Prompt().Information(QStringLiteral("L'opération : %1\nse trouve dans un mois archivé.").arg(OperationMessage(s)));
+            continue;
+        }
+        QList<quint64> rows = Candidates(false, s.Credit, s.Montant);
+        TCheckAnswer a = TCheckAnswer::Rejeter;
+        if (!rows.isEmpty()) {
+            const QList<quint64> window = Candidates(false, s.Credit, s.Montant, s.DateOp.addDays(-6), s.DateOp);
+            if (window.size() == 1 && !Confirmation && Goto(window.first())) {
+                PointeOperation(s, true);
+                a = TCheckAnswer::Accepter;
+            } else {
+                a = Offer(window.isEmpty() ? rows : window, s, true, false);
+            }
+        }
+        if (a == TCheckAnswer::Terminer)
+            return a;
+        if (a == TCheckAnswer::Accepter)
+            continue;
+        rows = Candidates(true, s.Credit, s.Montant);
+        bool earlier = false;
+        const int fBanque = FStore.Ta_Mois->FieldIndex(QStringLiteral("Banque date"));
+        for (const quint64 b : rows) {
+            if (Goto(b) && FStore.Ta_Mois->Fields(fBanque)->Value().toDate() == s.DateOp) {
+                earlier = true;
+                break;
+            }
+        }
+        if (earlier)
+            continue;
+        a = Offer(rows, s, true, true);
+        if (a == TCheckAnswer::Terminer)
+            return a;
+        if (a == TCheckAnswer::Accepter)
+            continue;
+        a = InsertOperation(s);
+        if (a == TCheckAnswer::Terminer) {
+            RestoreMainFilter();
+            return a;
+        }
+        if (a == TCheckAnswer::Accepter)
+            PointeOperation(s, true);
+        RestoreMainFilter();
+    }
+    return TCheckAnswer::Accepter;
+}
+
+void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
+{
+    int nbReleve = 0;
+    if (mode != TPointageMode::Carte) {
+        const QString numero = FCompte.RIB.Compte;
+        if (numero.isEmpty()) {
+            Prompt().Warning(QStringLiteral("Le compte \"%1\" n'a pas son numéro renseigné.\rLes opérations le concernant ne pourront pas être pointées.")
+                                 .arg(FCompte.Nom()));
+        } else {
+            const int n = releve.GetListNodeCompte();
+            for (int i = 0; i < n; ++i) {
+                releve.SetIDCurrentCompte(i);
+                const QString num = releve.CompteNumber();
+                if (!num.isEmpty() && num != numero)
+                    continue;
+                if (num.isEmpty()
+                    && !Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro du compte à pointer.\nVous confirmez qu'il s'agit du compte numéro %1").arg(numero)))
+                    continue;
+                ++nbReleve;
+                if (PointeReleve(releve, true) == TCheckAnswer::Terminer)
+                    break;
+            }
+            if (nbReleve == 0)
+                Prompt().Information(QStringLiteral("Aucun compte à pointer n'a été trouvé."));
+        }
+    }
+    if (mode != TPointageMode::Compte) {
+        bool anyNumber = false;
+        for (const auto& c : FCompte.Carte) {
+            if (c->Numero.isEmpty())
+                Prompt().Warning(QStringLiteral("La carte \"%1\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées.").arg(c->Nom));
+            else
+                anyNumber = true;
+        }
+        if (anyNumber) {
+            const int n = releve.GetListNodeCarte();
+            for (int i = 0; i < n; ++i) {
+                releve.SetIDCurrentCarte(i);
+                const QString num = releve.CarteNumber();
+                bool match = false;
+                for (const auto& c : FCompte.Carte)
+                    match = match || (!c->Numero.isEmpty() && c->Numero == num);
+                // A QIF card file rarely carries its number: the user says
+                // which card it is, as for an account statement.
+                for (size_t k = 0; num.isEmpty() && !match && k < FCompte.Carte.size(); ++k) {
+                    const TCarte& c = *FCompte.Carte[k];
+                    match = !c.Numero.isEmpty()
+                            && Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro de la carte à pointer.\nVous confirmez qu'il s'agit de la carte \"%1\" numéro %2")
+                                                  .arg(c.Nom, c.Numero));
+                }
+                if (!match)
+                    continue;
+                ++nbReleve;
+                if (PointeReleve(releve, false) == TCheckAnswer::Terminer)
+                    break;
+            }
+        }
+    }
+    RestoreMainFilter();
+    if (nbReleve > 0)
+        Prompt().Information(QStringLiteral("Analyse terminée"));
+}
+
+void TPointage::AnalyseFichier(const QString& fileName, TPointageMode mode)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) {
+        Prompt().Information(QStringLiteral("Fichier introuvable !"));
+        return;
+    }
+    TdtmPointage releve;
+    if (!releve.CheckReleveFile(fileName)) {
+        Prompt().Information(QStringLiteral("L'analyse du fichier n'a pas pu aboutir ..."));
+        return;
+    }
+    Analyse(releve, mode);
+}
+
+void TPointage::Fermer()
+{
+    if (SoldeReleve != FCompte.SoldeR)
+        FCompte.DatePointage = FDateReleve;
+    FCompte.SoldeR = SoldeReleve;
+
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    int mois = MoisPointer, annee = AnneePointer;
+    for (;;) {
+        annee += MoisSuivant(mois);
+        const QDate first = MonthStart(mois, annee);
+        if (!first.isValid())
+            break;
+        bool stop = false;
+        {
+            TTableStateGuard guard(t);
+            t->SetFilter(TdtmVesk::MonthFilter(annee + 1, mois));
+            t->SetFiltered(true);
+            const int n = t->RecordCount();
+            if (n > 0) {
+                const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
+                bool all = true;
+                for (int row = 0; row < n && all; ++row)
+                    all = t->ValueAt(row, fPointe).toString() == KP;
+                if (!all)
+                    stop = true;
+            }
+            if (n > 0 && !stop) {
+                if (Prompt().YesNo(QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(NomMois(mois)).arg(annee + 1))) {
+                    MoisPointer = mois;
+                    AnneePointer = annee;
+                } else {
+                    stop = true;
+                }
+            }
+        }
+        if (stop || first >= FDateReleveFirst)
+            break;
+    }
+    FCompte.MoisP = MoisPointer;
+    FCompte.AnneeP = AnneePointer;
+    FStore.SaveDataCompte(&FCompte, false);
+
+    if (FCompte.PointeCheck) {
+        int m = FCompte.MoisP;
+        const int y = FCompte.AnneeP + 1 + MoisSuivant(m);
+        if (EcartMois(FCompte.Mois, FCompte.Annee, m, y) > FCompte.PointeOut)
+            Prompt().Warning(QStringLiteral("Le mois de \"%1\" contient encore des opérations non pointées\rou aurait dû être archivé.")
+                                 .arg(NomMois(m) + QLatin1Char(' ') + QString::number(y)));
+    }
+}

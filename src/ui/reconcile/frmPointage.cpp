@@ -1,0 +1,308 @@
+#include "frmPointage.h"
+#include "frmCheckOperation.h"
+
+#include "controls/EditBtnMath.h"
+#include "controls/MathEdit.h"
+#include "entry/fraLibelle.h"
+#include "shell/frmAide.h"
+#include "dmDataBase.h"
+#include "unDefinitionCompte.h"
+#include "unListLibelle.h"
+#include "unRoutine.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "TPrompt.h"
+#include "unGlobals.h"
+
+namespace {
+
+// The statement-operation dialog: date and category of an operation to add.
+bool SelectRubrique(QWidget* parent, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
+                    QString& libelle, QString& transaction)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("FormSelectRubrique"));
+    d.setWindowTitle(QStringLiteral("Opération du relevé"));
+    auto* lay = new QVBoxLayout(&d);
+    auto* info = new QLabel(TexteRecherche(s), &d);
+    lay->addWidget(info);
+    auto* MaskEditDate = new QDateEdit(date, &d);
+    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
+    MaskEditDate->setCalendarPopup(true);
+    lay->addWidget(MaskEditDate);
+    auto* SelectLibelle = new TFrameLibelle(&compte, ListRefLib, ListTransaction, &d);
+    SelectLibelle->setObjectName(QStringLiteral("SelectLibelle"));
+    SelectLibelle->SetCredit(s.Credit);
+    SelectLibelle->SetLibelle(s.Libelle);
+    lay->addWidget(SelectLibelle);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(bb);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    date = MaskEditDate->date();
+    rubrique = SelectLibelle->Rubrique();
+    libelle = SelectLibelle->Libelle();
+    transaction = SelectLibelle->Trans();
+    return true;
+}
+
+} // namespace
+
+TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
+    : QDialog(parent), FStore(store), FCompte(compte)
+{
+    setObjectName(QStringLiteral("FormPointage"));
+    setWindowTitle(QStringLiteral("Pointage des relevés"));
+    auto* lay = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    I_Banque = new QLabel(this);
+    I_Banque->setObjectName(QStringLiteral("I_Banque"));
+    const QString image = TildeFileIfExists(QCoreApplication::applicationDirPath(), compte.RIB.Image);
+    QPixmap logo(image);
+    I_Banque->setPixmap(!image.isEmpty() && !logo.isNull() ? logo.scaled(64, 64, Qt::KeepAspectRatio) : windowIcon().pixmap(48));
+    top->addWidget(I_Banque);
+    PanelDate = new QLabel(this);
+    PanelDate->setObjectName(QStringLiteral("PanelDate"));
+    QFont f = PanelDate->font();
+    f.setBold(true);
+    f.setItalic(true);
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    PanelDate->setFont(f);
+    top->addWidget(PanelDate, 1);
+    auto* soldes = new QVBoxLayout;
+    LabelSolde = new QLabel(this);
+    LabelSolde->setObjectName(QStringLiteral("LabelSolde"));
+    LabelDateSolde = new QLabel(this);
+    LabelDateSolde->setObjectName(QStringLiteral("LabelDateSolde"));
+    soldes->addWidget(LabelSolde);
+    soldes->addWidget(LabelDateSolde);
+    top->addLayout(soldes);
+    lay->addLayout(top);
+
+    const auto amount = [&](const char* name) {
+        auto* e = new TEditBtnCurrency(this);
+        e->setObjectName(QLatin1String(name));
+        e->SetPrimaryMoney(compte.Symbole);
+        e->SetRatio(compte.Change);
+        e->SetLocalMoney(!compte.Euro);
+        e->Edit()->installEventFilter(this);
+        return e;
+    };
+    auto* form = new QFormLayout;
+    EditNSoldeNew = amount("EditNSoldeNew");
+    EditNSoldeNew->SetValExact(compte.SoldeR.ToDouble());
+    form->addRow(QStringLiteral("Solde relevé"), EditNSoldeNew);
+
+    auto* manuel = new QGroupBox(QStringLiteral("Pointage manuel "), this);
+    auto* ml = new QFormLayout(manuel);
+    EditNDepense = amount("EditNDepense");
+    EditNRecette = amount("EditNRecette");
+    ml->addRow(QStringLiteral("Dépense :"), EditNDepense);
+    ml->addRow(QStringLiteral("Recette :"), EditNRecette);
+    edDateVesk = new QDateEdit(this);
+    edDateVesk->setObjectName(QStringLiteral("edDateVesk"));
+    edDateVesk->setCalendarPopup(true);
+    edDateVesk->setToolTip(QStringLiteral("Par défaut la date utilisée sera la date de l'opération trouvée"));
+    ml->addRow(QStringLiteral("Date banque"), edDateVesk);
+    edLibelleVesk = new QLineEdit(this);
+    edLibelleVesk->setObjectName(QStringLiteral("edLibelleVesk"));
+    edLibelleVesk->setToolTip(QStringLiteral("Par défaut ce champ reste vide"));
+    ml->addRow(QStringLiteral("Libellé banque"), edLibelleVesk);
+    ButtonPointe = new QPushButton(QStringLiteral("&Pointer"), this);
+    ButtonPointe->setObjectName(QStringLiteral("ButtonPointe"));
+    ButtonPointe->setAutoDefault(false);
+    ml->addRow(ButtonPointe);
+    lay->addLayout(form);
+    lay->addWidget(manuel);
+
+    auto* autoBox = new QGroupBox(QStringLiteral("Pointage automatique "), this);
+    auto* al = new QVBoxLayout(autoBox);
+    auto* fileRow = new QHBoxLayout;
+    edReleve = new QLineEdit(this);
+    edReleve->setObjectName(QStringLiteral("edReleve"));
+    ButtonReleve = new QPushButton(QStringLiteral("..."), this);
+    ButtonReleve->setObjectName(QStringLiteral("ButtonReleve"));
+    ButtonReleve->setAutoDefault(false);
+    fileRow->addWidget(edReleve, 1);
+    fileRow->addWidget(ButtonReleve);
+    al->addLayout(fileRow);
+    rbCompteCarte = new QRadioButton(QStringLiteral("Pointer toutes les opérations"), this);
+    rbCompteCarte->setObjectName(QStringLiteral("rbCompteCarte"));
+    rbCompteCarte->setChecked(true);
+    rbCompte = new QRadioButton(QStringLiteral("Pointer les opérations hors carte"), this);
+    rbCompte->setObjectName(QStringLiteral("rbCompte"));
+    rbCarte = new QRadioButton(QStringLiteral("Pointer que les opérations cartes"), this);
+    rbCarte->setObjectName(QStringLiteral("rbCarte"));
+    rbCarte->setEnabled(compte.NbCarte() > 0);
+    al->addWidget(rbCompteCarte);
+    al->addWidget(rbCompte);
+    al->addWidget(rbCarte);
+    cbConfirmation = new QCheckBox(QStringLiteral("Confirmation pour chaque opération"), this);
+    cbConfirmation->setObjectName(QStringLiteral("cbConfirmation"));
+    al->addWidget(cbConfirmation);
+    ButtonAnalyse = new QPushButton(QStringLiteral("&Analyser le fichier"), this);
+    ButtonAnalyse->setObjectName(QStringLiteral("ButtonAnalyse"));
+    ButtonAnalyse->setAutoDefault(false);
+    al->addWidget(ButtonAnalyse);
+    lay->addWidget(autoBox);
+
+    lSoldePointage = new QLabel(this);
+    lSoldePointage->setObjectName(QStringLiteral("lSoldePointage"));
+    QFont bf = lSoldePointage->font();
+    bf.setBold(true);
+    lSoldePointage->setFont(bf);
+    lay->addWidget(lSoldePointage);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ButtonAide = new QPushButton(QStringLiteral("&Aide"), this);
+    ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
+    ButtonAide->setAutoDefault(false);
+    ButtonQuitter = new QPushButton(QStringLiteral("&Fermer"), this);
+    ButtonQuitter->setObjectName(QStringLiteral("ButtonQuitter"));
+    ButtonQuitter->setAutoDefault(false);
+    buttons->addWidget(ButtonAide);
+    buttons->addWidget(ButtonQuitter);
+    lay->addLayout(buttons);
+
+    connect(ButtonPointe, &QPushButton::clicked, this, &TFormPointage::ButtonPointeClick);
+    connect(ButtonAnalyse, &QPushButton::clicked, this, &TFormPointage::ButtonAnalyseClick);
+    connect(ButtonReleve, &QPushButton::clicked, this, &TFormPointage::ButtonReleveClick);
+    connect(ButtonQuitter, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this); });
+    EditNDepense->Edit()->setFocus();
+}
+
+TFormPointage::~TFormPointage() = default;
+
+void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, int aMoisLu, int aAnneeLu)
+{
+    FDateReleve = aDate;
+    LabelSolde->setText(QStringLiteral("Solde réel : ") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Solde));
+    FPointage = std::make_unique<TPointage>(FStore, FCompte, aDate, aMoisLu, aAnneeLu);
+    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    FPointage->OnCheck = [this](const TOperation& s, const TOperation& found, bool dejaPointe) {
+        TFormCheckOperation dialog(this);
+        return dialog.Check(s, found, dejaPointe);
+    };
+    FPointage->OnSelectRubrique = [this](const TOperation& s, QDate& date, QString& rubrique, QString& libelle, QString& transaction) {
+        return SelectRubrique(this, FCompte, s, date, rubrique, libelle, transaction);
+    };
+    const QString shortFmt = QLocale().dateFormat(QLocale::ShortFormat);
+    PanelDate->setText(QStringLiteral("Relevé du ") + QLocale().toString(aDate, QLocale::ShortFormat));
+    LabelDateSolde->setText(QStringLiteral("Dernier relevé : ") + QLocale().toString(FCompte.DatePointage, QLocale::ShortFormat));
+    edDateVesk->setDisplayFormat(shortFmt);
+    edDateVesk->setDate(aDate);
+    setWindowTitle(windowTitle() + QStringLiteral(" : ") + aNomCompte);
+    ShowTotals();
+}
+
+void TFormPointage::ShowTotals()
+{
+    EditNSoldeNew->SetValExact(FCompte.Euro || !EditNSoldeNew->LocalMoney()
+                                   ? FPointage->SoldeReleve.ToDouble()
+                                   : FPointage->SoldeReleve.ToDouble() * FCompte.Change);
+    lSoldePointage->setText(FPointage->TextePointage());
+}
+
+void TFormPointage::ResetManual()
+{
+    EditNDepense->SetValExact(0);
+    EditNRecette->SetValExact(0);
+    EditNDepense->Edit()->setFocus();
+    EditNDepense->Edit()->selectAll();
+    edDateVesk->setDate(FDateReleve);
+    edLibelleVesk->clear();
+}
+
+void TFormPointage::ButtonPointeClick()
+{
+    const TMoney recette = TMoney::FromDouble(EditNRecette->SecondaryValue());
+    const TMoney depense = TMoney::FromDouble(EditNDepense->SecondaryValue());
+    if (recette.IsZero() && depense.IsZero())
+        return;
+    const bool credit = !recette.IsZero();
+    // The statement balance the user may have typed is where pointing starts.
+    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    const QDate dateBanque = edDateVesk->date() != FDateReleve ? edDateVesk->date() : QDate();
+    const bool done = FPointage->PointeManuel(credit, credit ? recette : depense, edLibelleVesk->text(), dateBanque);
+    ShowTotals();
+    if (done)
+        ResetManual();
+}
+
+void TFormPointage::ButtonAnalyseClick()
+{
+    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    FPointage->Confirmation = cbConfirmation->isChecked();
+    const TPointageMode mode = rbCompte->isChecked() ? TPointageMode::Compte
+                               : rbCarte->isChecked() ? TPointageMode::Carte
+                                                      : TPointageMode::CompteCarte;
+    FPointage->AnalyseFichier(edReleve->text(), mode);
+    ShowTotals();
+}
+
+void TFormPointage::ButtonReleveClick()
+{
+    const QString start = edReleve->text().isEmpty() ? FCompte.Releve : edReleve->text();
+    const QString file = Prompt().OpenFile(QStringLiteral("Relevé"), start,
+                                           QStringLiteral("Relevés (*.ofx *.qfx *.qif *.OFX *.QFX *.QIF);;Tous les fichiers (*)"));
+    if (file.isEmpty())
+        return;
+    edReleve->setText(file);
+    if (QFileInfo(file).lastModified().date() > FDateReleve)
+        Prompt().Warning(QStringLiteral("Attention, la date du fichier sélectionnée est postérieure à la date choisie pour \n"
+                                        "effectuer le pointage. Il serait préférable de relancer le pointage avec la date du fichier."));
+}
+
+bool TFormPointage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ButtonPointeClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormPointage::done(int r)
+{
+    if (!FClosed && FPointage) {
+        FClosed = true;
+        FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+        FPointage->Fermer();
+    }
+    QDialog::done(r);
+}
+
+void ShowPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, QWidget* parent)
+{
+    int mois = 0, annee = 0;
+    if (!TPointage::PremierMois(store, compte, dateReleve, mois, annee))
+        return;
+    TFormPointage form(store, compte, parent);
+    form.Initialise(dateReleve, compte.Nom(), mois, annee);
+    form.exec();
+}
