@@ -113,6 +113,33 @@ private slots:
         QVERIFY(s.Form->windowTitle().endsWith(QStringLiteral("- Saisie")));
     }
 
+    void deletingTheLastDisablesTheCommands()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        QVERIFY(s.Open("delete"));
+        s.Frame()->MoisGrid->setFocus();
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        RecordEcheance(f, QDate(2011, 6, 5), 0, QStringLiteral("80"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        QVERIFY(f->ButtonSuppression->isEnabled() && f->PM_Grid->isEnabled());
+        // The Delete key in the grid asks first; No keeps it.
+        ClickRow(f->EcheanceGrid, 0);
+        s.Env.Prompt.Answer(false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Suppression de l'échéance : Alimentation - Courses ?"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        s.Env.Prompt.Answer(true);
+        QTest::mouseClick(f->ButtonSuppression, Qt::LeftButton);
+        QCOMPARE(f->DS_Echeance->rowCount(), 0);
+        for (QWidget* w : {static_cast<QWidget*>(f->ButtonCorrection), static_cast<QWidget*>(f->ButtonSuppression),
+                           static_cast<QWidget*>(f->ButtonImpression), static_cast<QWidget*>(f->ButtonEcheance)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!f->PM_Grid->isEnabled());
+        QCOMPARE(s.Env.Prompt.Pending(), 0);
+    }
+
     void writtenWhenTheMonthComes_data()
     {
         QTest::addColumn<QDateTime>("now");

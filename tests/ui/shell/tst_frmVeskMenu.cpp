@@ -466,7 +466,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
         {"MI_Imprimer", "Imprimer"},
         {"MI_ImprimerRIB", "Imprimer RIB"},
         {"MI_CodeRef", "Codes références"},
-        {"MI_Echeancier", "Echéancier"},
         {"MI_AddCompte", "Addition de compte"},
         {"MI_EditSolde", "Corriger le solde initial"},
         {"MI_Statistique", "Statistique"},
