@@ -6,6 +6,7 @@
 #include "controls/EditBtnMath.h"
 #include "unSaisie.h"
 #include "fraLibelle.h"
+#include "frmEcheancierMois.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -386,15 +387,12 @@ void TFrameSaisie::ButtonQuitterClick()
 
 void TFrameSaisie::ButtonEcheanceClick()
 {
-    int mois = 0;
-    TMoney credit;
-    TMoney debit;
-    FStore.ComputeNextEcheance(mois, credit, debit);
-    if (FStore.Ta_Compil->IsEmpty()) {
+    TFormEcheancierMois form(FStore, FListCompte, FCompte, window());
+    if (!form.FEcheanceExist) {
         Prompt().Information(QStringLiteral("Aucune échéance pour le mois à venir"));
         return;
     }
-    CommandeNonDisponible(QStringLiteral("Echéance pour le prochain mois"));
+    form.exec();
 }
 
 void TFrameSaisie::PMI_ExporterClick(QAction* item)

@@ -23,6 +23,7 @@ class QTextEdit;
 class QTimer;
 class TCompte;
 class TFrameCompte;
+class TFrameEcheancier;
 class TFrameSaisie;
 class TUnPas2;
 class TdtmVersion;
@@ -78,6 +79,8 @@ public:
     // "- Echéancier"). The only place that titles the main window.
     void SetTitreVue(const QString& aVue);
     void CloseSaisie(bool aClose, bool aRefresh) override;
+    // Saves and removes the docked schedule frame.
+    void CloseEcheancier(bool aClose, bool aRefresh);
     void SaveSaisie() override;
     void PrintRIB(TCompte* aCompte);
     // The change-of-day processing (run by TimerDate, and by hand after
@@ -194,6 +197,9 @@ public:
 
     // The docked entry frame (null when none) and the month it was opened on.
     TFrameSaisie* FrameSaisie = nullptr;
+    // The docked schedule frame (null when none); the entry frame comes
+    // back on LastAnnee/LastMois when it closes.
+    TFrameEcheancier* FrameEcheancier = nullptr;
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }

@@ -3,6 +3,7 @@
 #include "entry/frmBase.h"
 #include "shell/unCommandes.h"
 
+#include "entry/fraEcheancier.h"
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
 #include "fraCompte.h"
@@ -281,6 +282,10 @@ void TFormVesk::UndockFrame()
 
 void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
 {
+    if (FrameEcheancier) {
+        CloseEcheancier(aClose, aRefresh);
+        return;
+    }
     LastAnnee = AnneeEnCours;
     LastMois = MoisEnCours;
     if (FSaisieDocked) {
@@ -307,10 +312,38 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
     SetTitreVue(QString());
 }
 
+void TFormVesk::CloseEcheancier(bool aClose, bool aRefresh)
+{
+    // LastAnnee/LastMois are left as the entry frame left them: "&Fermer"
+    // shows the entry frame again on that month, not on today's.
+    WriteDisplayInt(QStringLiteral("EcheancierPanelWidth"), FrameEcheancier->FrameLibelle->LeftWidth());
+    try {
+        FrameEcheancier->SaveAll(aClose);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()), QStringLiteral("Vesk"));
+    }
+    if (aClose)
+        FLastOpenId = ListCompte->Id();
+    SavePlacement();
+    FrameEcheancier = nullptr;
+    UndockFrame();
+    MI_Echeancier->setEnabled(CurrentCompte != nullptr);
+    if (aRefresh)
+        RefreshFramesCompte(true, false);
+    SetTitreVue(QString());
+}
+
 void TFormVesk::SaveSaisie()
 {
     if (FSaisieDocked)
         SaveData(CurrentCompte, false);
+    else if (FrameEcheancier && dtmVesk) {
+        try {
+            FrameEcheancier->SaveAll(false);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromUtf8(e.what()), QStringLiteral("Vesk"));
+        }
+    }
 }
 
 void TFormVesk::SaveData(TCompte* aCompte, bool aClose)
@@ -342,7 +375,7 @@ void TFormVesk::TimerDateTimer()
     if (Today().day() == JourEnCours)
         return;
     DecodeToday();
-    const bool docked = FSaisieDocked;
+    const bool docked = FSaisieDocked || FrameEcheancier;
     CloseSaisie(true, false);
     for (int i = 0; ListCompte && i < ListCompte->NbCompte(); ++i)
         UpdateCompte(i, AnneeEnCours, MoisEnCours);

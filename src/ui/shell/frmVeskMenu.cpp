@@ -1,6 +1,7 @@
 // Main window: the menu bar and the commands handled by the window itself.
 #include "frmVesk.h"
 
+#include "entry/fraEcheancier.h"
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
@@ -24,6 +25,7 @@
 #include "tools/frmCredit.h"
 #include "tools/frmTeeChart.h"
 #include "print/frmExportDialog.h"
+#include "store/frmVirement.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -35,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 
@@ -376,8 +379,6 @@ void TFormVesk::MI_PointageClick()
 
 // Commands whose windows come with their own parts of the program say so.
 void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
-void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
-void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
 
 void TFormVesk::MI_CreditClick()
 {
@@ -397,4 +398,38 @@ void TFormVesk::MI_StatistiqueClick()
     TFormTeeChart dialog(*dtmVesk, *CurrentCompte, Today(), this);
     dialog.SetTeeMoneyChange(CurrentCompte->Monnaie, CurrentCompte->Symbole);
     dialog.exec();
+}
+void TFormVesk::MI_EcheancierClick()
+{
+    if (!CurrentCompte || !dtmVesk || FrameEcheancier)
+        return;
+    // The entry frame goes; LastAnnee/LastMois keep the month it showed, so
+    // that "&Fermer" brings it back there.
+    CloseSaisie(false, false);
+    const int annee = LastAnnee;
+    const int mois = LastMois;
+    pCompte->hide();
+    SetTitreVue(QStringLiteral("- Echéancier"));
+    FrameEcheancier = new TFrameEcheancier(*dtmVesk, *ListCompte, *CurrentCompte);
+    FrameEcheancier->OnFermer = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameEcheancier); };
+    FrameEcheancier->OnAide = [this] { MI_AideVeskClick(); };
+    FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
+    DockFrame(FrameEcheancier);
+    RestorePlacement();
+    FrameEcheancier->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125));
+    FrameEcheancier->show();
+    FrameEcheancier->EcheanceGrid->setFocus();
+    LastAnnee = annee;
+    LastMois = mois;
+    MI_Echeancier->setEnabled(false);
+    MI_ReadMonth->setEnabled(false);
+}
+
+void TFormVesk::MI_VirementClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    TFormVirement form(*dtmVesk, *ListCompte, *CurrentCompte, ListRefLib, this);
+    form.OnAide = [this] { MI_AideVeskClick(); };
+    form.exec();
 }

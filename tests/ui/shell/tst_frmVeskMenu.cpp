@@ -468,7 +468,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
         {"MI_Imprimer", "Imprimer"},
         {"MI_ImprimerRIB", "Imprimer RIB"},
         {"MI_CodeRef", "Codes références"},
-        {"MI_Echeancier", "Echéancier"},
     };
     for (const auto& r : rows)
         QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);

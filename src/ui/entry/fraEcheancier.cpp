@@ -1,0 +1,471 @@
+// The schedule screen: controls, layout, and the handlers that read the
+// entry line, hand it to TEcheancier and redraw.
+#include "fraEcheancier.h"
+
+#include "controls/DataSetModel.h"
+#include "controls/EditBtnMath.h"
+#include "fraLibelle.h"
+#include "frmEcheancierMois.h"
+#include "shell/unCommandes.h"
+#include "TPrompt.h"
+#include "unDefinition.h"
+#include "unEcheancier.h"
+#include "unException.h"
+#include "unGlobals.h"
+#include "unListLibelle.h"
+#include "unRoutine.h"
+#include "unSaisieWindow.h"
+#include "dmDataBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int KButtonWidth = 95;
+
+template <typename F>
+bool Guarded(F action)
+{
+    try {
+        return action();
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    } catch (const EDataSetError& e) {
+        Prompt().Error(e.Message());
+    }
+    return false;
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy)
+{
+    auto* l = new QLabel(text);
+    l->setBuddy(buddy);
+    return l;
+}
+
+const TListNomCompte& NamesOf(const TListCompte& list) { return list.ListNomCompte(); }
+} // namespace
+
+TFrameEcheancier::TFrameEcheancier(TdtmVesk& store, TListCompte& listCompte, TCompte& compte, QWidget* parent)
+    : QFrame(parent)
+    , FStore(store)
+    , FListCompte(listCompte)
+    , FCompte(compte)
+    , FEcheancier(std::make_unique<TEcheancier>(store, compte, NamesOf(listCompte)))
+{
+    setObjectName(QStringLiteral("FrameEcheancier"));
+    CreateEntryLine();
+    CreateButtonBar();
+    CreateGrid();
+    CreateBottom();
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+    v->addWidget(PanelSaisie);
+    v->addWidget(PanelBouton);
+    v->addWidget(EcheanceGrid, 1);
+    v->addWidget(Panel7);
+
+    EditNMontant->SetPrimaryMoney(FCompte.Symbole);
+    EditNMontant->SetRatio(FCompte.Change);
+    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    QPalette p = EcheanceGrid->palette();
+    p.setColor(QPalette::Base, ColorToQColor(FCompte.ColorFond));
+    EcheanceGrid->setPalette(p);
+    QString logo = FCompte.RIB.Image;
+    QPixmap pixmap;
+    if (!logo.isEmpty() && ExpandTildePath(DirProgram, logo) && pixmap.load(logo))
+        I_Banque->setPixmap(pixmap.scaled(66, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    MaskEditDate->setDate(Today());
+}
+
+TFrameEcheancier::~TFrameEcheancier() = default;
+
+void TFrameEcheancier::CreateEntryLine()
+{
+    PanelSaisie = new QWidget(this);
+    PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
+    MaskEditDate = new QDateEdit(PanelSaisie);
+    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
+    MaskEditDate->setCalendarPopup(true);
+    MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    MaskEditDate->setMinimumWidth(96);
+
+    SEPeriode = new QSpinBox(PanelSaisie);
+    SEPeriode->setObjectName(QStringLiteral("SEPeriode"));
+    SEPeriode->setRange(0, TEcheancier::PeriodeMax);
+    SEPeriode->setValue(1);
+    auto* mois = new QLabel(QStringLiteral("Mois"), PanelSaisie);
+
+    FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
+    FrameLibelle->SetAllowCheque(false);
+
+    EditNMontant = new TEditBtnCurrency(PanelSaisie);
+    EditNMontant->setObjectName(QStringLiteral("EditNMontant"));
+    EditNMontant->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditNMontant->SetFontColorEdit(Qt::red);
+    EditNMontant->Edit()->SetEditKeyByTab(0); // Enter records
+    EditNMontant->setMinimumWidth(110);
+    FrameLibelle->SetEditMontant(EditNMontant->Edit());
+    connect(EditNMontant, &TEditBtn::OnKeyPress, this, [this](QWidget*, QChar& key) {
+        if (key.unicode() != 13)
+            return;
+        key = QChar();
+        ButtonValidationClick();
+    });
+
+    auto* grid = new QGridLayout(PanelSaisie);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(Caption(QStringLiteral("Date"), MaskEditDate), 0, 0);
+    grid->addWidget(MaskEditDate, 1, 0);
+    grid->addWidget(Caption(QStringLiteral("Périodicité"), SEPeriode), 0, 1, 1, 2);
+    grid->addWidget(SEPeriode, 1, 1);
+    grid->addWidget(mois, 1, 2);
+    grid->addWidget(FrameLibelle, 0, 3, 2, 1);
+    grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 4);
+    grid->addWidget(EditNMontant, 1, 4);
+    grid->setColumnStretch(3, 1);
+
+    setTabOrder(MaskEditDate, SEPeriode);
+    setTabOrder(SEPeriode, FrameLibelle->ComboBoxCodeRef);
+    setTabOrder(FrameLibelle->ComboBoxCodeTrans, EditNMontant->Edit());
+}
+
+void TFrameEcheancier::CreateButtonBar()
+{
+    PanelBouton = new QWidget(this);
+    PanelBouton->setObjectName(QStringLiteral("PanelBouton"));
+    PanelBouton->setFixedHeight(30);
+    PanelBouton->installEventFilter(this);
+    auto make = [this](const char* name, const QString& caption, void (TFrameEcheancier::*handler)()) {
+        auto* b = new QPushButton(caption, PanelBouton);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(KButtonWidth, 26);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    ButtonValidation = make("ButtonValidation", QStringLiteral("&Valider"), &TFrameEcheancier::ButtonValidationClick);
+    ButtonCorrection = make("ButtonCorrection", QStringLiteral("&Corriger"), &TFrameEcheancier::ButtonCorrectionClick);
+    ButtonSuppression = make("ButtonSuppression", QStringLiteral("&Supprimer"), &TFrameEcheancier::ButtonSuppressionClick);
+    ButtonImpression = make("ButtonImpression", QStringLiteral("&Imprimer"), &TFrameEcheancier::ButtonImpressionClick);
+    ButtonQuitter = make("ButtonQuitter", QStringLiteral("&Fermer"), &TFrameEcheancier::ButtonQuitterClick);
+}
+
+void TFrameEcheancier::PlaceButtons()
+{
+    // Five buttons spread with equal gaps over the bar.
+    const double k = (PanelBouton->width() - 5.0 * KButtonWidth) / 6.0;
+    const QPushButton* order[] = {ButtonValidation, ButtonCorrection, ButtonSuppression, ButtonImpression, ButtonQuitter};
+    for (int i = 1; i <= 5; ++i)
+        const_cast<QPushButton*>(order[i - 1])->move(int(std::lround(k * i)) + KButtonWidth * (i - 1), 2);
+}
+
+void TFrameEcheancier::CreateGrid()
+{
+    EcheanceGrid = new QTableView(this);
+    EcheanceGrid->setObjectName(QStringLiteral("EcheanceGrid"));
+    DS_Echeance = new TDataSetModel(FStore.Ta_Echeance, this);
+    DS_Echeance->setObjectName(QStringLiteral("DS_Echeance"));
+    DS_Echeance->SetColumns({
+        {QStringLiteral("Date"), QStringLiteral("Date"), 94, true},
+        {QStringLiteral("Periode"), QStringLiteral("Période"), 54, true},
+        {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 58, true},
+        {QStringLiteral("Rubrique"), QStringLiteral("Rubrique"), 205, true},
+        {QStringLiteral("Libellé"), QStringLiteral("Libellé"), 199, true},
+        {QStringLiteral("Transaction"), QStringLiteral("Transaction"), 83, true},
+        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 80, true},
+        {QStringLiteral("RD"), QStringLiteral("+-"), 30, true},
+    });
+    DS_Echeance->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
+        EcheanceGridGetCellParams(row, column, style);
+    });
+    EcheanceGrid->setModel(DS_Echeance);
+    EcheanceGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    EcheanceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    EcheanceGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    EcheanceGrid->setWordWrap(false);
+    EcheanceGrid->verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView* header = EcheanceGrid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    for (int i = 0; i < DS_Echeance->columnCount(); ++i)
+        EcheanceGrid->setColumnWidth(i, DS_Echeance->ColumnAt(i).Width);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        // Only "Date" sorts.
+        if (DS_Echeance->ColumnAt(section).FieldName == QLatin1String("Date"))
+            DS_Echeance->sort(section);
+    });
+
+    connect(DS_Echeance, &TDataSetModel::CurrentRowChanged, this, [this](int) { SelectCurrentRow(); });
+    connect(DS_Echeance, &QAbstractItemModel::modelReset, this, [this] { SelectCurrentRow(); });
+    connect(EcheanceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (FSyncing || !current.isValid())
+                    return;
+                FSyncing = true;
+                DS_Echeance->SetCurrentRow(current.row());
+                FSyncing = false;
+                ShowComment();
+            });
+    EcheanceGrid->installEventFilter(this);
+
+    PM_Grid = new QMenu(this);
+    PM_Grid->setObjectName(QStringLiteral("PM_Grid"));
+    PMI_Nombre = PM_Grid->addAction(QStringLiteral("Modifier le nombre d'échéance"));
+    PMI_Nombre->setObjectName(QStringLiteral("PMI_Nombre"));
+    connect(PMI_Nombre, &QAction::triggered, this, &TFrameEcheancier::PMI_NombreClick);
+    PM_Grid->addSeparator();
+    PMI_Exporter = PM_Grid->addMenu(QStringLiteral("Exporter"));
+    PMI_Exporter->setObjectName(QStringLiteral("PMI_Exporter"));
+    const QString items[] = {QStringLiteral("Vers Word"), QStringLiteral("Vers Excel"), QStringLiteral("Vers HTML"),
+                             QStringLiteral("Vers XML"), QStringLiteral("Vers CSV (texte)"),
+                             QStringLiteral("Vers Presse-papiers")};
+    for (int tag = 0; tag < 6; ++tag)
+        connect(PMI_Exporter->addAction(items[tag]), &QAction::triggered, this, [this, tag] { PMI_ExporterClick(tag); });
+    EcheanceGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EcheanceGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = EcheanceGrid->indexAt(pos);
+        if (index.isValid())
+            EcheanceGrid->setCurrentIndex(index);
+        if (PM_Grid->isEnabled())
+            PM_Grid->popup(EcheanceGrid->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TFrameEcheancier::CreateBottom()
+{
+    Panel7 = new QWidget(this);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    I_Banque = new QLabel(Panel7);
+    I_Banque->setObjectName(QStringLiteral("I_Banque"));
+    I_Banque->setFixedSize(66, 64);
+    I_Banque->setAlignment(Qt::AlignCenter);
+    DBMemo = new QPlainTextEdit(Panel7);
+    DBMemo->setObjectName(QStringLiteral("DBMemo"));
+    DBMemo->setFixedHeight(64);
+    connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameEcheancier::DBMemoChange);
+    ButtonEcheance = new QToolButton(Panel7);
+    ButtonEcheance->setObjectName(QStringLiteral("ButtonEcheance"));
+    ButtonEcheance->setText(QStringLiteral("Echéance pour le mois prochain"));
+    ButtonEcheance->setToolTip(QStringLiteral("Echéance pour le prochain mois"));
+    ButtonEcheance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ButtonEcheance->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(ButtonEcheance, &QToolButton::clicked, this, &TFrameEcheancier::ButtonEcheanceClick);
+    ButtonAide = new QPushButton(QStringLiteral("&Aide"), Panel7);
+    ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
+    ButtonAide->setAutoDefault(false);
+    connect(ButtonAide, &QPushButton::clicked, this, [this] {
+        if (OnAide)
+            OnAide();
+    });
+    auto* h = new QHBoxLayout(Panel7);
+    h->setContentsMargins(2, 0, 2, 0);
+    h->addWidget(I_Banque);
+    h->addWidget(DBMemo, 1);
+    h->addWidget(ButtonEcheance);
+    h->addWidget(ButtonAide);
+}
+
+void TFrameEcheancier::Initialise(int aAn, int aMois)
+{
+    Q_UNUSED(aAn);
+    Q_UNUSED(aMois);
+    MaskEditDate->setDate(Today());
+    EnableButtons(FEcheancier->HasEcheance());
+    PlaceButtons();
+}
+
+void TFrameEcheancier::SaveAll(bool aClose)
+{
+    FStore.SaveDataEcheance();
+    FStore.SaveDataCompte(&FCompte, aClose);
+}
+
+void TFrameEcheancier::EnableButtons(bool a)
+{
+    for (QWidget* w : {static_cast<QWidget*>(ButtonCorrection), static_cast<QWidget*>(ButtonSuppression),
+                       static_cast<QWidget*>(ButtonImpression), static_cast<QWidget*>(ButtonEcheance)})
+        w->setEnabled(a);
+    PM_Grid->setEnabled(a);
+}
+
+void TFrameEcheancier::EcheanceGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const
+{
+    Q_UNUSED(column);
+    TMyClientDataSet* t = FStore.Ta_Echeance;
+    const QString trans = t->ValueAt(row, t->FieldIndex(QStringLiteral("Transaction"))).toString();
+    const QString rd = t->ValueAt(row, t->FieldIndex(QStringLiteral("RD"))).toString();
+    style.Font = EcheanceGrid->font();
+    // A comment and a credit are drawn like the entry screen draws them.
+    const bool comment = trans == QLatin1String("Commentaire");
+    if (!comment && rd != QLatin1String("+"))
+        return;
+    const TRowStyle r = RowStyle(FListCompte.Vesk(), comment ? QStringLiteral("X") : QStringLiteral("C"),
+                                 comment ? QStringLiteral("-") : QStringLiteral("+"));
+    if (r.Keep)
+        return;
+    style.Background = ColorToQColor(r.Back);
+    style.Foreground = r.Font->ToQColor();
+    style.Font = r.Font->ToQFont();
+    style.Font.setFamilies({r.Font->Name, EcheanceGrid->font().family()});
+}
+
+void TFrameEcheancier::SelectCurrentRow()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    const int row = DS_Echeance->CurrentRow();
+    if (row >= 0 && row < DS_Echeance->rowCount())
+        EcheanceGrid->setCurrentIndex(DS_Echeance->index(row, qMax(0, EcheanceGrid->currentIndex().column())));
+    FSyncing = false;
+    ShowComment();
+}
+
+void TFrameEcheancier::ShowComment()
+{
+    FMemoLoading = true;
+    TMyClientDataSet* t = FStore.Ta_Echeance;
+    DBMemo->setPlainText(FEcheancier->HasEcheance() ? t->FieldByName(QStringLiteral("Comment"))->AsString() : QString());
+    DBMemo->setReadOnly(!FEcheancier->HasEcheance());
+    FMemoLoading = false;
+}
+
+void TFrameEcheancier::DBMemoChange()
+{
+    if (FMemoLoading || !FEcheancier->HasEcheance())
+        return;
+    TMyClientDataSet* t = FStore.Ta_Echeance;
+    Guarded([&] {
+        t->Edit();
+        t->FieldByName(QStringLiteral("Comment"))->SetAsString(DBMemo->toPlainText());
+        t->Post();
+        return true;
+    });
+}
+
+bool TFrameEcheancier::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == PanelBouton && e->type() == QEvent::Resize)
+        PlaceButtons();
+    if (watched == EcheanceGrid && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        ButtonSuppressionClick();
+        return true;
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+void TFrameEcheancier::ButtonValidationClick()
+{
+    TEcheanceLine line;
+    line.Date = MaskEditDate->date();
+    line.Periode = SEPeriode->value();
+    line.Rubrique = FrameLibelle->Rubrique();
+    line.Libelle = FrameLibelle->Libelle();
+    line.Trans = FrameLibelle->Trans();
+    line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
+    line.Credit = FrameLibelle->Credit();
+    line.IsTransComment = FrameLibelle->IsTransComment();
+    if (line.Rubrique.trimmed().isEmpty()) {
+        Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'échéance."));
+        FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!Guarded([&] { return FEcheancier->RecordEcheance(line); })) {
+        EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    EditNMontant->SetValExact(0);
+    EcheanceGrid->setFocus(Qt::OtherFocusReason);
+    SelectCurrentRow();
+    EnableButtons(FEcheancier->HasEcheance());
+}
+
+void TFrameEcheancier::ButtonCorrectionClick()
+{
+    TEcheanceLine line;
+    if (!Guarded([&] { return FEcheancier->CorrectEcheance(line); }))
+        return;
+    MaskEditDate->setDate(line.Date);
+    FrameLibelle->SetRubrique(line.Rubrique);
+    FrameLibelle->SetCredit(line.Credit);
+    FrameLibelle->SetLibelle(line.Libelle);
+    FrameLibelle->SetTrans(line.Trans);
+    SEPeriode->setValue(line.Periode);
+    EditNMontant->SetLocalMoney(false);
+    EditNMontant->SetValExact(line.Montant.ToDouble());
+    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    EnableButtons(FEcheancier->HasEcheance());
+    EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameEcheancier::ButtonSuppressionClick()
+{
+    if (!Guarded([&] { return FEcheancier->DeleteEcheance(true); }))
+        return;
+    EnableButtons(FEcheancier->HasEcheance());
+    ShowComment();
+}
+
+void TFrameEcheancier::ButtonImpressionClick()
+{
+    if (!Prompt().YesNo(QStringLiteral("Impression ?")))
+        return;
+    if (OnImprimer)
+        OnImprimer(this);
+    else
+        CommandeNonDisponible(QStringLiteral("Imprimer"));
+}
+
+void TFrameEcheancier::ButtonQuitterClick()
+{
+    if (OnFermer)
+        OnFermer();
+}
+
+void TFrameEcheancier::ButtonEcheanceClick()
+{
+    TFormEcheancierMois form(FStore, FListCompte, FCompte, window());
+    if (!form.FEcheanceExist) {
+        Prompt().Information(QStringLiteral("Aucune échéance pour le mois à venir"));
+        return;
+    }
+    form.exec();
+}
+
+void TFrameEcheancier::PMI_NombreClick()
+{
+    if (Guarded([&] { return FEcheancier->ChangeNombre(); }))
+        EcheanceGrid->viewport()->update();
+}
+
+void TFrameEcheancier::PMI_ExporterClick(int tag)
+{
+    if (OnExporter)
+        OnExporter(this, tag);
+    else
+        CommandeNonDisponible(QStringLiteral("Exporter"));
+}

@@ -1,0 +1,117 @@
+// Next month's forecast of the schedules.
+#include "frmEcheancierMois.h"
+
+#include "controls/DataSetModel.h"
+#include "unDefinition.h"
+#include "unDefinitionListCompte.h"
+#include "unGlobals.h"
+#include "unMoney.h"
+#include "unRoutine.h"
+#include "unSaisieWindow.h"
+#include "dmDataBase.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+QString SettingsFile() { return DirAppli + QStringLiteral("Display.ini"); }
+const QString KGeometry = QStringLiteral("Echeance/Geometry");
+
+QString Signed(bool euro, const QString& symbole, TMoney m)
+{
+    const QString text = FormatMontant(euro, true, symbole, m);
+    return m > TMoney() ? QStringLiteral("+") + text : text;
+}
+} // namespace
+
+TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& listCompte, TCompte& compte, QWidget* parent)
+    : QDialog(parent)
+    , FStore(store)
+{
+    setObjectName(QStringLiteral("FormEcheancierMois"));
+    int mois = 0;
+    TMoney credit;
+    TMoney debit;
+    FStore.ComputeNextEcheance(mois, credit, debit);
+    setWindowTitle(QStringLiteral("Echéancier prévisionnel : ") + NomMois(mois));
+
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    DS_Compil = new TDataSetModel(FStore.Ta_Compil, this);
+    DS_Compil->setObjectName(QStringLiteral("DS_Compil"));
+    DS_Compil->SetColumns({
+        {QStringLiteral("Date"), QStringLiteral("Date"), 88, true},
+        {QStringLiteral("Rubrique"), QStringLiteral("Rubrique"), 219, true},
+        {QStringLiteral("Libellé"), QStringLiteral("Libellé"), 179, true},
+        {QStringLiteral("Transaction"), QStringLiteral("Transaction"), 95, true},
+        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 80, true},
+        {QStringLiteral("RD"), QStringLiteral("+-"), 17, true},
+        {QStringLiteral("Débit"), QStringLiteral("Débit (€)"), 64, true},
+        {QStringLiteral("Crédit"), QStringLiteral("Crédit (€)"), 64, true},
+    });
+    const TVesk& vesk = listCompte.Vesk();
+    DS_Compil->SetCellParams([this, &vesk](int row, const TColumnDef&, TCellStyle& style) {
+        TMyClientDataSet* t = FStore.Ta_Compil;
+        const bool comment = t->ValueAt(row, t->FieldIndex(QStringLiteral("Transaction"))).toString() == QLatin1String("Commentaire");
+        const bool credit = t->ValueAt(row, t->FieldIndex(QStringLiteral("RD"))).toString() == QLatin1String("+");
+        style.Font = Grid->font();
+        if (!comment && !credit)
+            return;
+        const TRowStyle r = RowStyle(vesk, comment ? QStringLiteral("X") : QStringLiteral("C"),
+                                     comment ? QStringLiteral("-") : QStringLiteral("+"));
+        if (r.Keep)
+            return;
+        style.Background = ColorToQColor(r.Back);
+        style.Foreground = r.Font->ToQColor();
+        style.Font = r.Font->ToQFont();
+    });
+    Grid->setModel(DS_Compil);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(20);
+    for (int i = 0; i < DS_Compil->columnCount(); ++i)
+        Grid->setColumnWidth(i, DS_Compil->ColumnAt(i).Width);
+    QPalette p = Grid->palette();
+    p.setColor(QPalette::Base, ColorToQColor(compte.ColorFond));
+    Grid->setPalette(p);
+
+    LabelTotal = new QLabel(this);
+    LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
+    if (!FStore.Ta_Compil->IsEmpty()) {
+        const TMoney echeance = credit - debit;
+        LabelTotal->setText(QStringLiteral("Crédit = %1, Débit = %2, Echéance = %3, Futur solde = %4")
+                                .arg(FormatMontant(compte.Euro, true, compte.Symbole, credit),
+                                     FormatMontant(compte.Euro, true, compte.Symbole, debit),
+                                     Signed(compte.Euro, compte.Symbole, echeance),
+                                     Signed(compte.Euro, compte.Symbole, compte.Solde + echeance)));
+        FEcheanceExist = true;
+    } else {
+        LabelTotal->setText(QStringLiteral("Aucune échéance pour le mois à venir"));
+    }
+    ButtonFermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
+    connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(LabelTotal, 1);
+    bottom->addWidget(ButtonFermer);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Grid, 1);
+    v->addLayout(bottom);
+    resize(840, 360);
+    QSettings s(SettingsFile(), QSettings::IniFormat);
+    restoreGeometry(s.value(KGeometry).toByteArray());
+}
+
+TFormEcheancierMois::~TFormEcheancierMois()
+{
+    QSettings s(SettingsFile(), QSettings::IniFormat);
+    s.setValue(KGeometry, saveGeometry());
+}

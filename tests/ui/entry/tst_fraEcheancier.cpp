@@ -1,0 +1,251 @@
+// The schedule screen in the real main window: a monthly schedule on the
+// 31st seen in next month's forecast and written when that month comes,
+// the way back to the entry screen, and a standing transfer reaching the
+// other account.
+#include "SaisieScreen.h"
+
+#include "entry/fraEcheancier.h"
+#include "entry/frmEcheancierMois.h"
+#include "store/frmVirement.h"
+#include "unDefinitionVirement.h"
+
+#include <QDir>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+const QString KRealise = QStringLiteral("Cette échéance commence avec ce mois, on la réalise ?");
+
+// Ctrl+E from the entry screen, as a person opens the schedule screen.
+TFrameEcheancier* OpenEcheancier(TSaisieScreen& s)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&] { return s.Form->FrameEcheancier != nullptr; }, 3000))
+        return nullptr;
+    return s.Form->FrameEcheancier;
+}
+
+// A schedule of "Alimentation"/"Courses" recorded from the entry line.
+void RecordEcheance(TFrameEcheancier* f, const QDate& d, int periode, const QString& amount)
+{
+    TypeDate(f->MaskEditDate, d);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->SEPeriode));
+    QTest::keyClick(f->SEPeriode, Qt::Key_A, Qt::ControlModifier);
+    typeText(QApplication::focusWidget(), QString::number(periode));
+    QCOMPARE(f->SEPeriode->value(), periode);
+    Choose(f->FrameLibelle->ComboBoxCodeRef, QStringLiteral("Alimentation"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EditNMontant->Edit()));
+    TypeAmountEnter(amount);
+}
+
+// A second account "Epargne" with the same reference codes.
+void AddEpargne()
+{
+    TListCompte list;
+    list.LoadFromFile();
+    const int index = list.Add(list.Vesk().FCpCompte + 1, QStringLiteral("Epargne"));
+    TCompte* c = list.Compte(index);
+    c->Solde = c->SoldeI = c->SoldeR = Eur(200);
+    c->Euro = true;
+    c->Symbole = QStringLiteral("F");
+    c->Annee = Today().year();
+    c->Mois = Today().month();
+    c->AnneeP = 2009;
+    c->MoisP = 12;
+    list.SaveToFile(true, true);
+    TSaisieScreen::WriteCodes(c->InternalNumber());
+}
+} // namespace
+
+class TestFrameEcheancier : public QObject {
+    Q_OBJECT
+private slots:
+    void monthlyOn31stForecastAndBackOnTheMonthLeft()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 1, 3), {{QDate(2011, 2, 14), 40, false, QStringLiteral("Alimentation"),
+                                           QStringLiteral("Courses"), QStringLiteral("CB")}}, 0);
+        TFrameSaisie* saisie = s.Open("forecast");
+        QVERIFY(saisie);
+        // The entry screen is left on February: its February row is chosen.
+        int february = -1;
+        for (int row = 0; row < saisie->DS_Mois->rowCount(); ++row)
+            if (saisie->DS_Mois->FieldValue(row, QStringLiteral("Date")).toDate() == QDate(2011, 2, 14))
+                february = row;
+        QVERIFY(february >= 0);
+        ClickRow(saisie->MoisGrid, february);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(saisie->MoisGrid));
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        QVERIFY(s.Form->windowTitle().endsWith(QStringLiteral("Courant - Echéancier")));
+        QVERIFY(!s.Form->MI_Echeancier->isEnabled());
+        QVERIFY(!f->ButtonCorrection->isEnabled());
+
+        s.Env.Prompt.Answer(false); // not carried out this month
+        RecordEcheance(f, QDate(2011, 3, 31), 1, QStringLiteral("25"));
+        QCOMPARE(s.Env.Prompt.LastText(), KRealise);
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        QVERIFY(f->ButtonCorrection->isEnabled() && f->ButtonEcheance->isEnabled());
+
+        // April has 30 days: the forecast shows it on the 30th.
+        bool seen = false;
+        QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonEcheance, Qt::LeftButton); },
+                            [&](QWidget* w) {
+                                auto* form = qobject_cast<TFormEcheancierMois*>(w);
+                                QVERIFY(form);
+                                QCOMPARE(form->windowTitle(), QStringLiteral("Echéancier prévisionnel : Avril"));
+                                QCOMPARE(form->DS_Compil->rowCount(), 1);
+                                QCOMPARE(form->DS_Compil->FieldValue(0, QStringLiteral("Date")).toDate(), QDate(2011, 4, 30));
+                                QVERIFY(form->LabelTotal->text().startsWith(QStringLiteral("Crédit = ")));
+                                seen = true;
+                                QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                            }));
+        QVERIFY(seen);
+
+        // "&Fermer": the entry screen again, on February.
+        QTest::mouseClick(f->ButtonQuitter, Qt::LeftButton);
+        QTRY_VERIFY(s.Form->FrameSaisie != nullptr);
+        QVERIFY(s.Form->FrameEcheancier == nullptr);
+        QCOMPARE(s.Form->SaisieAnnee(), 2011);
+        QCOMPARE(s.Form->SaisieMois(), 2);
+        QVERIFY(s.Form->MI_Echeancier->isEnabled());
+        QVERIFY(s.Form->windowTitle().endsWith(QStringLiteral("- Saisie")));
+    }
+
+    void deletingTheLastDisablesTheCommands()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        QVERIFY(s.Open("delete"));
+        s.Frame()->MoisGrid->setFocus();
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        RecordEcheance(f, QDate(2011, 6, 5), 0, QStringLiteral("80"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        QVERIFY(f->ButtonSuppression->isEnabled() && f->PM_Grid->isEnabled());
+        // The Delete key in the grid asks first; No keeps it.
+        ClickRow(f->EcheanceGrid, 0);
+        s.Env.Prompt.Answer(false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Suppression de l'échéance : Alimentation - Courses ?"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        s.Env.Prompt.Answer(true);
+        QTest::mouseClick(f->ButtonSuppression, Qt::LeftButton);
+        QCOMPARE(f->DS_Echeance->rowCount(), 0);
+        for (QWidget* w : {static_cast<QWidget*>(f->ButtonCorrection), static_cast<QWidget*>(f->ButtonSuppression),
+                           static_cast<QWidget*>(f->ButtonImpression), static_cast<QWidget*>(f->ButtonEcheance)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!f->PM_Grid->isEnabled());
+        QCOMPARE(s.Env.Prompt.Pending(), 0);
+    }
+
+    void writtenWhenTheMonthComes_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDateTime>("later");
+        QTest::addColumn<QDate>("written");
+        QTest::newRow("31 March to April") << QDateTime(QDate(2011, 3, 15), QTime(10, 0)) << QDate(2011, 3, 31)
+                                           << QDateTime(QDate(2011, 4, 15), QTime(10, 0)) << QDate(2011, 4, 30);
+        QTest::newRow("31 January to February") << QDateTime(QDate(2011, 1, 15), QTime(10, 0)) << QDate(2011, 1, 31)
+                                                << QDateTime(QDate(2011, 2, 15), QTime(10, 0)) << QDate(2011, 2, 28);
+        QTest::newRow("leap February") << QDateTime(QDate(2012, 1, 15), QTime(10, 0)) << QDate(2012, 1, 31)
+                                       << QDateTime(QDate(2012, 2, 15), QTime(10, 0)) << QDate(2012, 2, 29);
+    }
+    void writtenWhenTheMonthComes()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, first);
+        QFETCH(QDateTime, later);
+        QFETCH(QDate, written);
+        TSaisieScreen s(now);
+        s.MakeAccount(QDate(now.date().year(), now.date().month(), 1));
+        QVERIFY(s.Open("month"));
+        s.Frame()->MoisGrid->setFocus();
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        s.Env.Prompt.Answer(false);
+        RecordEcheance(f, first, 1, QStringLiteral("25"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        s.Form->close();
+        s.Form.reset();
+
+        // The program starts again a month later.
+        s.Env.SetNow(later);
+        TFrameSaisie* saisie = s.Open("month-later");
+        QVERIFY(saisie);
+        int found = -1;
+        for (int row = 0; row < saisie->DS_Mois->rowCount(); ++row)
+            if (saisie->DS_Mois->FieldValue(row, QStringLiteral("Libellé")).toString() == QLatin1String("Courses"))
+                found = row;
+        QVERIFY(found >= 0);
+        QCOMPARE(saisie->DS_Mois->FieldValue(found, QStringLiteral("Date")).toDate(), written);
+        QCOMPARE(saisie->DS_Mois->FieldValue(found, QStringLiteral("Pointe")).toString(), QStringLiteral("U"));
+    }
+
+    void transferBetweenTwoAccounts()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        AddEpargne();
+        TFrameSaisie* saisie = s.Open("virement");
+        QVERIFY(saisie);
+        QVERIFY(s.Form->MI_Virement->isEnabled());
+        QVERIFY(answerModal([&] { s.Form->MI_Virement->trigger(); },
+                            [&](QWidget* w) {
+                                auto* form = qobject_cast<TFormVirement*>(w);
+                                QVERIFY(form);
+                                QVERIFY(!form->ButtonSupprimer->isEnabled());
+                                QTest::mouseClick(form->ButtonCreer, Qt::LeftButton);
+                                QVERIFY(form->PanelCreation->isVisible());
+                                Choose(form->ComboRubriqueD, QStringLiteral("Alimentation"));
+                                QCOMPARE(form->ComboLibelleD->currentText(), QStringLiteral("Courses"));
+                                // To the same account: refused, nothing added.
+                                Choose(form->ComboCompteA, QStringLiteral("Courant"));
+                                QTest::mouseClick(form->ButtonAjouter, Qt::LeftButton);
+                                QCOMPARE(s.Env.Prompt.LastText(),
+                                         QStringLiteral("Un virement ne peut pas aller vers le compte de départ."));
+                                QCOMPARE(CurrentCompte->ListVirement().NbVirement(), 0);
+                                Choose(form->ComboCompteA, QStringLiteral("Epargne"));
+                                Choose(form->ComboRubriqueA, QStringLiteral("Salaire"));
+                                QCOMPARE(form->ComboLibelleA->currentText(), QStringLiteral("Paie"));
+                                QTest::mouseClick(form->ButtonAjouter, Qt::LeftButton);
+                                QCOMPARE(CurrentCompte->ListVirement().NbVirement(), 1);
+                                QCOMPARE(form->GridVirement->item(0, 2)->text(), QStringLiteral("Epargne"));
+                                QVERIFY(form->ButtonSupprimer->isEnabled());
+                                QVERIFY(!form->PanelCreation->isVisible());
+                                QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                            }));
+        // Written to the account's file.
+        QVERIFY(!CurrentCompte->ListVirement().Change());
+        s.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.Form.get()));
+
+        // An operation of that category and label sends the counterpart.
+        TypeDate(saisie->MaskEditDate, QDate(2011, 3, 12));
+        Choose(saisie->FrameLibelle->ComboBoxCodeRef, QStringLiteral("Alimentation"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(saisie->EditNMontant->Edit()));
+        TypeAmountEnter(QStringLiteral("150"));
+        QVERIFY(s.Env.Prompt.Texts().contains(QStringLiteral("Virement sur compte \"Epargne\" pris en compte")));
+
+        // The other account finds it as a credit.
+        s.Form->OpenCompte(1);
+        QTRY_VERIFY(s.Form->FrameSaisie != nullptr);
+        QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Epargne"));
+        TFrameSaisie* other = s.Form->FrameSaisie;
+        int found = -1;
+        for (int row = 0; row < other->DS_Mois->rowCount(); ++row)
+            if (other->DS_Mois->FieldValue(row, QStringLiteral("Transaction")).toString() == QLatin1String("Virement"))
+                found = row;
+        QVERIFY(found >= 0);
+        QCOMPARE(other->DS_Mois->FieldValue(found, QStringLiteral("Rubrique")).toString(), QStringLiteral("Salaire"));
+        QCOMPARE(other->DS_Mois->FieldValue(found, QStringLiteral("Libellé")).toString(), QStringLiteral("Paie"));
+        QCOMPARE(other->DS_Mois->FieldValue(found, QStringLiteral("RD")).toString(), QStringLiteral("+"));
+        QCOMPARE(TMoney::FromDouble(other->DS_Mois->FieldValue(found, QStringLiteral("Montant")).toDouble()), Eur(150));
+        QCOMPARE(CurrentCompte->Solde, Eur(350));
+    }
+};
+
+QTEST_MAIN(TestFrameEcheancier)
+#include "tst_fraEcheancier.moc"
