@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,7 @@ class TCompte;
 class TFrameCompte;
 class TFrameSaisie;
 class TUnPas2;
+class TDM_Report;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
 // is not destroyed from inside its own handler.
@@ -181,9 +183,13 @@ public:
     QString FTitleCaption;
     QString FSkipRestoreFile;
     bool First = false;
+    std::unique_ptr<TDM_Report> FReport;
 
     // The docked entry frame (null when none) and the month it was opened on.
     TFrameSaisie* FrameSaisie = nullptr;
+    // The report module, made on the first print and kept to the end.
+    TDM_Report& Report();
+    void InstallPrintHandlers();
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }

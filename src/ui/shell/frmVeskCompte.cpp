@@ -14,6 +14,7 @@
 #include "unException.h"
 #include "unUpdateCompte.h"
 #include "dmDataBase.h"
+#include "print/dmFreeReport.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -329,12 +330,8 @@ void TFormVesk::PrintRIB(TCompte* aCompte)
     if (!aCompte || !dtmVesk)
         return;
     dtmVesk->FillRIB(aCompte);
-    // The report module prints "RIB" from Ta_Rib with the logo; until it is
-    // installed the command says it is not available.
-    if (const TFormBase::TPrintRib& print = TFormBase::PrintRibHandler())
-        print(TildeFileIfExists(DirProgram, aCompte->RIB.Image));
-    else
-        CommandeNonDisponible(QStringLiteral("Imprimer RIB"));
+    if (Report().LoadImage(TildeFileIfExists(DirProgram, aCompte->RIB.Image)))
+        Report().ShowReport(QStringLiteral("RIB"), this);
 }
 
 void TFormVesk::TimerDateTimer()

@@ -288,7 +288,6 @@ void TFormVesk::MI_CodeRefClick()
 // Commands whose windows come with their own parts of the program say so.
 void TFormVesk::MI_PointageClick() { CommandeNonDisponible(MI_Pointage->text()); }
 void TFormVesk::MI_ExportClick() { CommandeNonDisponible(MI_Export->text()); }
-void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 void TFormVesk::MI_EcheancierClick() { CommandeNonDisponible(MI_Echeancier->text()); }
 void TFormVesk::MI_VirementClick() { CommandeNonDisponible(MI_Virement->text()); }
 void TFormVesk::MI_AddCompteClick() { CommandeNonDisponible(MI_AddCompte->text()); }
