@@ -190,6 +190,8 @@ public:
     // The report module, made on the first print and kept to the end.
     TDM_Report& Report();
     void InstallPrintHandlers();
+    // The operation search of the open account, modal.
+    void ShowSearch();
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }

@@ -237,6 +237,7 @@ void TFormVesk::ShowSaisie(int aAnnee, int aMois)
     FrameSaisie->OnQuitter = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameSaisie); };
     FrameSaisie->OnCodeRef = [this] { MI_CodeRefClick(); };
     FrameSaisie->OnImprimer = [this](TFrameSaisie*) { MI_ImprimerClick(); };
+    FrameSaisie->OnRechercher = [this] { ShowSearch(); };
     FrameSaisie->Initialise(aAnnee, aMois);
     DockFrame(FrameSaisie);
     FSaisieDocked = true;

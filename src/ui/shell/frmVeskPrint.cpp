@@ -6,6 +6,8 @@
 #include "entry/frmBase.h"
 #include "print/dmFreeReport.h"
 #include "print/frmPrintDialog.h"
+#include "tools/frmSearch.h"
+#include "unListLibelle.h"
 #include "unDefinitionCompte.h"
 #include "unGlobals.h"
 
@@ -50,4 +52,12 @@ void TFormVesk::MI_ImprimerClick()
     dlg.SetSymbole(compte->Monnaie, compte->Symbole);
     if (dlg.exec() == QDialog::Accepted)
         dlg.Imprimer(compte->InternalNumber(), compte->Nom(), compte->Solde);
+}
+
+void TFormVesk::ShowSearch()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    TFormSearch search(*dtmVesk, *CurrentCompte, ListRefLib, ListTransaction, Report(), this);
+    search.exec();
 }
