@@ -1,11 +1,14 @@
 #include "VeskTest.h"
 
 #include "dmDataBaseCompil.h"
+#include "print/frmPreview.h"
 #include "print/unReportPainter.h"
 #include "unReport.h"
 #include "unSchemas.h"
 #include "unSearchFilter.h"
 
+#include <QAction>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPrinter>
@@ -63,6 +66,9 @@ private slots:
     void moisPdf();
     void oneMonthHasNoMonthTotals();
     void ribPdf();
+    void listPdf_data();
+    void listPdf();
+    void preview();
     void searchFilter_data();
     void searchFilter();
 };
@@ -201,6 +207,97 @@ void tst_Print::ribPdf()
     QVERIFY(pages[0].contains(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE")));
     QVERIFY(pages[0].contains(QStringLiteral("M Jean Dupont")));
     QVERIFY(pages[0].contains(QStringLiteral("AGRIFRPP")));
+}
+
+void tst_Print::listPdf_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("footer"); // page footer of page 1 as a pattern
+    QTest::newRow("Recherche") << int(TReportKind::Recherche) << QStringLiteral("Impression de la recherche") << QStringLiteral("\\n\\s*1\\s*$");
+    QTest::newRow("Echeancier") << int(TReportKind::Echeancier) << QStringLiteral("Montants en Euro") << QStringLiteral("Page 1 de \\d+");
+}
+
+void tst_Print::listPdf()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, footer);
+    TTestEnv env;
+    TTables t;
+    TMyClientDataSet* ech = CreateTaEcheance(&t.Owner, t.Mois);
+    ech->CreateDataSet();
+    for (int i = 0; i < 70; ++i) {
+        t.Add(QDate(2011, 1 + i % 12, 1 + i % 28), QString(), QStringLiteral("Courses"), QStringLiteral("Achat %1").arg(i),
+              QStringLiteral("Carte"), 12.34, QStringLiteral("-"));
+        ech->Append();
+        ech->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 1 + i % 12, 1));
+        ech->FieldByName(QStringLiteral("Periode"))->SetAsInteger(1);
+        ech->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Loyer"));
+        ech->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Echéance %1").arg(i));
+        ech->FieldByName(QStringLiteral("Montant"))->SetAsFloat(700);
+        ech->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("-"));
+        ech->Post();
+    }
+    TReportDocument doc;
+    doc.Kind = TReportKind(kind);
+    doc.Data.NomCompte = QStringLiteral("Courant - X");
+    if (doc.Kind == TReportKind::Recherche) {
+        t.Compilation.FillcdsCompil(QString(), *t.Search);
+        ReadReportLines(*t.Search, false, doc.Data);
+    } else {
+        ReadReportLines(*ech, false, doc.Data, QStringLiteral("Periode"));
+    }
+    QCOMPARE(doc.Data.LineCount(), 70);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    QVERIFY(WriteReportPdf(doc, file));
+    const QStringList pages = PdfPages(file);
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    QVERIFY(pages[0].contains(caption));
+    QVERIFY2(pages[0].contains(QRegularExpression(footer)), qPrintable(pages[0].right(80)));
+    for (const QString& p : pages)
+        QVERIFY(p.contains(QStringLiteral("Transaction")) && p.contains(QStringLiteral("Crédit")));
+    const QString all = pages.join(QLatin1Char('\n'));
+    QVERIFY(all.contains(doc.Kind == TReportKind::Recherche ? QStringLiteral("Achat 69") : QStringLiteral("Echéance 69")));
+    if (doc.Kind == TReportKind::Echeancier)
+        QVERIFY(pages.last().contains(QStringLiteral("Page %1 de %1").arg(pages.size())));
+}
+
+void tst_Print::preview()
+{
+    TTestEnv env;
+    TTables t;
+    for (int i = 0; i < 45; ++i)
+        t.Add(QDate(2011, 3 + i / 15, 1 + i % 28), i % 3 ? QString() : QStringLiteral("P"), QStringLiteral("Alimentation"),
+              QStringLiteral("Courses %1").arg(i), QStringLiteral("Carte"), 10 + i * 3.5, i % 7 ? QStringLiteral("-") : QStringLiteral("+"));
+    t.Compilation.MakeCompil(2011, 3, 5, true, false);
+    TReportDocument doc;
+    doc.Data.NomCompte = QStringLiteral("Courant");
+    doc.Data.Monnaie = QStringLiteral("€");
+    doc.Data.SoldeEnCours = TMoney::FromCents(152030);
+    ReadReportLines(*t.Compil, true, doc.Data);
+    TFormPreview w(doc);
+    w.resize(1000, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(w.Preview->pageCount(), int(doc.Layout(printer).size()));
+    w.TBLast->trigger();
+    QCOMPARE(w.Preview->currentPage(), w.Preview->pageCount());
+    w.TBFirst->trigger();
+    w.TBNext->trigger();
+    QCOMPARE(w.Preview->currentPage(), 2);
+    w.TBZoomWidth->trigger();
+    QCOMPARE(w.Preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    w.TBFirst->trigger();
+    QTemporaryDir dir;
+    QVERIFY(w.SaveAsPdf(dir.filePath(QStringLiteral("p.pdf"))));
+    QCOMPARE(PdfPages(dir.filePath(QStringLiteral("p.pdf"))).size(), w.Preview->pageCount());
+    const QByteArray grab = qgetenv("VESK_GRAB_DIR");
+    if (!grab.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/preview-mois.png"));
 }
 
 void tst_Print::searchFilter_data()
