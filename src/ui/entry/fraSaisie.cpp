@@ -365,7 +365,13 @@ void TFrameSaisie::resizeEvent(QResizeEvent* e)
     FrameResize();
 }
 
-void TFrameSaisie::ButtonRechercherClick() { CommandeNonDisponible(QStringLiteral("Rechercher")); }
+void TFrameSaisie::ButtonRechercherClick()
+{
+    if (OnRechercher)
+        OnRechercher();
+    else
+        CommandeNonDisponible(QStringLiteral("Rechercher"));
+}
 
 void TFrameSaisie::ButtonImpressionClick()
 {

@@ -62,6 +62,7 @@ public:
     std::function<void()> OnQuitter;          // "&Fermer"
     std::function<void()> OnCodeRef;          // "&Créer" of pRubrique
     std::function<void(TFrameSaisie*)> OnImprimer; // "&Imprimer", month in Tag
+    std::function<void()> OnRechercher;           // "&Rechercher"
     int Tag = 0; // Julian day of the first day of the month printed
 
     TSaisie& Saisie() const { return *FSaisie; }

@@ -1,5 +1,7 @@
 #include "frmVesk.h"
 
+#include "entry/frmBase.h"
+#include "print/dmFreeReport.h"
 #include "UnPas2.h"
 #include "controls/dmIcones.h"
 #include "fraCompte.h"
@@ -64,6 +66,7 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
     UnPas2 = new TUnPas2(this, instanceName);
     UnPas2->Loaded();
     FormCreate();
+    InstallPrintHandlers();
 }
 
 TFormVesk::~TFormVesk()
@@ -71,6 +74,7 @@ TFormVesk::~TFormVesk()
     qApp->removeEventFilter(this);
     if (dtmVesk)
         dtmVesk->OnChangeInitialSolde = nullptr;
+    TFormBase::SetPrintRibHandler({});
     if (FormVesk == this)
         FormVesk = nullptr;
     // The summary frames point at accounts: drop them before the list goes.

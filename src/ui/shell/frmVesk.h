@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -27,6 +28,7 @@ class TFrameEcheancier;
 class TFrameSaisie;
 class TUnPas2;
 class TdtmVersion;
+class TDM_Report;
 
 // Posted (never sent) by a docked frame that wants to be removed, so that it
 // is not destroyed from inside its own handler.
@@ -194,12 +196,18 @@ public:
     QString FTitleCaption;
     QString FSkipRestoreFile;
     bool First = false;
+    std::unique_ptr<TDM_Report> FReport;
 
     // The docked entry frame (null when none) and the month it was opened on.
     TFrameSaisie* FrameSaisie = nullptr;
     // The docked schedule frame (null when none); the entry frame comes
     // back on LastAnnee/LastMois when it closes.
     TFrameEcheancier* FrameEcheancier = nullptr;
+    // The report module, made on the first print and kept to the end.
+    TDM_Report& Report();
+    void InstallPrintHandlers();
+    // The operation search of the open account, modal.
+    void ShowSearch();
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }

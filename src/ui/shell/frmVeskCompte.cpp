@@ -16,6 +16,7 @@
 #include "unUpdateCompte.h"
 #include "dmDataBase.h"
 #include "unConnexion.h"
+#include "print/dmFreeReport.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -237,6 +238,7 @@ void TFormVesk::ShowSaisie(int aAnnee, int aMois)
     FrameSaisie->OnQuitter = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameSaisie); };
     FrameSaisie->OnCodeRef = [this] { MI_CodeRefClick(); };
     FrameSaisie->OnImprimer = [this](TFrameSaisie*) { MI_ImprimerClick(); };
+    FrameSaisie->OnRechercher = [this] { ShowSearch(); };
     FrameSaisie->Initialise(aAnnee, aMois);
     DockFrame(FrameSaisie);
     FSaisieDocked = true;
@@ -362,12 +364,8 @@ void TFormVesk::PrintRIB(TCompte* aCompte)
     if (!aCompte || !dtmVesk)
         return;
     dtmVesk->FillRIB(aCompte);
-    // The report module prints "RIB" from Ta_Rib with the logo; until it is
-    // installed the command says it is not available.
-    if (const TFormBase::TPrintRib& print = TFormBase::PrintRibHandler())
-        print(TildeFileIfExists(DirProgram, aCompte->RIB.Image));
-    else
-        CommandeNonDisponible(QStringLiteral("Imprimer RIB"));
+    if (Report().LoadImage(TildeFileIfExists(DirProgram, aCompte->RIB.Image)))
+        Report().ShowReport(QStringLiteral("RIB"), this);
 }
 
 void TFormVesk::TimerDateTimer()

@@ -378,7 +378,6 @@ void TFormVesk::MI_PointageClick()
 }
 
 // Commands whose windows come with their own parts of the program say so.
-void TFormVesk::MI_ImprimerClick() { CommandeNonDisponible(MI_Imprimer->text()); }
 
 void TFormVesk::MI_CreditClick()
 {
