@@ -552,14 +552,6 @@ void TestFrameSaisie::scheduleAndBankData()
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Banque date")).toDate(), QDate(2011, 3, 6));
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Banque libellé")).toString(), QStringLiteral("CARTE 04/03 SUPERMARCHE"));
     QCOMPARE(Solde(), Eur(975.0));
-
-    // "&Rechercher" and "Exporter" say they are not there yet.
-    QTest::mouseClick(f->ButtonRechercher, Qt::LeftButton);
-    QVERIFY(s.Env.Prompt.LastText().contains(QStringLiteral("pas encore disponible")));
-    s.Env.Prompt.Reset();
-    PopupItem(f, row, f->findChild<QAction*>(QStringLiteral("PMI_Exporter1")));
-    QCOMPARE(s.Env.Prompt.Texts().size(), 1);
-    QVERIFY(s.Env.Prompt.LastText().contains(QStringLiteral("Vers Excel")));
 }
 
 void TestFrameSaisie::sortByTitle()

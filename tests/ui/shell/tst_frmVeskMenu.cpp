@@ -96,7 +96,6 @@ private slots:
     void commandsNeverSilent();
     void toolsOpenTheirWindows_data();
     void toolsOpenTheirWindows();
-    void summaryRibNeverSilent();
     void addressNotOpenedOfferedToCopy();
 };
 
@@ -464,9 +463,6 @@ void TestFrmVeskMenu::commandsNeverSilent_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("caption");
     const char* rows[][2] = {
-        {"MI_Export", "Exporter ..."},
-        {"MI_Imprimer", "Imprimer"},
-        {"MI_ImprimerRIB", "Imprimer RIB"},
         {"MI_CodeRef", "Codes références"},
     };
     for (const auto& r : rows)
@@ -529,19 +525,6 @@ void TestFrmVeskMenu::toolsOpenTheirWindows()
                         }));
     QCOMPARE(shown, title);
     QVERIFY(env.Prompt.Requests.isEmpty() || !env.Prompt.LastText().contains("pas encore disponible"));
-}
-
-void TestFrmVeskMenu::summaryRibNeverSilent()
-{
-    TTestEnv env;
-    TdtmVesk store;
-    MakeAccounts({QStringLiteral("Courant")});
-    TFormVesk form(nullptr, InstanceName("rib"));
-    ShowAndSettle(form);
-    auto* frame = form.FrameOf(0);
-    QVERIFY(frame && frame->isVisible());
-    QTest::mouseClick(frame->ButtonPrintRib, Qt::LeftButton);
-    QCOMPARE(env.Prompt.LastText(), NotYet("Imprimer RIB"));
 }
 
 // An address the desktop cannot open is said so, and offered to the clipboard.
