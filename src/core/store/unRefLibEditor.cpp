@@ -272,9 +272,10 @@ bool TRefLibEditor::Save(QString* error)
     };
     if (n == 0)
         return fail(QStringLiteral("Aucun compte ouvert."));
-    // Every name is checked again: the lists may come from an older file.
+    // The file is written whole and replaced in one step (no half-written
+    // file after a stop); the standing transfers of the old one are kept.
     TIniFile old;
-    bool existed = QFile::exists(file);
+    const bool existed = QFile::exists(file);
     try {
         old = TIniFile(file);
     } catch (const std::exception&) {

@@ -22,6 +22,7 @@ QPushButton* SmallButton(const QString& text, const QString& hint, const char* n
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(hint);
+    b->setFixedWidth(36); // the "Ordre alpha" box beside them keeps its whole caption
     return b;
 }
 
