@@ -6,6 +6,8 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "dmDataBase.h"
+#include "unListLibelle.h"
+#include "unRefLibEditor.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -113,6 +115,25 @@ void BM_RenameCategory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RenameCategory)->Unit(benchmark::kMillisecond);
+
+// The same rename made in the reference-code editor and saved: the codes
+// file, the operations and the account written.
+void BM_RenameCategorySaved(benchmark::State& state)
+{
+    TFixture& f = Fix();
+    TListRefLib refs;
+    refs.Add(QStringLiteral("Cadeaux"), std::make_unique<TListLibelle>());
+    QStringList trans{QStringLiteral("Commentaire")};
+    TRefLibEditor editor(*f.Store, refs, trans, f.Compte.get());
+    bool flip = false;
+    for (auto _ : state) {
+        editor.RenameRubrique(0, flip ? QStringLiteral("Cadeaux") : QStringLiteral("Présents"));
+        if (!editor.Save())
+            state.SkipWithError("save failed");
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_RenameCategorySaved)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "unRoutine.h"
 #include "unTableGuard.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -98,20 +99,22 @@ void TdtmVesk::UpdateSolde(int aIndex)
     Ta_Mois->SetRecordValues(soldeIx, writes);
 }
 
-void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aRenameRef)
+namespace {
+// Renames in one table (operations or schedules); rows are found first,
+// then changed, since a rename never moves a row in the date order.
+void RenameInTable(TMyClientDataSet* table, const QStringList& aRenameList, const QStringList* aRenameRef,
+                   const std::function<void()>& dateOrder)
 {
-    if (!Ta_Mois->Active())
+    if (!table->Active())
         return;
-    TTableStateGuard guard(Ta_Mois);
-    // One pass over the whole table per line, in the date order: a rename
-    // never moves an operation in that order, so the rows found stay valid
-    // while they are changed.
-    Ta_Mois->SetFiltered(false);
-    QString oldIndex;
-    ControlDateIndex(oldIndex);
-    const int rubriqueIx = Ta_Mois->FieldIndex(QStringLiteral("Rubrique"));
-    const int libelleIx = Ta_Mois->FieldIndex(QStringLiteral("Libellé"));
-    TField* target = Ta_Mois->Fields(aRenameRef ? libelleIx : rubriqueIx);
+    TTableStateGuard guard(table, table->FindField(QStringLiteral("IdEcheance")) ? QStringLiteral("IdEcheance") : QString());
+    table->SetFiltered(false);
+    dateOrder();
+    const int rubriqueIx = table->FieldIndex(QStringLiteral("Rubrique"));
+    const int libelleIx = table->FieldIndex(QStringLiteral("Libellé"));
+    if (rubriqueIx < 0 || libelleIx < 0)
+        return;
+    TField* target = table->Fields(aRenameRef ? libelleIx : rubriqueIx);
     auto text = [](const TDataRecord* r, int field) { return r->Values[size_t(field)].toString(); };
     for (int i = 0; i < aRenameList.size(); ++i) {
         const QString& line = aRenameList[i];
@@ -124,19 +127,31 @@ void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aR
             continue;
         const QString category = aRenameRef && i < aRenameRef->size() ? aRenameRef->at(i) : QString();
         std::vector<int> rows;
-        for (int row = 0, n = Ta_Mois->RecordCount(); row < n; ++row) {
-            const TDataRecord* r = Ta_Mois->RecordAt(row);
+        for (int row = 0, n = table->RecordCount(); row < n; ++row) {
+            const TDataRecord* r = table->RecordAt(row);
             if (aRenameRef ? text(r, rubriqueIx) == category && text(r, libelleIx) == oldName
                            : text(r, rubriqueIx) == oldName)
                 rows.push_back(row);
         }
         for (int row : rows) {
-            Ta_Mois->SetRecNo(row + 1);
-            Ta_Mois->Edit();
+            table->SetRecNo(row + 1);
+            table->Edit();
             target->SetAsString(newName);
-            Ta_Mois->Post();
+            table->Post();
         }
     }
+}
+} // namespace
+
+void TdtmVesk::RenameField(const QStringList& aRenameList, const QStringList* aRenameRef)
+{
+    RenameInTable(Ta_Mois, aRenameList, aRenameRef, [this] {
+        QString oldIndex;
+        ControlDateIndex(oldIndex);
+    });
+    // The schedules carry the same names: they would otherwise bring the old
+    // ones back at their next due date.
+    RenameInTable(Ta_Echeance, aRenameList, aRenameRef, [this] { Ta_Echeance->SetIndexName(QStringLiteral("IXDate")); });
 }
 
 void TdtmVesk::FillRIB(TCompte* aCompte)

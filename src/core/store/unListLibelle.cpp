@@ -14,6 +14,7 @@ TListLibelle& TListLibelle::operator=(const TListLibelle& other)
     if (this == &other)
         return *this;
     FRD = other.FRD;
+    FSorted = other.FSorted;
     FS.clear();
     for (const Item& i : other.FS)
         FS.push_back({i.Libelle, i.Transaction ? std::make_unique<TTransaction>(*i.Transaction) : nullptr});
@@ -83,6 +84,20 @@ void TListLibelle::Move(int from, int to)
     Item it = std::move(FS[size_t(from)]);
     FS.erase(FS.begin() + from);
     FS.insert(FS.begin() + to, std::move(it));
+}
+
+static bool NameLess(const QString& a, const QString& b);
+
+void TListLibelle::SetSorted(bool value)
+{
+    FSorted = value;
+    if (FSorted)
+        Sort();
+}
+
+void TListLibelle::Sort()
+{
+    std::stable_sort(FS.begin(), FS.end(), [](const Item& a, const Item& b) { return NameLess(a.Libelle, b.Libelle); });
 }
 
 // --- TListRefLib ---

@@ -36,6 +36,10 @@ public:
     int IndexOf(const QString& libelle) const;    // exact match, -1 when absent
     void Move(int from, int to);
     void Clear() { FS.clear(); }
+    // "Ordre alpha" of the editor: sorting now when switched on.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    void Sort();
 
 private:
     struct Item {
@@ -45,6 +49,7 @@ private:
     bool InRange(int index) const { return index >= 0 && index < Count(); }
     std::vector<Item> FS;
     bool FRD = false;
+    bool FSorted = false;
 };
 
 // Category names in file order, each owning its label list.

@@ -5,6 +5,7 @@
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
+#include "entry/frmConfigRefLib.h"
 #include "entry/frmSaisieMois.h"
 #include "reconcile/frmPointage.h"
 #include "fraCompte.h"
@@ -339,9 +340,14 @@ void TFormVesk::MI_ReadMonthClick()
 
 void TFormVesk::MI_CodeRefClick()
 {
-    CommandeNonDisponible(QStringLiteral("Codes références"));
     if (!CurrentCompte || !dtmVesk)
         return;
+    {
+        TFormConfigRefLib dialog(*dtmVesk, ListRefLib, ListTransaction, CurrentCompte, this);
+        dialog.OnAide = [&dialog] { ShowAide(&dialog); };
+        dialog.exec();
+    }
+    // What was not saved is dropped: the lists come back from the file.
     dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
     dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
     if (FrameSaisie)
