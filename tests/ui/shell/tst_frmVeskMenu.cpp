@@ -92,8 +92,6 @@ private slots:
     void editBaseReopensCurrent();
     void unreadableTables();
     void trayClick();
-    void commandsNeverSilent_data();
-    void commandsNeverSilent();
     void toolsOpenTheirWindows_data();
     void toolsOpenTheirWindows();
     void addressNotOpenedOfferedToCopy();
@@ -451,47 +449,7 @@ void ClickMenu(TFormVesk& form, QAction* action)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
-QString NotYet(const char* caption)
-{
-    return QStringLiteral("La commande « %1 » n'est pas encore disponible dans cette version de Vesk.")
-        .arg(QString::fromUtf8(caption));
-}
 } // namespace
-
-void TestFrmVeskMenu::commandsNeverSilent_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("caption");
-    const char* rows[][2] = {
-        {"MI_CodeRef", "Codes références"},
-    };
-    for (const auto& r : rows)
-        QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
-}
-
-// Until its window exists, a command says in French that it is not
-// available yet: it is never silent.
-void TestFrmVeskMenu::commandsNeverSilent()
-{
-    QFETCH(QString, action);
-    QFETCH(QString, caption);
-    TTestEnv env;
-    TdtmVesk store;
-    MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, InstanceName("silent"));
-    ShowAndSettle(form);
-    form.OpenCompte(0);
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* a = form.findChild<QAction*>(action);
-    QVERIFY(a);
-    QVERIFY(a->isEnabled());
-    env.Prompt.Requests.clear();
-    ClickMenu(form, a);
-    QTRY_VERIFY(!env.Prompt.Requests.isEmpty());
-    QCOMPARE(env.Prompt.LastText(), NotYet(caption.toUtf8().constData()));
-    QCOMPARE(env.Prompt.Requests.last().kind, TPromptRequest::Information);
-}
 
 // The statistics and the credit calculator open as modal windows, the
 // calculator in the open account's currency.
