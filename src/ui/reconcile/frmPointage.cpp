@@ -4,6 +4,7 @@
 #include "controls/EditBtnMath.h"
 #include "controls/MathEdit.h"
 #include "entry/fraLibelle.h"
+#include "entry/frmSelectRubrique.h"
 #include "shell/frmAide.h"
 #include "dmDataBase.h"
 #include "unDefinitionCompte.h"
@@ -37,31 +38,14 @@ namespace {
 bool SelectRubrique(QWidget* parent, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
                     QString& libelle, QString& transaction)
 {
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("FormSelectRubrique"));
-    d.setWindowTitle(QStringLiteral("Opération du relevé"));
-    auto* lay = new QVBoxLayout(&d);
-    auto* info = new QLabel(TexteRecherche(s), &d);
-    lay->addWidget(info);
-    auto* MaskEditDate = new QDateEdit(date, &d);
-    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setCalendarPopup(true);
-    lay->addWidget(MaskEditDate);
-    auto* SelectLibelle = new TFrameLibelle(&compte, ListRefLib, ListTransaction, &d);
-    SelectLibelle->setObjectName(QStringLiteral("SelectLibelle"));
-    SelectLibelle->SetCredit(s.Credit);
-    SelectLibelle->SetLibelle(s.Libelle);
-    lay->addWidget(SelectLibelle);
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    lay->addWidget(bb);
+    TFormSelectRubrique d(compte, ListRefLib, ListTransaction, parent);
+    d.SetOperation(s);
     if (d.exec() != QDialog::Accepted)
         return false;
-    date = MaskEditDate->date();
-    rubrique = SelectLibelle->Rubrique();
-    libelle = SelectLibelle->Libelle();
-    transaction = SelectLibelle->Trans();
+    date = d.MaskEditDate->date();
+    rubrique = d.SelectLibelle->Rubrique();
+    libelle = d.SelectLibelle->Libelle();
+    transaction = d.SelectLibelle->Trans();
     return true;
 }
 

@@ -35,6 +35,15 @@ QString TexteRecherche(const TOperation& op)
     return QStringLiteral("Le %1, %2 de : %3 € (%4)").arg(ShortDate(op.DateOp), OperationKind(op), AmountText(op.Montant), Description(op));
 }
 
+QString TexteInsertion(const TOperation& op)
+{
+    const QString head = QStringLiteral("<b>Insertion de : </b>");
+    if (!op.DateOp.isValid())
+        return head + QStringLiteral("%1 de : %2").arg(OperationKind(op), AmountText(op.Montant));
+    return head + QStringLiteral("Le %1, %2 de : %3 € (%4)")
+                      .arg(ShortDate(op.DateOp), OperationKind(op), AmountText(op.Montant), op.Libelle.toHtmlEscaped());
+}
+
 QString TexteTrouve(const TOperation& op, bool dejaPointe)
 {
     if (op.Montant.IsZero())

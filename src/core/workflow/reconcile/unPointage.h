@@ -76,3 +76,5 @@ QString OperationMessage(const TOperation& op); // "Le %s, %s de %f€ (%s)"
 // Texts of the confirmation dialog (markup for the found operation).
 QString TexteRecherche(const TOperation& op);
 QString TexteTrouve(const TOperation& op, bool dejaPointe);
+// The markup heading of the dialog that inserts a statement operation.
+QString TexteInsertion(const TOperation& op);
