@@ -246,6 +246,7 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
             Ta_Mois->Close();
         }
         RemoveTakenMailboxes();
+        EnvoyerVirements();
         if (Ta_Echeance->Active())
             RecordEcheanceState(aCompte);
         Ta_Echeance->Close();
@@ -256,6 +257,7 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
         if (moisActive) {
             Ta_Mois->SaveToFile(QString(), true);
             RemoveTakenMailboxes();
+            EnvoyerVirements();
         }
         aCompte->SaveToFile();
     }

@@ -118,8 +118,14 @@ public:
 
     // --- Transfers between accounts (dmDataBaseVirement.cpp). ---
     // Writes the current operation of Ta_Mois to the mailbox of every
-    // receiving account whose transfer it matches.
-    void TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage);
+    // receiving account whose transfer it matches. Deferred, the lines wait
+    // in the table and leave once it is saved (EnvoyerVirements): a stop
+    // before the save then never sends a transfer the table does not hold.
+    void TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage,
+                      bool aDefer = false);
+    // Sends the deferred lines of the saved table, each as its own mailbox
+    // file under a name the receiver remembers, so sending twice is harmless.
+    void EnvoyerVirements();
     // Takes the account's mailbox over into Ta_Mois and deletes it; true
     // when at least one line was taken over.
     bool MiseAJourVirement(TCompte* aCompte);
@@ -149,6 +155,8 @@ private:
     // Appends the transfers of mailbox lines; `failed` is set when a line
     // does not read. True when any was taken.
     bool TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, bool& failed);
+    // Deferred lines ("token,account,line" each) held in the table's tags.
+    QStringList PendingEnvois() const;
     QStringList FTakenMailboxes;
     QStringList FLoadedMailboxTokens; // mailboxes the table read from disk holds
 

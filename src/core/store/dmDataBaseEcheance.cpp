@@ -102,7 +102,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
                 aCompte->Solde += s;
                 if (pointe == QLatin1String("C"))
                     aCompte->SoldeI += s;
-                TestVirement(aCompte->ListVirement(), names, false);
+                TestVirement(aCompte->ListVirement(), names, false, true);
                 UpdateSolde(idData);
             }
         }

@@ -22,6 +22,20 @@
 
 namespace {
 const QChar KSep(17);
+const QString KTagVirements = QStringLiteral("Virements");
+const QString KTagEnvois = QStringLiteral("Envois");
+// Sent files' names a receiver keeps after taking them (a sender may send
+// the same file again after a stop).
+constexpr int KSentTokensKept = 512;
+
+// Names of files sent by another account ("e" and its number).
+bool IsSentToken(const QString& t) { return t.size() > 1 && t.at(0) == QLatin1Char('e') && t.at(1).isDigit(); }
+
+QString NewToken()
+{
+    return QString::number(Now().toMSecsSinceEpoch(), 36) + QLatin1Char('-')
+           + QString::number(QRandomGenerator::global()->generate() % 1679616u, 36);
+}
 
 QString ShortDateFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
 
@@ -63,7 +77,8 @@ bool ReadAmount(const QString& text, TMoney& value)
 
 QString TdtmVesk::VirementFileName(int aIdCompte) { return DirData + QStringLiteral("VirCompte%1.dat").arg(aIdCompte); }
 
-void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage)
+void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage,
+                            bool aDefer)
 {
     if (aVirement.NbVirement() == 0 || !Ta_Mois->Active() || Ta_Mois->IsEmpty())
         return;
@@ -88,6 +103,15 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
         }
         const QString line = v->RubriqueA + KSep + v->LibelleA + KSep + QLocale().toString(date, ShortDateFormat()) + KSep
                              + AmountText(montant) + QStringLiteral("\r\n");
+        if (aDefer) {
+            // The sending account's number makes the name unique among senders.
+            const QString token = QStringLiteral("e%1-%2").arg(Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->AsInteger()).arg(NewToken());
+            QStringList pending = PendingEnvois();
+            pending << token + QLatin1Char(',') + QString::number(v->CompteA) + QLatin1Char(',')
+                           + QString::fromLatin1(line.toUtf8().toBase64());
+            Ta_Mois->SetFileTag(KTagEnvois, pending.join(QLatin1Char(';')));
+            continue;
+        }
         QFile f(VirementFileName(v->CompteA));
         const QByteArray bytes = line.toUtf8();
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
@@ -106,6 +130,47 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
             Prompt().Information(QStringLiteral("Virement sur compte \"") + aListCompte.NomOfId(v->CompteA)
                                  + QStringLiteral("\" pris en compte"));
     }
+}
+
+QStringList TdtmVesk::PendingEnvois() const
+{
+    return Ta_Mois->FileTags.value(KTagEnvois).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+void TdtmVesk::EnvoyerVirements()
+{
+    const QStringList pending = PendingEnvois();
+    if (pending.isEmpty())
+        return;
+    QStringList left;
+    for (const QString& entry : pending) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        bool ok = false;
+        const int compteA = parts.size() == 3 ? parts.at(1).toInt(&ok) : 0;
+        if (!ok)
+            continue; // not ours: nothing can be sent from it
+        const QByteArray bytes = QByteArray::fromBase64(parts.at(2).toLatin1());
+        const QString target = VirementFileName(compteA) + QLatin1Char('.') + parts.at(0);
+        // Written whole under a name no receiver reads, then renamed.
+        const QString temp = DirData + QStringLiteral(".envoi-") + parts.at(0);
+        QFile f(temp);
+        const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+        f.close();
+        if (!written || (QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(temp, target)) {
+            QFile::remove(temp);
+            left << entry;
+            continue;
+        }
+        if (ListCompte) {
+            const int index = ListCompte->GetIndex(compteA);
+            if (index >= 0)
+                ListCompte->Compte(index)->VirChecked = false;
+        }
+    }
+    if (!left.isEmpty())
+        Prompt().Error(QStringLiteral("Un ou plusieurs virements vers vos autres comptes n'ont pu être écrits : "
+                                      "ils le seront à la prochaine ouverture de ce compte."));
+    Ta_Mois->SetFileTag(KTagEnvois, left.join(QLatin1Char(';')));
 }
 
 void TdtmVesk::RemoveTakenMailboxes()
@@ -129,15 +194,14 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
     const QString mailbox = VirementFileName(aCompte->InternalNumber());
     const QString prefix = QFileInfo(mailbox).fileName() + QLatin1Char('.');
     if (QFileInfo::exists(mailbox)) {
-        const QString token = QString::number(Now().toMSecsSinceEpoch(), 36) + QLatin1Char('-')
-                              + QString::number(QRandomGenerator::global()->generate() % 1679616u, 36);
+        const QString token = NewToken();
         if (!QFile::rename(mailbox, mailbox + QLatin1Char('.') + token)) {
             Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : le fichier ne peut être "
                                           "déplacé.").arg(mailbox));
             return false;
         }
     }
-    const QString taggedKey = QStringLiteral("Virements");
+    const QString taggedKey = KTagVirements;
     QStringList tokens = Ta_Mois->FileTags.value(taggedKey).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const QStringList pending = QDir(QFileInfo(mailbox).path()).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
     QStringList still; // tokens whose file is still there: the others need no memory
@@ -168,8 +232,20 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
         tokens << token;
         FTakenMailboxes << fileName;
     }
-    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&](const QString& t) { return !still.contains(t); }),
+    // A file sent by another account may come again (its sender stopped
+    // before noting it sent): its name is kept, the latest ones only.
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(),
+                                [&](const QString& t) { return !still.contains(t) && !IsSentToken(t); }),
                  tokens.end());
+    for (qsizetype sent = std::count_if(tokens.begin(), tokens.end(), [](const QString& t) { return IsSentToken(t); });
+         sent > KSentTokensKept; --sent) {
+        const auto oldest = std::find_if(tokens.begin(), tokens.end(), [&](const QString& t) {
+            return IsSentToken(t) && !still.contains(t);
+        });
+        if (oldest == tokens.end())
+            break;
+        tokens.erase(oldest);
+    }
     if (tokens.join(QLatin1Char(';')) != Ta_Mois->FileTags.value(taggedKey))
         Ta_Mois->SetFileTag(taggedKey, tokens.join(QLatin1Char(';')));
     if (failed)

@@ -7,6 +7,7 @@
 #include "unGlobals.h"
 #include "dmDataBase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -120,6 +121,52 @@ private slots:
         // Taken over once only.
         QVERIFY(!FStore->MiseAJourVirement(Livret()));
         QCOMPARE(Mois()->RecordCount(), 2);
+    }
+
+    // A deferred transfer leaves only when the sending table is saved, and a
+    // sender that sends it again (stopped before noting it sent) does not
+    // credit the receiver twice.
+    void deferredSentOnceOnly()
+    {
+        Load(Courant());
+        Mois()->Append();
+        Mois()->FieldByName("IdCompte")->SetAsInteger(1);
+        Mois()->FieldByName("Date")->SetAsDate(QDate(2011, 3, 5));
+        Mois()->FieldByName("Pointe")->SetAsString("C");
+        Mois()->FieldByName("Rubrique")->SetAsString(QStringLiteral("Épargne"));
+        Mois()->FieldByName(QStringLiteral("Libellé"))->SetAsString("Livret A");
+        Mois()->FieldByName("Montant")->SetAsFloat(40);
+        Mois()->FieldByName("RD")->SetAsString("-");
+        Mois()->Post();
+        Courant()->Solde -= Eur(40);
+        Courant()->SoldeI -= Eur(40);
+        FStore->UpdateSolde(Mois()->FieldByName("IdData")->AsInteger());
+        FStore->TestVirement(Courant()->ListVirement(), FList->ListNomCompte(), false, true);
+        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty()); // nothing before the save
+        FStore->SaveDataCompte(Courant(), true);
+        QCOMPARE(QDir(DirData).entryList({"VirCompte4.dat*"}).size(), 1);
+
+        Load(Livret());
+        QVERIFY(FStore->MiseAJourVirement(Livret()));
+        FStore->SaveDataCompte(Livret(), true);
+        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty());
+
+        // The sender's saved table still lists it: opened again, it sends it again.
+        Load(Courant());
+        FStore->EnvoyerVirements();
+        QCOMPARE(QDir(DirData).entryList({"VirCompte4.dat*"}).size(), 1);
+        FStore->SaveDataCompte(Courant(), true);
+        Load(Courant());
+        FStore->EnvoyerVirements(); // now noted as sent: nothing more
+        FStore->SaveDataCompte(Courant(), true);
+
+        Load(Livret());
+        QVERIFY(!FStore->MiseAJourVirement(Livret()));
+        FStore->SaveDataCompte(Livret(), true);
+        Load(Livret());
+        QCOMPARE(Received(), QStringList{"05/03/2011 C +40 Virement Famille/Virement reçu [Soit 262,38 F] =540"});
+        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty());
+        QVERIFY2(FEnv->Prompt.Requests.isEmpty(), qPrintable(FEnv->Prompt.Texts().join('|')));
     }
 
     // "Montant" is never negative: a negative line is a debit of its size.

@@ -110,6 +110,8 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
     bool loaded = dtmVesk->LoadDataEcheance(n) && dtmVesk->LoadDataCompte(compte, aCheckDate);
     if (loaded) {
         try {
+            // Transfers a stopped run had saved but not yet sent.
+            dtmVesk->EnvoyerVirements();
             if (dtmVesk->MiseAJourVirement(compte))
                 dtmVesk->SaveDataCompte(compte, false);
         } catch (const std::exception& e) {

@@ -2,7 +2,8 @@
 // in the mailbox, the saves that end it) stopped at random moments by
 // killing the process that runs it: the next start must end with exactly
 // the operations of one uninterrupted run, none lost or doubled, and with
-// balances equal to what the table holds. The clock stands at 15 March 2011.
+// balances equal to what the table holds, and every transfer a schedule
+// sends to the other account sent once. The clock stands at 15 March 2011.
 #include "VeskTest.h"
 
 #include "unDefinition.h"
@@ -56,6 +57,7 @@ struct TOutcome {
     TMoney Solde, SoldeI, DebitMois, DebitMoisPlus;
     int Mois = 0;
     TTableBalances Table;
+    QStringList Sent; // lines waiting for the other account, sorted
 };
 } // namespace
 
@@ -78,6 +80,7 @@ private:
         FList = std::make_unique<TListCompte>();
         ListCompte = FList.get();
         FList->Add(1, "Courant");
+        FList->Add(2, "Epargne");
         Compte()->LoadFromFile();
         FEnv->Prompt.Reset();
     }
@@ -152,6 +155,14 @@ private:
         AddSchedule(QDate(2010, 11, 5), 1, 0, 650, "Loyer");
         AddSchedule(QDate(2011, 1, 20), 0, 0, 99.99, "Assurance");
         AddSchedule(QDate(2010, 12, 8), 1, 3, 45.5, "Crédit");
+        AddSchedule(QDate(2010, 11, 2), 1, 0, 100, "Livret");
+        TVirement* v = c->ListVirement().Virement(c->ListVirement().Add());
+        v->RubriqueD = "Logement";
+        v->LibelleD = "Livret";
+        v->CompteA = 2;
+        v->RubriqueA = "Epargne";
+        v->LibelleA = QStringLiteral("Versement reçu");
+        c->ListVirement().SaveToFile();
         FStore->SaveDataCompte(c, true);
         QFile f(DirData + "VirCompte1.dat");
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -182,6 +193,14 @@ private:
         o.DebitMoisPlus = Compte()->Carte[0]->DebitMoisPlus;
         o.Mois = Compte()->Mois;
         o.Table = FStore->TableBalances(Compte());
+        for (const QString& name : QDir(DirData).entryList({"VirCompte2.dat*"}, QDir::Files)) {
+            QFile f(DirData + name);
+            if (f.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : f.readAll().split('\n'))
+                    if (!line.trimmed().isEmpty())
+                        o.Sent << QString::fromUtf8(line.trimmed());
+        }
+        o.Sent.sort();
         return o;
     }
 
@@ -215,6 +234,7 @@ private slots:
         QVERIFY(reference.Operations.size() > 3000);
         QCOMPARE(reference.Solde, reference.Table.Solde);
         QCOMPARE(reference.SoldeI, reference.Table.SoldeI);
+        QCOMPARE(reference.Sent.size(), 5); // November to March
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator rng(seed);
@@ -239,6 +259,7 @@ private slots:
             const QString where = QStringLiteral("seed %1, trial %2, stopped after %3 µs").arg(seed).arg(trial).arg(delayUs);
             QVERIFY2(o.Operations == reference.Operations, qPrintable(where));
             QVERIFY2(o.Mois == reference.Mois, qPrintable(where));
+            QVERIFY2(o.Sent == reference.Sent, qPrintable(where + QStringLiteral(": %1 transfers sent").arg(o.Sent.size())));
             QVERIFY2(o.Solde == o.Table.Solde && o.SoldeI == o.Table.SoldeI, qPrintable(where));
             QVERIFY2(o.Solde == reference.Solde && o.SoldeI == reference.SoldeI, qPrintable(where));
             QVERIFY2(o.DebitMois == reference.DebitMois && o.DebitMoisPlus == reference.DebitMoisPlus, qPrintable(where));
