@@ -6,6 +6,7 @@
 #include "unGlobals.h"
 #include "dmDataBase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -196,8 +197,9 @@ private slots:
         }
         QCOMPARE(FCompte->Solde, Eur(solde));
         QCOMPARE(FCompte->SoldeI, Eur(soldeI));
-        // The counterpart goes out for every counted operation, never for a comment.
-        QCOMPARE(QFile::exists(Mailbox()), carried && pointe != "X");
+        // The counterpart goes out for every counted operation, never for a
+        // comment, and only once the table holding it is saved.
+        QVERIFY(QDir(DirData).entryList({"VirCompte2.dat*"}).isEmpty());
 
         QCOMPARE(Ech()->Locate("IdEcheance", idEch), kept);
         if (kept) {
@@ -207,6 +209,8 @@ private slots:
         // The schedules are saved with the operations, after them, never
         // alone before: saved first, a stop would lose operations they count.
         QVERIFY(!QFile::exists(EcheanceFile()));
+        FStore->SaveDataCompte(FCompte.get(), false);
+        QCOMPARE(QDir(DirData).entryList({"VirCompte2.dat*"}).size(), carried && pointe != "X" ? 1 : 0);
     }
 
     // Deleting a schedule makes the next one current: none may be skipped.

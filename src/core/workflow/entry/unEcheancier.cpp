@@ -145,40 +145,11 @@ int TEcheancier::RealiseNow(const TEcheanceLine& line)
         L = carte >= 0 && debitDiff ? TSaisie::CarteLetter(*FCompte.Carte[size_t(carte)], line.Date) : KC;
     }
 
-    int id = 0;
-    t->DisableControls();
-    try {
-        t->Append();
-        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
-        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
-        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(L);
-        t->FieldByName(QStringLiteral("Date"))->SetAsDate(line.Date);
-        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(line.Rubrique);
-        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(line.Libelle);
-        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(line.Trans);
-        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(a);
-        t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
-        if (FCompte.Local)
-            t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, a));
-        t->Post();
-    } catch (...) {
-        t->Cancel();
-        t->EnableControls();
-        throw;
-    }
-    t->EnableControls();
+    const int id = TSaisie::AppendOperation(FStore, FCompte, L, line.Date, line.Rubrique, line.Libelle, line.Trans, a,
+                                            line.Credit);
     if (L == KX)
         return id;
-    FCompte.Solde += s;
-    if (L == KC) {
-        FCompte.SoldeI += s;
-    } else if (L == KM || L == KD) {
-        const int carte = TSaisie::FindCarte(FCompte, line.Trans);
-        if (carte >= 0) {
-            TCarte& c = *FCompte.Carte[size_t(carte)];
-            (L == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
-        }
-    }
+    TSaisie::CountOperation(FCompte, L, line.Trans, s);
     if (OnShowSolde)
         OnShowSolde();
     FStore.TestVirement(FCompte.ListVirement(), FNames, true);

@@ -62,6 +62,15 @@ public:
     // Position of the last card named `trans`, or -1.
     static int FindCarte(const TCompte& compte, const QString& trans, bool* debitDiff = nullptr);
 
+    // Appends an operation with its stored letter (amount as a positive
+    // value, the direction from `credit`); returns its "IdData".
+    static int AppendOperation(TdtmVesk& store, const TCompte& compte, const QString& stored, const QDate& date,
+                               const QString& rubrique, const QString& libelle, const QString& trans, TMoney montant,
+                               bool credit);
+    // Moves the balances by the signed amount s of an operation stored with
+    // that letter (a comment moves nothing).
+    static void CountOperation(TCompte& compte, const QString& stored, const QString& trans, TMoney s);
+
     // False when an operation of the same amount (cents), date and
     // transaction exists and the user does not want a second one.
     bool CheckDuplicate(const TSaisieLine& line);

@@ -142,6 +142,54 @@ bool TSaisie::CheckDuplicate(const TSaisieLine& line)
     return !found || Prompt().YesNo(QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?"));
 }
 
+int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, const QString& stored, const QDate& date,
+                             const QString& rubrique, const QString& libelle, const QString& trans, TMoney montant,
+                             bool credit)
+{
+    TMyClientDataSet* t = store.Ta_Mois;
+    int id = 0;
+    t->DisableControls();
+    try {
+        t->Append();
+        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
+        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(compte.InternalNumber());
+        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(stored);
+        if (stored == KP)
+            t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(false);
+        t->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
+        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(rubrique);
+        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(libelle);
+        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(trans);
+        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(montant);
+        t->FieldByName(QStringLiteral("RD"))->SetAsString(credit ? QStringLiteral("+") : QStringLiteral("-"));
+        if (compte.Local)
+            t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, compte.Symbole, montant));
+        t->Post();
+    } catch (...) {
+        t->Cancel();
+        t->EnableControls();
+        throw;
+    }
+    t->EnableControls();
+    return id;
+}
+
+void TSaisie::CountOperation(TCompte& compte, const QString& stored, const QString& trans, TMoney s)
+{
+    if (stored == KX)
+        return;
+    compte.Solde += s;
+    if (stored == KC || stored == KP) {
+        compte.SoldeI += s;
+    } else if (stored == KM || stored == KD) {
+        const int carte = FindCarte(compte, trans);
+        if (carte >= 0) {
+            TCarte& c = *compte.Carte[size_t(carte)];
+            (stored == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
+        }
+    }
+}
+
 int TSaisie::RecordOperation(const TSaisieLine& line)
 {
     TMyClientDataSet* t = FStore.Ta_Mois;
@@ -158,45 +206,12 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
     // as ticked; a comment stays a comment whatever its month.
     const QString stored = FPointedOp && L != KX ? KP : L;
 
-    int id = 0;
-    t->DisableControls();
-    try {
-        t->Append();
-        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
-        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
-        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(stored);
-        if (stored == KP)
-            t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(false);
-        t->FieldByName(QStringLiteral("Date"))->SetAsDate(line.Date);
-        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(line.Rubrique);
-        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(line.Libelle);
-        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(line.Trans);
-        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(a);
-        t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
-        if (FCompte.Local)
-            t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, a));
-        t->Post();
-    } catch (...) {
-        t->Cancel();
-        t->EnableControls();
-        throw;
-    }
-    t->EnableControls();
-
+    const int id = AppendOperation(FStore, FCompte, stored, line.Date, line.Rubrique, line.Libelle, line.Trans, a, line.Credit);
     if (stored == KX)
         return id; // a comment counts nowhere
     // The balances follow the letter stored: what a later recompute, undo or
     // letter change reads back.
-    FCompte.Solde += s;
-    if (stored == KC || stored == KP) {
-        FCompte.SoldeI += s;
-    } else if (stored == KM || stored == KD) {
-        const int carte = FindCarte(FCompte, line.Trans);
-        if (carte >= 0) {
-            TCarte& c = *FCompte.Carte[size_t(carte)];
-            (stored == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
-        }
-    }
+    CountOperation(FCompte, stored, line.Trans, s);
     ShowSolde();
     SendVirement();
     FStore.UpdateSolde(id);
