@@ -5,6 +5,7 @@
 // disagree with the table, and the stops between the writes of a save and of
 // a mailbox take-over.
 #include "VeskTest.h"
+#include "StoreFixture.h"
 
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -50,12 +51,9 @@ public:
 };
 } // namespace
 
-class TestDataSafety : public QObject {
+class TestDataSafety : public QObject, protected TStoreFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestEnv> FEnv;
-    std::unique_ptr<TListCompte> FList;
-    std::unique_ptr<TdtmVesk> FStore;
     TCompte* Compte() const { return FList->Compte(0); }
     TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
 
@@ -90,36 +88,12 @@ private:
         FStore->SaveDataCompte(Compte(), true);
     }
     // A fresh start: a new store and the account as its settings file says.
-    void Restart()
-    {
-        // The old store and list go first: the new ones become the program's.
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FStore = std::make_unique<TdtmVesk>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        Compte()->LoadFromFile();
-        FEnv->Prompt.Reset();
-    }
-
 private slots:
     void init()
     {
-        FEnv = std::make_unique<TTestEnv>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        FStore = std::make_unique<TdtmVesk>();
+        SetUpStore();
     }
-    void cleanup()
-    {
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FEnv.reset();
-    }
+    void cleanup() { TearDownStore(); }
 
     // A damaged table is replaced by its backup, said once, and kept aside.
     void damagedTableRecoveredAndKeptAside()

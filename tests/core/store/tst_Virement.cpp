@@ -2,6 +2,7 @@
 // the mailbox, the receiving one takes it over when it is loaded.
 // The clock stands at 15 March 2011, 10:00.
 #include "VeskTest.h"
+#include "StoreFixture.h"
 
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -29,12 +30,9 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
-class TestVirement : public QObject {
+class TestVirement : public QObject, protected TStoreFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestEnv> FEnv;
-    std::unique_ptr<TListCompte> FList;
-    std::unique_ptr<TdtmVesk> FStore;
     TCompte* Courant() const { return FList->Compte(0); }
     TCompte* Livret() const { return FList->Compte(1); }
     TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
@@ -77,11 +75,8 @@ private:
 private slots:
     void init()
     {
-        FEnv = std::make_unique<TTestEnv>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        FList->Add(4, "Livret");
+        FAccounts = {{1, QStringLiteral("Courant")}, {4, QStringLiteral("Livret")}};
+        SetUpStore();
         Livret()->Solde = Livret()->SoldeI = Eur(500);
         TListVirement& vir = Courant()->ListVirement();
         TVirement* v = vir.Virement(vir.Add());
@@ -90,15 +85,8 @@ private slots:
         v->CompteA = 4;
         v->RubriqueA = "Famille";
         v->LibelleA = QStringLiteral("Virement reçu");
-        FStore = std::make_unique<TdtmVesk>();
     }
-    void cleanup()
-    {
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FEnv.reset();
-    }
+    void cleanup() { TearDownStore(); }
 
     void endToEnd()
     {

@@ -5,6 +5,7 @@
 // balances equal to what the table holds, and every transfer a schedule
 // sends to the other account sent once. The clock stands at 15 March 2011.
 #include "VeskTest.h"
+#include "StoreFixture.h"
 
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -61,29 +62,11 @@ struct TOutcome {
 };
 } // namespace
 
-class TestCatchUpStops : public QObject {
+class TestCatchUpStops : public QObject, protected TStoreFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestEnv> FEnv;
-    std::unique_ptr<TListCompte> FList;
-    std::unique_ptr<TdtmVesk> FStore;
     TCompte* Compte() const { return FList->Compte(0); }
     TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
-
-    void Restart()
-    {
-        // The old store and list go first: the new ones become the program's.
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FStore = std::make_unique<TdtmVesk>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        FList->Add(2, "Epargne");
-        Compte()->LoadFromFile();
-        FEnv->Prompt.Reset();
-    }
 
     void AddOp(const QDate& date, const QString& pointe, double montant, const QString& rd, const QString& trans)
     {
@@ -207,19 +190,10 @@ private:
 private slots:
     void init()
     {
-        FEnv = std::make_unique<TTestEnv>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        FStore = std::make_unique<TdtmVesk>();
+        FAccounts = {{1, QStringLiteral("Courant")}, {2, QStringLiteral("Epargne")}};
+        SetUpStore();
     }
-    void cleanup()
-    {
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FEnv.reset();
-    }
+    void cleanup() { TearDownStore(); }
 
     void killedCatchUpEndsAsOneRun()
     {

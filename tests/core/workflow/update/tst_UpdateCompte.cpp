@@ -2,6 +2,7 @@
 // months with their schedules, transfers, save and the monthly backup.
 // The clock stands at 15 March 2011, 10:00.
 #include "VeskTest.h"
+#include "StoreFixture.h"
 
 #include "unDefinition.h"
 #include "unException.h"
@@ -36,12 +37,9 @@ struct TOp {
 };
 } // namespace
 
-class TestUpdateCompte : public QObject {
+class TestUpdateCompte : public QObject, protected TStoreFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestEnv> FEnv;
-    std::unique_ptr<TListCompte> FList;
-    std::unique_ptr<TdtmVesk> FStore;
     TCountingHost FHost;
     TCompte* Compte() const { return FList->Compte(0); }
     TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
@@ -150,20 +148,10 @@ private:
 private slots:
     void init()
     {
-        FEnv = std::make_unique<TTestEnv>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        FList->Add(1, "Courant");
-        FStore = std::make_unique<TdtmVesk>();
+        SetUpStore();
         FHost = TCountingHost();
     }
-    void cleanup()
-    {
-        FStore.reset();
-        ListCompte = nullptr;
-        FList.reset();
-        FEnv.reset();
-    }
+    void cleanup() { TearDownStore(); }
 
     void threeMonthsBehind()
     {

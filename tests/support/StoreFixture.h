@@ -1,0 +1,54 @@
+#pragma once
+// The program's store and account list over temporary folders, for tests of
+// the engine that stop and start "the program" again.
+#include "VeskTest.h"
+
+#include "dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+
+#include <QPair>
+#include <QString>
+#include <memory>
+
+class TStoreFixture {
+protected:
+    std::unique_ptr<TTestEnv> FEnv;
+    std::unique_ptr<TListCompte> FList;
+    std::unique_ptr<TdtmVesk> FStore;
+    QList<QPair<int, QString>> FAccounts{{1, QStringLiteral("Courant")}};
+
+    // A new environment with the accounts of FAccounts in the list.
+    void SetUpStore()
+    {
+        FEnv = std::make_unique<TTestEnv>();
+        FList = std::make_unique<TListCompte>();
+        ListCompte = FList.get();
+        for (const auto& a : std::as_const(FAccounts))
+            FList->Add(a.first, a.second);
+        FStore = std::make_unique<TdtmVesk>();
+    }
+    void TearDownStore()
+    {
+        FStore.reset();
+        ListCompte = nullptr;
+        FList.reset();
+        FEnv.reset();
+    }
+    // As a new start of the program: a new store and list, the first
+    // account's settings read from its file.
+    void Restart()
+    {
+        // The old store and list go first: the new ones become the program's.
+        FStore.reset();
+        ListCompte = nullptr;
+        FList.reset();
+        FStore = std::make_unique<TdtmVesk>();
+        FList = std::make_unique<TListCompte>();
+        ListCompte = FList.get();
+        for (const auto& a : std::as_const(FAccounts))
+            FList->Add(a.first, a.second);
+        FList->Compte(0)->LoadFromFile();
+        FEnv->Prompt.Reset();
+    }
+};
