@@ -2,15 +2,25 @@
 // reaches them; the files they write are read back.
 #include "../entry/SaisieScreen.h"
 
+#include "print/dmExport.h"
 #include "print/frmExportDialog.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 class TestExportDialog : public QObject {
@@ -20,6 +30,9 @@ private slots:
     void clipboardAsksNoFile();
     void separatorShownForDelimitedOnly();
     void dialogExportsCheckedColumnsOfThePeriod();
+    void amountsInTheLocalCurrency_data();
+    void amountsInTheLocalCurrency();
+    void longExportShowsProgressAndCancels();
 };
 
 namespace {
@@ -99,6 +112,72 @@ void TestExportDialog::separatorShownForDelimitedOnly()
     QCOMPARE(d.Separator(), QStringLiteral("\t"));
 }
 
+namespace {
+
+QWidget* Focus() { return QApplication::focusWidget(); }
+
+void Key(Qt::Key key, Qt::KeyboardModifiers mods = {})
+{
+    QVERIFY(Focus());
+    QTest::keyClick(Focus(), key, mods);
+}
+
+// Tab until the widget has the focus (a person's way to it).
+bool TabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && Focus() != target; ++i)
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+    return Focus() == target;
+}
+
+void ClickRadio(TFormExportDialog& d, int tag)
+{
+    auto* rb = d.findChild<QRadioButton*>(QStringLiteral("RBExport%1").arg(tag));
+    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+}
+
+// Leaves only the named columns checked, going down the list with the
+// arrow key and ticking with the space bar.
+void CheckOnly(TFormExportDialog& d, const QStringList& names)
+{
+    QListWidget* list = d.CLBColonnes;
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(first.right() - 4, first.center().y()));
+    QCOMPARE(Focus(), list);
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->currentRow(), i);
+        const bool want = names.contains(list->item(i)->text());
+        if ((list->item(i)->checkState() == Qt::Checked) != want)
+            Key(Qt::Key_Space);
+        QCOMPARE(list->item(i)->checkState() == Qt::Checked, want);
+        Key(Qt::Key_Down);
+    }
+}
+
+// Months and year typed on the "Exportation par année" page, reached by a
+// click on its tab and then Tab.
+void ChooseMonths(TFormExportDialog& d, int year, const QString& month)
+{
+    QTabBar* bar = d.pcImpression->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(d.pcImpression->currentIndex(), 0);
+    QVERIFY(TabTo(d.CB_MoisD));
+    QTest::keyClicks(Focus(), month);
+    QVERIFY(TabTo(d.CB_MoisF));
+    QTest::keyClicks(Focus(), month);
+    QVERIFY(TabTo(d.SE_Annee));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focus(), QString::number(year));
+}
+
+QString ReadFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
 void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
 {
     TSaisieScreen s;
@@ -108,23 +187,112 @@ void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
     QVERIFY(f);
     TFormExportDialog d(s.Store, s.Form.get());
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.pcImpression->tabText(0), QStringLiteral("Exportation par année"));
+    QCOMPARE(d.pcImpression->tabText(1), QStringLiteral("Exportation libre"));
+    QVERIFY(d.CB_Comment->isVisible());
     // CSV with ";", the dates alone, February only.
-    auto* rb = d.findChild<QRadioButton*>(QStringLiteral("RBExport4"));
-    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
-    d.CBSeparateur->setCurrentIndex(1);
-    for (int i = 0; i < d.CLBColonnes->count(); ++i)
-        if (d.CLBColonnes->item(i)->text() != QStringLiteral("Date"))
-            d.CLBColonnes->item(i)->setCheckState(Qt::Unchecked);
-    d.SpinAnnee->setValue(2011);
-    d.CBMoisDeb->setCurrentIndex(1);
-    d.CBMoisFin->setCurrentIndex(1);
+    ClickRadio(d, 4);
+    QVERIFY(TabTo(d.CBSeparateur));
+    Key(Qt::Key_Down);
+    QCOMPARE(d.Separator(), QStringLiteral(";"));
+    CheckOnly(d, {QStringLiteral("Date")});
+    ChooseMonths(d, 2011, QStringLiteral("F"));
+    QCOMPARE(d.CB_MoisD->currentIndex(), 1);
+    QCOMPARE(d.CB_MoisF->currentIndex(), 1);
+    QVERIFY(TabTo(d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))));
+    Key(Qt::Key_Space);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
     const QString file = s.Env.Root() + QStringLiteral("periode.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    QFile csv(file);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(csv.readAll()), QStringLiteral("Date\r\n04/02/2011\r\n"));
+    QCOMPARE(ReadFile(file), QStringLiteral("Date\r\n04/02/2011\r\n"));
+}
+
+void TestExportDialog::amountsInTheLocalCurrency_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("euros") << false;
+    QTest::newRow("francs") << true;
+}
+
+// "Montants en ..." converts the amounts of the period at the account's rate.
+void TestExportDialog::amountsInTheLocalCurrency()
+{
+    QFETCH(bool, local);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 1, 1), {{QDate(2011, 3, 4), 100, true, QStringLiteral("Salaire"), QStringLiteral("Mars"), QString()}});
+    TFrameSaisie* f = s.Open("devise");
+    QVERIFY(f);
+    SetTauxChange(6.55957);
+    TFormExportDialog d(s.Store, s.Form.get());
+    d.SetSymbole(QStringLiteral("Franc"), QStringLiteral("F"));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.CB_Euro->text(), QStringLiteral("Montants en Franc"));
+    if (local) {
+        QTest::mouseClick(d.CB_Euro, Qt::LeftButton, {}, QPoint(6, d.CB_Euro->height() / 2));
+        QVERIFY(d.CB_Euro->isChecked());
+    }
+    ClickRadio(d, 4);
+    CheckOnly(d, {QStringLiteral("Date"), QStringLiteral("Crédit")});
+    ChooseMonths(d, 2011, QStringLiteral("Mars"));
+    const QString file = s.Env.Root() + QStringLiteral("devise.csv");
+    s.Env.Prompt.Answer(file);
+    QCOMPARE(d.Exporter(1), TExportResult::Done);
+    const QString amount = local ? AmountNumber(Eur(100).ToLocal(6.55957)) : QStringLiteral("100");
+    QCOMPARE(ReadFile(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
+}
+
+namespace {
+// Rows that take their time, as a big account on a slow disk would.
+class TSlowSource : public TExportSource {
+public:
+    int ColumnCount() const override { return 1; }
+    QString Title(int) const override { return QStringLiteral("Libellé"); }
+    TExportKind Kind(int) const override { return TExportKind::Text; }
+    int RowCount() const override { return 100000; }
+    TExportCell Cell(int row, int) const override
+    {
+        if (row % 256 == 0)
+            QThread::msleep(20);
+        return TExportCell::OfText(QStringLiteral("ligne"));
+    }
+};
+} // namespace
+
+void TestExportDialog::longExportShowsProgressAndCancels()
+{
+    TTestEnv env;
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TdtmExport exporter(&window);
+    const QString file = env.Root() + QStringLiteral("long.csv");
+    env.Prompt.Answer(file);
+    QString title, label;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible() || progress->value() <= 0)
+                continue;
+            title = progress->windowTitle();
+            label = progress->labelText();
+            watch.stop();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    watch.start(50);
+    TSlowSource source;
+    QCOMPARE(exporter.Export(int(TExportFormat::Csv), source), TExportResult::Cancelled);
+    QCOMPARE(title, QStringLiteral("Exportation vers un fichier texte"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Export en cours \\.\\.\\. \\(\\d+% terminé\\)$")).match(label).hasMatch(),
+             qPrintable(label));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("long")), QStringList());
 }
 
 QTEST_MAIN(TestExportDialog)
