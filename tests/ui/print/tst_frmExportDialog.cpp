@@ -2,6 +2,7 @@
 // reaches them; the files they write are read back.
 #include "../entry/SaisieScreen.h"
 
+#include "entry/frmEcheancierMois.h"
 #include "print/dmExport.h"
 #include "print/frmExportDialog.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -33,6 +35,8 @@ private slots:
     void amountsInTheLocalCurrency_data();
     void amountsInTheLocalCurrency();
     void longExportShowsProgressAndCancels();
+    void schedulePreviewExports_data();
+    void schedulePreviewExports();
 };
 
 namespace {
@@ -293,6 +297,69 @@ void TestExportDialog::longExportShowsProgressAndCancels()
              qPrintable(label));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("long")), QStringList());
+}
+
+void TestExportDialog::schedulePreviewExports_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QByteArray>("start"); // what the file begins with
+    QTest::newRow("word") << 0 << QByteArray("PK");
+    QTest::newRow("excel") << 1 << QByteArray("PK");
+    QTest::newRow("html") << 2 << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("xml") << 3 << QByteArray("<?xml");
+    QTest::newRow("csv") << 4 << QByteArray("Date\t");
+    QTest::newRow("clipboard") << 5 << QByteArray();
+}
+
+// The next month's forecast: a right click on its grid offers the export
+// items, which write its rows.
+void TestExportDialog::schedulePreviewExports()
+{
+    QFETCH(int, tag);
+    QFETCH(QByteArray, start);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1), {{QDate(2011, 3, 4), 25, false, QStringLiteral("Loisirs"), KLabel, QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("previsionnel");
+    QVERIFY(f);
+    // A monthly schedule made from the operation: it falls due in April.
+    s.Env.Prompt.Answer(QStringLiteral("1"));
+    PopupItem(f, f->DS_Mois->rowCount() - 1, f->PMI_Echeance);
+    QVERIFY(f->ButtonEcheance->isEnabled());
+
+    const QString file = s.Env.Root() + QStringLiteral("prevision");
+    if (tag != 5)
+        s.Env.Prompt.Answer(file);
+    QApplication::clipboard()->clear();
+    bool seen = false;
+    QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonEcheance, Qt::LeftButton); },
+                        [&](QWidget* w) {
+                            auto* form = qobject_cast<TFormEcheancierMois*>(w);
+                            QVERIFY(form);
+                            QCOMPARE(form->DS_Compil->rowCount(), 1);
+                            const QRect r = form->Grid->visualRect(form->DS_Compil->index(0, 2));
+                            QContextMenuEvent ev(QContextMenuEvent::Mouse, r.center(),
+                                                 form->Grid->viewport()->mapToGlobal(r.center()));
+                            QApplication::sendEvent(form->Grid->viewport(), &ev);
+                            QMenu* menu = form->FdtmExport->GetPopupMenu();
+                            QTRY_VERIFY(menu->isVisible());
+                            QAction* item = menu->actions().value(tag);
+                            QVERIFY(item);
+                            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                            QTRY_VERIFY(!menu->isVisible());
+                            seen = true;
+                            QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                        }));
+    QVERIFY(seen);
+    if (tag == 5) {
+        QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\"Dîner; \"\"chez\"\" <Léa> & 🍷\"")));
+        return;
+    }
+    QFile out(file + QLatin1Char('.') + ExportExtension(TExportFormat(tag)));
+    QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(out.fileName()));
+    const QByteArray data = out.readAll();
+    QVERIFY(data.startsWith(start));
+    if (tag >= 2) // the text formats hold the label, escaped as each needs
+        QVERIFY(data.contains("D\xc3\xaener"));
 }
 
 QTEST_MAIN(TestExportDialog)
