@@ -3,6 +3,7 @@
 // row: a text document built in memory first would take about a gigabyte
 // and many seconds for a ten-year account.
 #include "unExportWriters.h"
+#include "unRoutine.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -53,6 +54,13 @@ private:
 bool OpenMember(zipFile zip, const char* name, bool stored)
 {
     zip_fileinfo info = {};
+    const QDateTime now = Now();
+    info.tmz_date.tm_year = uInt(now.date().year());
+    info.tmz_date.tm_mon = uInt(now.date().month() - 1);
+    info.tmz_date.tm_mday = uInt(now.date().day());
+    info.tmz_date.tm_hour = uInt(now.time().hour());
+    info.tmz_date.tm_min = uInt(now.time().minute());
+    info.tmz_date.tm_sec = uInt(now.time().second());
     return zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
                                stored ? 0 : Z_BEST_SPEED)
            == ZIP_OK;
