@@ -359,11 +359,16 @@ void TestExport::cancelledOrFailedLeavesTargetAlone()
     QCOMPARE(old.readAll(), QByteArray("ancien"));
     old.close();
     QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
-    // An unwritable target: a French message, nothing written.
-    QString error;
-    QCOMPARE(WriteExport(TExportFormat(format), source, env.Root() + QStringLiteral("absent/x"), {}, &error),
-             TExportResult::Failed);
-    QVERIFY(error.startsWith(QStringLiteral("Impossible d'écrire")));
+    // Unwritable targets: a missing folder, a name that is a folder. A
+    // French message, and nothing left behind.
+    QVERIFY(QDir(env.Root()).mkdir(QStringLiteral("dossier")));
+    for (const QString& target : {env.Root() + QStringLiteral("absent/x"), env.Root() + QStringLiteral("dossier")}) {
+        QString error;
+        QCOMPARE(WriteExport(TExportFormat(format), source, target, {}, &error), TExportResult::Failed);
+        QVERIFY2(error.startsWith(QStringLiteral("Impossible d'écrire le fichier ")), qPrintable(error));
+        QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QVERIFY(QDir(env.Root() + QStringLiteral("dossier")).isEmpty());
+    }
 }
 
 void TestExport::clipboardTexts()
