@@ -2,6 +2,7 @@
 #include "frmEcheancierMois.h"
 
 #include "controls/DataSetModel.h"
+#include "print/dmExport.h"
 #include "unDefinition.h"
 #include "unDefinitionListCompte.h"
 #include "unGlobals.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -78,6 +80,11 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     Grid->verticalHeader()->setDefaultSectionSize(20);
     for (int i = 0; i < DS_Compil->columnCount(); ++i)
         Grid->setColumnWidth(i, DS_Compil->ColumnAt(i).Width);
+    FdtmExport = new TdtmExport(this);
+    FdtmExport->SetGrid(Grid);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { FdtmExport->GetPopupMenu()->popup(Grid->viewport()->mapToGlobal(pos)); });
     QPalette p = Grid->palette();
     p.setColor(QPalette::Base, ColorToQColor(compte.ColorFond));
     Grid->setPalette(p);

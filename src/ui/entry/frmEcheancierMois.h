@@ -10,6 +10,7 @@ class TCompte;
 class TListCompte;
 class TDataSetModel;
 class TdtmVesk;
+class TdtmExport;
 
 class TFormEcheancierMois : public QDialog {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     TDataSetModel* DS_Compil = nullptr;
     QLabel* LabelTotal = nullptr;
     QPushButton* ButtonFermer = nullptr;
+    // Bound to the grid; its menu is the grid's context menu.
+    TdtmExport* FdtmExport = nullptr;
 
 private:
     TdtmVesk& FStore;

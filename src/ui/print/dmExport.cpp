@@ -75,6 +75,17 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
         return TExportResult::Failed;
     const auto format = TExportFormat(tag);
     const QString caption = ExportCaption(format);
+    QString file;
+    if (format != TExportFormat::Clipboard) {
+        file = Prompt().SaveFile(caption, DirAppli + DirNameExport() + QLatin1Char('/'), ExportFilter(format));
+        if (file.isEmpty())
+            return TExportResult::Cancelled;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + ExportExtension(format);
+    }
+
+    // Made only now: a progress window shows itself once its delay is over,
+    // and must not come up over the file dialog.
     QProgressDialog progress(FParent);
     progress.setWindowTitle(caption);
     progress.setCancelButtonText(QStringLiteral("Annuler"));
@@ -82,6 +93,7 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setValue(0);
     TExportOptions options;
     options.Separator = FSeparator.isEmpty() ? QStringLiteral("\t") : FSeparator;
     options.Progress = [&progress](int current, int total) {
@@ -95,7 +107,9 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
 
     if (format == TExportFormat::Clipboard) {
         const QString text = ExportDelimitedText(source, options.Separator, options.Progress);
-        if (progress.wasCanceled())
+        const bool cancelled = progress.wasCanceled();
+        progress.hide(); // closing it would count as a cancel
+        if (cancelled)
             return TExportResult::Cancelled;
         auto* mime = new QMimeData;
         mime->setText(text);
@@ -104,15 +118,9 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
         return TExportResult::Done;
     }
 
-    QString file = Prompt().SaveFile(caption, DirAppli + DirNameExport() + QLatin1Char('/'), ExportFilter(format));
-    if (file.isEmpty())
-        return TExportResult::Cancelled;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix.isEmpty())
-        file += QLatin1Char('.') + ExportExtension(format);
     QString error;
     const TExportResult r = WriteExport(format, source, file, options, &error);
-    progress.close();
+    progress.hide();
     if (r == TExportResult::Failed)
         Prompt().Error(error, caption);
     else if (r == TExportResult::Done)

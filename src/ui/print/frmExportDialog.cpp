@@ -7,18 +7,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -37,61 +34,22 @@ const TColonne KColonnes[] = {
     {"RD", "+-", false},
 };
 
-const char* KMois[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
-                       "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
-
 } // namespace
 
-TFormExportDialog::TFormExportDialog(TdtmVesk& store, QWidget* parent) : QDialog(parent), FStore(store)
+TFormExportDialog::TFormExportDialog(TdtmVesk& store, QWidget* parent) : TFormCommonPrintExport(store, parent)
 {
     setObjectName(QStringLiteral("FormExportDialog"));
     setWindowTitle(QStringLiteral("Export"));
-    auto* layout = new QVBoxLayout(this);
-    const QDate today = Today();
-
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    auto* pageAnnee = new QWidget;
-    auto* fa = new QFormLayout(pageAnnee);
-    SpinAnnee = new QSpinBox;
-    SpinAnnee->setObjectName(QStringLiteral("SpinAnnee"));
-    SpinAnnee->setRange(1900, 2999);
-    SpinAnnee->setValue(today.year());
-    CBMoisDeb = new QComboBox;
-    CBMoisDeb->setObjectName(QStringLiteral("CBMoisDeb"));
-    CBMoisFin = new QComboBox;
-    CBMoisFin->setObjectName(QStringLiteral("CBMoisFin"));
-    for (const char* m : KMois) {
-        CBMoisDeb->addItem(QString::fromUtf8(m));
-        CBMoisFin->addItem(QString::fromUtf8(m));
-    }
-    CBMoisDeb->setCurrentIndex(0);
-    CBMoisFin->setCurrentIndex(11);
-    fa->addRow(QStringLiteral("Année :"), SpinAnnee);
-    fa->addRow(QStringLiteral("Du mois :"), CBMoisDeb);
-    fa->addRow(QStringLiteral("Au mois :"), CBMoisFin);
-    PageControl->addTab(pageAnnee, QStringLiteral("Exportation par année"));
-    auto* pageLibre = new QWidget;
-    auto* fl = new QFormLayout(pageLibre);
-    DateDeb = new QDateEdit(QDate(today.year(), today.month(), 1));
-    DateDeb->setObjectName(QStringLiteral("DateDeb"));
-    DateDeb->setCalendarPopup(true);
-    DateFin = new QDateEdit(today);
-    DateFin->setObjectName(QStringLiteral("DateFin"));
-    DateFin->setCalendarPopup(true);
-    fl->addRow(QStringLiteral("Du :"), DateDeb);
-    fl->addRow(QStringLiteral("Au :"), DateFin);
-    PageControl->addTab(pageLibre, QStringLiteral("Exportation libre"));
-    layout->addWidget(PageControl);
-
-    CBComment = new QCheckBox(QStringLiteral("Inclure les commentaires"));
-    CBComment->setObjectName(QStringLiteral("CBComment"));
-    layout->addWidget(CBComment);
+    pcImpression->setTabText(0, QStringLiteral("Exportation par année"));
+    pcImpression->setTabText(1, QStringLiteral("Exportation libre"));
+    CB_Comment->show();
 
     auto* row = new QHBoxLayout;
     auto* group = new QGroupBox(QStringLiteral("Exporter vers"));
+    group->setObjectName(QStringLiteral("GBExport"));
     auto* gl = new QVBoxLayout(group);
     RGExport = new QButtonGroup(this);
+    RGExport->setObjectName(QStringLiteral("RGExport"));
     const char* formats[] = {"Word", "Excel", "HTML", "XML", "CSV", "Presse-papiers"};
     for (int i = 0; i < 6; ++i) {
         auto* rb = new QRadioButton(QString::fromUtf8(formats[i]));
@@ -99,16 +57,19 @@ TFormExportDialog::TFormExportDialog(TdtmVesk& store, QWidget* parent) : QDialog
         RGExport->addButton(rb, i);
         gl->addWidget(rb);
     }
-    RGExport->button(1)->setChecked(true);
+    RGExport->button(int(TExportFormat::Excel))->setChecked(true);
     FSeparatorBox = new QWidget;
     auto* sl = new QVBoxLayout(FSeparatorBox);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(new QLabel(QStringLiteral("Séparateur de champ :")));
+    auto* sepLabel = new QLabel(QStringLiteral("Séparateur de champ :"));
+    sl->addWidget(sepLabel);
     CBSeparateur = new QComboBox;
     CBSeparateur->setObjectName(QStringLiteral("CBSeparateur"));
     CBSeparateur->addItems({QStringLiteral("Tabulation"), QStringLiteral(";"), QStringLiteral(","), QStringLiteral("|")});
+    sepLabel->setBuddy(CBSeparateur);
     sl->addWidget(CBSeparateur);
     gl->addWidget(FSeparatorBox);
+    gl->addStretch(1);
     row->addWidget(group);
 
     auto* colBox = new QGroupBox(QStringLiteral("Liste des colonnes"));
@@ -121,16 +82,21 @@ TFormExportDialog::TFormExportDialog(TdtmVesk& store, QWidget* parent) : QDialog
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(c.Checked ? Qt::Checked : Qt::Unchecked);
     }
+    CLBColonnes->setCurrentRow(0);
     cl->addWidget(CLBColonnes);
-    row->addWidget(colBox);
-    layout->addLayout(row);
+    row->addWidget(colBox, 1);
+    // Above the OK and Cancel buttons.
+    auto* lay = qobject_cast<QVBoxLayout*>(layout());
+    lay->insertLayout(lay->count() - 1, row);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BtnOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    // Tab runs down the dialog: the new controls come before the buttons.
+    auto* ok = findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    auto* annuler = findChild<QPushButton*>(QStringLiteral("ButtonAnnuler"));
+    QWidget* chain[] = {CB_Comment, RGExport->button(0), RGExport->button(1), RGExport->button(2), RGExport->button(3),
+                        RGExport->button(4), RGExport->button(5), CBSeparateur, CLBColonnes, ok, annuler};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i)
+        if (chain[i] && chain[i + 1])
+            setTabOrder(chain[i], chain[i + 1]);
 
     connect(RGExport, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)
@@ -155,18 +121,14 @@ QString TFormExportDialog::Separator() const
 TExportResult TFormExportDialog::Exporter(int aCompte)
 {
     Q_UNUSED(aCompte) // the store holds the open account's operations
-    if (PageControl->currentIndex() == 0) {
-        const int deb = CBMoisDeb->currentIndex() + 1;
-        const int fin = qMax(deb, CBMoisFin->currentIndex() + 1);
-        FStore.MakeCompil(SpinAnnee->value(), deb, fin, true, CBComment->isChecked());
-    } else {
-        FStore.MakeCompil(DateDeb->date(), DateFin->date(), true, CBComment->isChecked());
-    }
+    PrepareCompil();
+    // The hidden grid's columns, titled with their field names, for the
+    // checked lines of "Liste des colonnes".
     QList<TExportColumn> columns;
     for (int i = 0; i < CLBColonnes->count(); ++i) {
         const QListWidgetItem* item = CLBColonnes->item(i);
         if (item->checkState() == Qt::Checked)
-            columns << TExportColumn{item->data(Qt::UserRole).toString(), item->text()};
+            columns << TExportColumn{item->data(Qt::UserRole).toString(), QString()};
     }
     TDataSetExportSource source(*FStore.Ta_Compil, columns);
     TdtmExport exporter(parentWidget() ? parentWidget() : this);

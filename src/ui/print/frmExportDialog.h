@@ -1,20 +1,15 @@
 #pragma once
 // "Export": the operations of a chosen period of the current account, with
-// the chosen columns, to the chosen format.
+// the chosen columns, to the chosen format. The period, the currency and the
+// comments option are the print dialog's.
+#include "print/frmPrintDialog.h"
 #include "unExportWriters.h"
 
-#include <QDialog>
-
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QListWidget;
-class QSpinBox;
-class QTabWidget;
-class TdtmVesk;
 
-class TFormExportDialog : public QDialog {
+class TFormExportDialog : public TFormCommonPrintExport {
     Q_OBJECT
 public:
     TFormExportDialog(TdtmVesk& store, QWidget* parent = nullptr);
@@ -27,20 +22,12 @@ public:
     QString Separator() const;
     QString LastFile() const { return FLastFile; }
 
-    QTabWidget* PageControl = nullptr;
-    QSpinBox* SpinAnnee = nullptr;
-    QComboBox* CBMoisDeb = nullptr;
-    QComboBox* CBMoisFin = nullptr;
-    QDateEdit* DateDeb = nullptr;
-    QDateEdit* DateFin = nullptr;
-    QCheckBox* CBComment = nullptr;
     QButtonGroup* RGExport = nullptr;
     QComboBox* CBSeparateur = nullptr;
     QListWidget* CLBColonnes = nullptr;
 
 private:
     void UpdateSeparator();
-    TdtmVesk& FStore;
     QWidget* FSeparatorBox = nullptr;
     QString FLastFile;
 };

@@ -359,6 +359,7 @@ void TFormVesk::MI_ExportClick()
     if (!CurrentCompte || !dtmVesk)
         return;
     TFormExportDialog dialog(*dtmVesk, this);
+    dialog.SetSymbole(CurrentCompte->Monnaie, CurrentCompte->Symbole);
     if (dialog.exec() != QDialog::Accepted)
         return;
     SaveSaisie();

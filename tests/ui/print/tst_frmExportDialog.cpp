@@ -2,15 +2,27 @@
 // reaches them; the files they write are read back.
 #include "../entry/SaisieScreen.h"
 
+#include "entry/frmEcheancierMois.h"
+#include "print/dmExport.h"
 #include "print/frmExportDialog.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 class TestExportDialog : public QObject {
@@ -20,6 +32,11 @@ private slots:
     void clipboardAsksNoFile();
     void separatorShownForDelimitedOnly();
     void dialogExportsCheckedColumnsOfThePeriod();
+    void amountsInTheLocalCurrency_data();
+    void amountsInTheLocalCurrency();
+    void longExportShowsProgressAndCancels();
+    void schedulePreviewExports_data();
+    void schedulePreviewExports();
 };
 
 namespace {
@@ -99,6 +116,72 @@ void TestExportDialog::separatorShownForDelimitedOnly()
     QCOMPARE(d.Separator(), QStringLiteral("\t"));
 }
 
+namespace {
+
+QWidget* Focus() { return QApplication::focusWidget(); }
+
+void Key(Qt::Key key, Qt::KeyboardModifiers mods = {})
+{
+    QVERIFY(Focus());
+    QTest::keyClick(Focus(), key, mods);
+}
+
+// Tab until the widget has the focus (a person's way to it).
+bool TabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && Focus() != target; ++i)
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+    return Focus() == target;
+}
+
+void ClickRadio(TFormExportDialog& d, int tag)
+{
+    auto* rb = d.findChild<QRadioButton*>(QStringLiteral("RBExport%1").arg(tag));
+    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+}
+
+// Leaves only the named columns checked, going down the list with the
+// arrow key and ticking with the space bar.
+void CheckOnly(TFormExportDialog& d, const QStringList& names)
+{
+    QListWidget* list = d.CLBColonnes;
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(first.right() - 4, first.center().y()));
+    QCOMPARE(Focus(), list);
+    for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->currentRow(), i);
+        const bool want = names.contains(list->item(i)->text());
+        if ((list->item(i)->checkState() == Qt::Checked) != want)
+            Key(Qt::Key_Space);
+        QCOMPARE(list->item(i)->checkState() == Qt::Checked, want);
+        Key(Qt::Key_Down);
+    }
+}
+
+// Months and year typed on the "Exportation par année" page, reached by a
+// click on its tab and then Tab.
+void ChooseMonths(TFormExportDialog& d, int year, const QString& month)
+{
+    QTabBar* bar = d.pcImpression->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(d.pcImpression->currentIndex(), 0);
+    QVERIFY(TabTo(d.CB_MoisD));
+    QTest::keyClicks(Focus(), month);
+    QVERIFY(TabTo(d.CB_MoisF));
+    QTest::keyClicks(Focus(), month);
+    QVERIFY(TabTo(d.SE_Annee));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focus(), QString::number(year));
+}
+
+QString ReadFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
 void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
 {
     TSaisieScreen s;
@@ -108,23 +191,175 @@ void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
     QVERIFY(f);
     TFormExportDialog d(s.Store, s.Form.get());
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.pcImpression->tabText(0), QStringLiteral("Exportation par année"));
+    QCOMPARE(d.pcImpression->tabText(1), QStringLiteral("Exportation libre"));
+    QVERIFY(d.CB_Comment->isVisible());
     // CSV with ";", the dates alone, February only.
-    auto* rb = d.findChild<QRadioButton*>(QStringLiteral("RBExport4"));
-    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
-    d.CBSeparateur->setCurrentIndex(1);
-    for (int i = 0; i < d.CLBColonnes->count(); ++i)
-        if (d.CLBColonnes->item(i)->text() != QStringLiteral("Date"))
-            d.CLBColonnes->item(i)->setCheckState(Qt::Unchecked);
-    d.SpinAnnee->setValue(2011);
-    d.CBMoisDeb->setCurrentIndex(1);
-    d.CBMoisFin->setCurrentIndex(1);
+    ClickRadio(d, 4);
+    QVERIFY(TabTo(d.CBSeparateur));
+    Key(Qt::Key_Down);
+    QCOMPARE(d.Separator(), QStringLiteral(";"));
+    CheckOnly(d, {QStringLiteral("Date")});
+    ChooseMonths(d, 2011, QStringLiteral("F"));
+    QCOMPARE(d.CB_MoisD->currentIndex(), 1);
+    QCOMPARE(d.CB_MoisF->currentIndex(), 1);
+    QVERIFY(TabTo(d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))));
+    Key(Qt::Key_Space);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
     const QString file = s.Env.Root() + QStringLiteral("periode.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    QFile csv(file);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(csv.readAll()), QStringLiteral("Date\r\n04/02/2011\r\n"));
+    QCOMPARE(ReadFile(file), QStringLiteral("Date\r\n04/02/2011\r\n"));
+}
+
+void TestExportDialog::amountsInTheLocalCurrency_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("euros") << false;
+    QTest::newRow("francs") << true;
+}
+
+// "Montants en ..." converts the amounts of the period at the account's rate.
+void TestExportDialog::amountsInTheLocalCurrency()
+{
+    QFETCH(bool, local);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 1, 1), {{QDate(2011, 3, 4), 100, true, QStringLiteral("Salaire"), QStringLiteral("Mars"), QString()}});
+    TFrameSaisie* f = s.Open("devise");
+    QVERIFY(f);
+    SetTauxChange(6.55957);
+    TFormExportDialog d(s.Store, s.Form.get());
+    d.SetSymbole(QStringLiteral("Franc"), QStringLiteral("F"));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.CB_Euro->text(), QStringLiteral("Montants en Franc"));
+    if (local) {
+        QTest::mouseClick(d.CB_Euro, Qt::LeftButton, {}, QPoint(6, d.CB_Euro->height() / 2));
+        QVERIFY(d.CB_Euro->isChecked());
+    }
+    ClickRadio(d, 4);
+    CheckOnly(d, {QStringLiteral("Date"), QStringLiteral("Crédit")});
+    ChooseMonths(d, 2011, QStringLiteral("Mars"));
+    const QString file = s.Env.Root() + QStringLiteral("devise.csv");
+    s.Env.Prompt.Answer(file);
+    QCOMPARE(d.Exporter(1), TExportResult::Done);
+    const QString amount = local ? AmountNumber(Eur(100).ToLocal(6.55957)) : QStringLiteral("100");
+    QCOMPARE(ReadFile(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
+}
+
+namespace {
+// Rows that take their time, as a big account on a slow disk would.
+class TSlowSource : public TExportSource {
+public:
+    int ColumnCount() const override { return 1; }
+    QString Title(int) const override { return QStringLiteral("Libellé"); }
+    TExportKind Kind(int) const override { return TExportKind::Text; }
+    int RowCount() const override { return 100000; }
+    TExportCell Cell(int row, int) const override
+    {
+        if (row % 256 == 0)
+            QThread::msleep(20);
+        return TExportCell::OfText(QStringLiteral("ligne"));
+    }
+};
+} // namespace
+
+void TestExportDialog::longExportShowsProgressAndCancels()
+{
+    TTestEnv env;
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TdtmExport exporter(&window);
+    const QString file = env.Root() + QStringLiteral("long.csv");
+    env.Prompt.Answer(file);
+    QString title, label;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible() || progress->value() <= 0)
+                continue;
+            title = progress->windowTitle();
+            label = progress->labelText();
+            watch.stop();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    watch.start(50);
+    TSlowSource source;
+    QCOMPARE(exporter.Export(int(TExportFormat::Csv), source), TExportResult::Cancelled);
+    QCOMPARE(title, QStringLiteral("Exportation vers un fichier texte"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Export en cours \\.\\.\\. \\(\\d+% terminé\\)$")).match(label).hasMatch(),
+             qPrintable(label));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("long")), QStringList());
+}
+
+void TestExportDialog::schedulePreviewExports_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QByteArray>("start"); // what the file begins with
+    QTest::newRow("word") << 0 << QByteArray("PK");
+    QTest::newRow("excel") << 1 << QByteArray("PK");
+    QTest::newRow("html") << 2 << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("xml") << 3 << QByteArray("<?xml");
+    QTest::newRow("csv") << 4 << QByteArray("Date\t");
+    QTest::newRow("clipboard") << 5 << QByteArray();
+}
+
+// The next month's forecast: a right click on its grid offers the export
+// items, which write its rows.
+void TestExportDialog::schedulePreviewExports()
+{
+    QFETCH(int, tag);
+    QFETCH(QByteArray, start);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1), {{QDate(2011, 3, 4), 25, false, QStringLiteral("Loisirs"), KLabel, QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("previsionnel");
+    QVERIFY(f);
+    // A monthly schedule made from the operation: it falls due in April.
+    s.Env.Prompt.Answer(QStringLiteral("1"));
+    PopupItem(f, f->DS_Mois->rowCount() - 1, f->PMI_Echeance);
+    QVERIFY(f->ButtonEcheance->isEnabled());
+
+    const QString file = s.Env.Root() + QStringLiteral("prevision");
+    if (tag != 5)
+        s.Env.Prompt.Answer(file);
+    QApplication::clipboard()->clear();
+    bool seen = false;
+    QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonEcheance, Qt::LeftButton); },
+                        [&](QWidget* w) {
+                            auto* form = qobject_cast<TFormEcheancierMois*>(w);
+                            QVERIFY(form);
+                            QCOMPARE(form->DS_Compil->rowCount(), 1);
+                            const QRect r = form->Grid->visualRect(form->DS_Compil->index(0, 2));
+                            QContextMenuEvent ev(QContextMenuEvent::Mouse, r.center(),
+                                                 form->Grid->viewport()->mapToGlobal(r.center()));
+                            QApplication::sendEvent(form->Grid->viewport(), &ev);
+                            QMenu* menu = form->FdtmExport->GetPopupMenu();
+                            QTRY_VERIFY(menu->isVisible());
+                            QAction* item = menu->actions().value(tag);
+                            QVERIFY(item);
+                            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                            QTRY_VERIFY(!menu->isVisible());
+                            seen = true;
+                            QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                        }));
+    QVERIFY(seen);
+    if (tag == 5) {
+        QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\"Dîner; \"\"chez\"\" <Léa> & 🍷\"")));
+        return;
+    }
+    QFile out(file + QLatin1Char('.') + ExportExtension(TExportFormat(tag)));
+    QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(out.fileName()));
+    const QByteArray data = out.readAll();
+    QVERIFY(data.startsWith(start));
+    if (tag >= 2) // the text formats hold the label, escaped as each needs
+        QVERIFY(data.contains("D\xc3\xaener"));
 }
 
 QTEST_MAIN(TestExportDialog)

@@ -1,69 +1,268 @@
-// The word-processor document: one table, amounts right-aligned as shown,
-// written as OpenDocument text.
+// The word-processor document: one table in a landscape OpenDocument text,
+// amounts right-aligned as shown. The table is streamed into the zip row by
+// row: a text document built in memory first would take about a gigabyte
+// and many seconds for a ten-year account.
 #include "unExportWriters.h"
+#include "unRoutine.h"
 
-#include <QBuffer>
-#include <QSaveFile>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
+#include <QFile>
+#include <QIODevice>
+#include <QXmlStreamWriter>
+#include <zip.h>
+
+namespace {
+
+const QString KOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString KStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString KText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString KTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString KFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString KManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+
+// The open member of the zip, as a device for the XML writer. The writer
+// sends many tiny pieces: they are gathered before going to the zip.
+class TZipMember : public QIODevice {
+public:
+    explicit TZipMember(zipFile zip) : FZip(zip) { open(QIODevice::WriteOnly); }
+    bool Failed() const { return FFailed; }
+    bool Flush()
+    {
+        if (!FFailed && !FBuffer.isEmpty() && zipWriteInFileInZip(FZip, FBuffer.constData(), unsigned(FBuffer.size())) != ZIP_OK)
+            FFailed = true;
+        FBuffer.resize(0); // keeps its room
+        return !FFailed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (FFailed)
+            return -1;
+        FBuffer.append(data, len);
+        if (FBuffer.size() >= (1 << 16) && !Flush())
+            return -1;
+        return len;
+    }
+
+private:
+    zipFile FZip;
+    QByteArray FBuffer;
+    bool FFailed = false;
+};
+
+bool OpenMember(zipFile zip, const char* name, bool stored)
+{
+    zip_fileinfo info = {};
+    const QDateTime now = Now();
+    info.tmz_date.tm_year = uInt(now.date().year());
+    info.tmz_date.tm_mon = uInt(now.date().month() - 1);
+    info.tmz_date.tm_mday = uInt(now.date().day());
+    info.tmz_date.tm_hour = uInt(now.time().hour());
+    info.tmz_date.tm_min = uInt(now.time().minute());
+    info.tmz_date.tm_sec = uInt(now.time().second());
+    return zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                               stored ? 0 : Z_BEST_SPEED)
+           == ZIP_OK;
+}
+
+bool WriteMember(zipFile zip, const char* name, const QByteArray& data, bool stored = false)
+{
+    return OpenMember(zip, name, stored) && zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK
+           && zipCloseFileInZip(zip) == ZIP_OK;
+}
+
+QByteArray Manifest()
+{
+    QByteArray out;
+    QXmlStreamWriter x(&out);
+    x.writeStartDocument();
+    x.writeNamespace(KManifest, QStringLiteral("manifest"));
+    x.writeStartElement(KManifest, QStringLiteral("manifest"));
+    x.writeAttribute(KManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+    const char* entries[][2] = {{"/", "application/vnd.oasis.opendocument.text"},
+                                {"content.xml", "text/xml"},
+                                {"styles.xml", "text/xml"}};
+    for (const auto& e : entries) {
+        x.writeEmptyElement(KManifest, QStringLiteral("file-entry"));
+        x.writeAttribute(KManifest, QStringLiteral("full-path"), QLatin1String(e[0]));
+        if (e[0][0] == '/')
+            x.writeAttribute(KManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+        x.writeAttribute(KManifest, QStringLiteral("media-type"), QLatin1String(e[1]));
+    }
+    x.writeEndDocument();
+    return out;
+}
+
+// A landscape A4 page.
+QByteArray Styles()
+{
+    QByteArray out;
+    QXmlStreamWriter x(&out);
+    x.writeStartDocument();
+    x.writeNamespace(KOffice, QStringLiteral("office"));
+    x.writeNamespace(KStyle, QStringLiteral("style"));
+    x.writeNamespace(KFo, QStringLiteral("fo"));
+    x.writeStartElement(KOffice, QStringLiteral("document-styles"));
+    x.writeAttribute(KOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    x.writeStartElement(KOffice, QStringLiteral("automatic-styles"));
+    x.writeStartElement(KStyle, QStringLiteral("page-layout"));
+    x.writeAttribute(KStyle, QStringLiteral("name"), QStringLiteral("Paysage"));
+    x.writeEmptyElement(KStyle, QStringLiteral("page-layout-properties"));
+    x.writeAttribute(KFo, QStringLiteral("page-width"), QStringLiteral("29.7cm"));
+    x.writeAttribute(KFo, QStringLiteral("page-height"), QStringLiteral("21cm"));
+    x.writeAttribute(KStyle, QStringLiteral("print-orientation"), QStringLiteral("landscape"));
+    for (const char* side : {"margin-top", "margin-bottom", "margin-left", "margin-right"})
+        x.writeAttribute(KFo, QLatin1String(side), QStringLiteral("1.5cm"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(KOffice, QStringLiteral("master-styles"));
+    x.writeEmptyElement(KStyle, QStringLiteral("master-page"));
+    x.writeAttribute(KStyle, QStringLiteral("name"), QStringLiteral("Standard"));
+    x.writeAttribute(KStyle, QStringLiteral("page-layout-name"), QStringLiteral("Paysage"));
+    x.writeEndDocument();
+    return out;
+}
+
+void Style(QXmlStreamWriter& x, const QString& name, const QString& family, const QString& properties,
+           const QList<std::pair<QString, QString>>& attributes)
+{
+    x.writeStartElement(KStyle, QStringLiteral("style"));
+    x.writeAttribute(KStyle, QStringLiteral("name"), name);
+    x.writeAttribute(KStyle, QStringLiteral("family"), family);
+    x.writeEmptyElement(KStyle, properties);
+    for (const auto& a : attributes)
+        x.writeAttribute(a.first == QLatin1String("align") ? KTable : KFo, a.first, a.second);
+    x.writeEndElement();
+}
+
+// A paragraph of text; line breaks kept, characters XML cannot hold dropped.
+void Paragraph(QXmlStreamWriter& x, const QString& style, const QString& text)
+{
+    x.writeStartElement(KText, QStringLiteral("p"));
+    if (!style.isEmpty())
+        x.writeAttribute(KText, QStringLiteral("style-name"), style);
+    QString run;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            x.writeCharacters(run);
+            run.clear();
+            x.writeEmptyElement(KText, QStringLiteral("line-break"));
+        } else if ((c.unicode() >= 0x20 || c == QLatin1Char('\t')) && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            run += c;
+        }
+    }
+    x.writeCharacters(run);
+    x.writeEndElement();
+}
+
+void Cell(QXmlStreamWriter& x, const QString& style, const QString& text)
+{
+    x.writeStartElement(KTable, QStringLiteral("table-cell"));
+    x.writeAttribute(KTable, QStringLiteral("style-name"), QStringLiteral("Cellule"));
+    x.writeAttribute(KOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+    Paragraph(x, style, text);
+    x.writeEndElement();
+}
+
+void Head(QXmlStreamWriter& x, const TExportSource& source)
+{
+    x.writeStartDocument();
+    x.writeNamespace(KOffice, QStringLiteral("office"));
+    x.writeNamespace(KStyle, QStringLiteral("style"));
+    x.writeNamespace(KText, QStringLiteral("text"));
+    x.writeNamespace(KTable, QStringLiteral("table"));
+    x.writeNamespace(KFo, QStringLiteral("fo"));
+    x.writeStartElement(KOffice, QStringLiteral("document-content"));
+    x.writeAttribute(KOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    x.writeStartElement(KOffice, QStringLiteral("automatic-styles"));
+    Style(x, QStringLiteral("Tableau"), QStringLiteral("table"), QStringLiteral("table-properties"),
+          {{QStringLiteral("align"), QStringLiteral("margins")}});
+    Style(x, QStringLiteral("Cellule"), QStringLiteral("table-cell"), QStringLiteral("table-cell-properties"),
+          {{QStringLiteral("padding"), QStringLiteral("0.05cm")}, {QStringLiteral("border"), QStringLiteral("0.5pt solid #000000")}});
+    Style(x, QStringLiteral("Titre"), QStringLiteral("paragraph"), QStringLiteral("text-properties"),
+          {{QStringLiteral("font-weight"), QStringLiteral("bold")}});
+    Style(x, QStringLiteral("Nombre"), QStringLiteral("paragraph"), QStringLiteral("paragraph-properties"),
+          {{QStringLiteral("text-align"), QStringLiteral("end")}});
+    x.writeEndElement();
+    x.writeStartElement(KOffice, QStringLiteral("body"));
+    x.writeStartElement(KOffice, QStringLiteral("text"));
+    x.writeStartElement(KTable, QStringLiteral("table"));
+    x.writeAttribute(KTable, QStringLiteral("name"), QStringLiteral("Export"));
+    x.writeAttribute(KTable, QStringLiteral("style-name"), QStringLiteral("Tableau"));
+    x.writeEmptyElement(KTable, QStringLiteral("table-column"));
+    x.writeAttribute(KTable, QStringLiteral("number-columns-repeated"), QString::number(qMax(1, source.ColumnCount())));
+    x.writeStartElement(KTable, QStringLiteral("table-header-rows"));
+    x.writeStartElement(KTable, QStringLiteral("table-row"));
+    for (int c = 0; c < source.ColumnCount(); ++c)
+        Cell(x, QStringLiteral("Titre"), source.Title(c));
+    if (source.ColumnCount() == 0)
+        Cell(x, QString(), QString());
+    x.writeEndElement();
+    x.writeEndElement();
+}
+
+} // namespace
 
 TExportResult WriteOdt(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error)
 {
-    QSaveFile file(fileName);
+    QString temp;
+    if (!ReserveExportTemp(fileName, temp, error))
+        return TExportResult::Failed;
+    zipFile zip = zipOpen(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
     auto fail = [&](const QString& why) {
+        if (zip)
+            zipClose(zip, nullptr);
+        QFile::remove(temp);
         if (error)
-            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, why);
+            *error = ExportWriteError(fileName, why);
         return TExportResult::Failed;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const int total = source.RowCount();
-    const int columns = source.ColumnCount();
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    QTextTableFormat tf;
-    tf.setHeaderRowCount(1);
-    tf.setCellPadding(2);
-    tf.setCellSpacing(0);
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    QTextTable* table = cursor.insertTable(total + 1, qMax(1, columns), tf);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    QTextBlockFormat right;
-    right.setAlignment(Qt::AlignRight);
-    for (int c = 0; c < columns; ++c) {
-        QTextCursor cc = table->cellAt(0, c).firstCursorPosition();
-        cc.insertText(source.Title(c), bold);
-    }
-    for (int r = 0; r < total; ++r) {
-        if (options.Progress && r % 256 == 0 && !options.Progress(r, total)) {
-            file.cancelWriting();
-            return TExportResult::Cancelled;
+    if (!zip)
+        return fail(QStringLiteral("le document ne peut être créé"));
+    // The media type comes first and uncompressed, as readers expect.
+    if (!WriteMember(zip, "mimetype", QByteArrayLiteral("application/vnd.oasis.opendocument.text"), true)
+        || !WriteMember(zip, "META-INF/manifest.xml", Manifest()) || !WriteMember(zip, "styles.xml", Styles())
+        || !OpenMember(zip, "content.xml", false))
+        return fail(QStringLiteral("le document ne peut être écrit"));
+
+    bool cancelled = false;
+    {
+        TZipMember member(zip);
+        QXmlStreamWriter x(&member);
+        Head(x, source);
+        const TShownAmount shown;
+        const int total = source.RowCount();
+        for (int r = 0; r < total && !member.Failed(); ++r) {
+            if (options.Progress && r % 256 == 0 && !options.Progress(r, total)) {
+                cancelled = true;
+                break;
+            }
+            x.writeStartElement(KTable, QStringLiteral("table-row"));
+            for (int c = 0; c < source.ColumnCount(); ++c) {
+                const TExportCell cell = source.Cell(r, c);
+                Cell(x, cell.Kind == TExportKind::Amount ? QStringLiteral("Nombre") : QString(), shown(cell));
+            }
+            if (source.ColumnCount() == 0)
+                Cell(x, QString(), QString());
+            x.writeEndElement();
         }
-        for (int c = 0; c < columns; ++c) {
-            const TExportCell cell = source.Cell(r, c);
-            QTextCursor cc = table->cellAt(r + 1, c).firstCursorPosition();
-            if (cell.Kind == TExportKind::Amount)
-                cc.setBlockFormat(right);
-            cc.insertText(cell.Text);
+        if (!cancelled && options.Progress && !options.Progress(total, total))
+            cancelled = true;
+        x.writeEndDocument();
+        if (!member.Flush() || x.hasError()) {
+            zipCloseFileInZip(zip);
+            return fail(QStringLiteral("le document ne peut être écrit"));
         }
     }
-    if (options.Progress && !options.Progress(total, total)) {
-        file.cancelWriting();
+    const bool closed = zipCloseFileInZip(zip) == ZIP_OK;
+    const bool done = zipClose(zip, nullptr) == ZIP_OK;
+    zip = nullptr;
+    if (cancelled) {
+        QFile::remove(temp);
         return TExportResult::Cancelled;
     }
-    // The zip writer closes its device, which a QSaveFile forbids: the
-    // document is made in memory first.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, "ODF");
-    if (!writer.write(&doc) || file.write(buffer.data()) != buffer.data().size()) {
-        file.cancelWriting();
+    if (!closed || !done)
         return fail(QStringLiteral("le document ne peut être écrit"));
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return TExportResult::Done;
+    return CommitExportTemp(temp, fileName, error);
 }

@@ -14,8 +14,12 @@ TExportCell TExportCell::OfAmount(TMoney amount)
     c.Kind = TExportKind::Amount;
     c.Null = false;
     c.Amount = amount;
-    c.Text = FormatFloat2(amount);
     return c;
+}
+
+QString TExportCell::Shown() const
+{
+    return Kind == TExportKind::Amount && !Null ? FormatFloat2(Amount) : Text;
 }
 
 TExportCell TExportCell::OfDate(const QDate& date)
@@ -24,8 +28,19 @@ TExportCell TExportCell::OfDate(const QDate& date)
     c.Kind = TExportKind::Date;
     c.Null = !date.isValid();
     c.Date = date;
-    if (date.isValid())
-        c.Text = date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (date.isValid()) {
+        // dd/MM/yyyy by hand: the general date formatter costs more than the
+        // rest of a row.
+        const int y = date.year(), m = date.month(), d = date.day();
+        if (y >= 0 && y <= 9999) {
+            const QChar text[10] = {QChar(u'0' + d / 10), QChar(u'0' + d % 10), QChar(u'/'), QChar(u'0' + m / 10), QChar(u'0' + m % 10),
+                                    QChar(u'/'), QChar(u'0' + y / 1000), QChar(u'0' + y / 100 % 10), QChar(u'0' + y / 10 % 10),
+                                    QChar(u'0' + y % 10)};
+            c.Text = QString(text, 10);
+        } else {
+            c.Text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        }
+    }
     return c;
 }
 

@@ -15,9 +15,13 @@ enum class TExportKind { Text, Amount, Date };
 struct TExportCell {
     TExportKind Kind = TExportKind::Text;
     bool Null = true;
-    QString Text; // the value as shown (amounts "1 234,50", dates "05/01/2026")
+    QString Text; // text and dates as shown ("05/01/2026"); empty for amounts
     TMoney Amount;
     QDate Date;
+
+    // The value as shown: amounts "1 234,50" (formatted only when asked, as
+    // most formats write the plain number).
+    QString Shown() const;
 
     static TExportCell OfText(const QString& text);
     static TExportCell OfAmount(TMoney amount);

@@ -3,6 +3,7 @@
 #include "unExportWriters.h"
 
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -23,7 +24,11 @@ public:
     QSaveFile& Device() { return FFile; }
     void Write(const QString& text)
     {
-        FBuffer += text.toUtf8();
+        // Encoded straight into the buffer, without a byte array per line.
+        const qsizetype used = FBuffer.size();
+        FBuffer.resize(used + FEncoder.requiredSpace(text.size()));
+        char* end = FEncoder.appendToBuffer(FBuffer.data() + used, text);
+        FBuffer.resize(end - FBuffer.constData());
         if (FBuffer.size() >= (1 << 16))
             Flush();
     }
@@ -31,7 +36,7 @@ public:
     {
         if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
             FWriteFailed = true;
-        FBuffer.clear();
+        FBuffer.resize(0); // keeps its room
     }
     TExportResult Commit(QString* error)
     {
@@ -50,6 +55,7 @@ private:
         return false;
     }
     QSaveFile FFile;
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
     QByteArray FBuffer;
     bool FWriteFailed = false;
 };
@@ -61,11 +67,26 @@ bool GoOn(const TExportOptions& options, int row, int total)
     return options.Progress(row, total);
 }
 
+// Escaped for HTML text and attributes; a line break is shown as <br>.
+void AppendHtml(QString& out, const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\n': out += QLatin1String("<br>"); break;
+        case '\r': break;
+        default: out += c;
+        }
+    }
+}
+
 QString HtmlEscaped(const QString& text)
 {
-    QString s = text.toHtmlEscaped();
-    s.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    s.remove(QLatin1Char('\r'));
+    QString s;
+    AppendHtml(s, text);
     return s;
 }
 
@@ -75,6 +96,35 @@ QString PlainValue(const TExportCell& cell)
     if (cell.Null)
         return QString();
     return cell.Kind == TExportKind::Amount ? AmountNumber(cell.Amount) : cell.Text;
+}
+
+// One line of delimited text (without its end), into a reused buffer.
+void DelimitedLine(QString& line, const TExportSource& source, int row, const QString& sep)
+{
+    line.clear();
+    for (int c = 0; c < source.ColumnCount(); ++c) {
+        if (c > 0)
+            line += sep;
+        const TExportCell cell = source.Cell(row, c);
+        if (cell.Null)
+            continue;
+        if (cell.Kind == TExportKind::Amount)
+            line += AmountNumber(cell.Amount);
+        else
+            AppendCsvField(line, cell.Kind == TExportKind::Text ? CsvText(cell.Text) : cell.Text, sep);
+    }
+    line += QStringLiteral("\r\n");
+}
+
+QString DelimitedHeader(const TExportSource& source, const QString& sep)
+{
+    QString line;
+    for (int c = 0; c < source.ColumnCount(); ++c) {
+        if (c > 0)
+            line += sep;
+        AppendCsvField(line, source.Title(c), sep);
+    }
+    return line + QStringLiteral("\r\n");
 }
 
 // XML 1.0 cannot hold most control characters, even escaped.
@@ -89,15 +139,18 @@ QString XmlSafe(const QString& text)
     return s;
 }
 
-QString TableHtml(const TExportSource& source, int row)
+// One table row, into a reused buffer.
+void TableHtml(QString& line, const TExportSource& source, int row, const TShownAmount& shown)
 {
-    QString line = QStringLiteral("<tr>");
+    line.clear();
+    line += QLatin1String("<tr>");
     for (int c = 0; c < source.ColumnCount(); ++c) {
         const TExportCell cell = source.Cell(row, c);
-        line += cell.Kind == TExportKind::Amount ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-        line += HtmlEscaped(cell.Text) + QStringLiteral("</td>");
+        line += cell.Kind == TExportKind::Amount ? QLatin1String("<td class=\"n\">") : QLatin1String("<td>");
+        AppendHtml(line, shown(cell));
+        line += QLatin1String("</td>");
     }
-    return line + QStringLiteral("</tr>\n");
+    line += QLatin1String("</tr>\n");
 }
 
 QString HeaderHtml(const TExportSource& source)
@@ -112,19 +165,14 @@ QString HeaderHtml(const TExportSource& source)
 
 QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress)
 {
-    QString text;
-    QStringList values;
-    for (int c = 0; c < source.ColumnCount(); ++c)
-        values << CsvField(source.Title(c), separator);
-    text += values.join(separator) + QStringLiteral("\r\n");
+    QString text = DelimitedHeader(source, separator);
+    QString line;
     const int total = source.RowCount();
     for (int r = 0; r < total; ++r) {
         if (progress && r % KStep == 0 && !progress(r, total))
             return QString();
-        values.clear();
-        for (int c = 0; c < source.ColumnCount(); ++c)
-            values << CsvField(PlainValue(source.Cell(r, c)), separator);
-        text += values.join(separator) + QStringLiteral("\r\n");
+        DelimitedLine(line, source, r, separator);
+        text += line;
     }
     return text;
 }
@@ -132,8 +180,12 @@ QString ExportDelimitedText(const TExportSource& source, const QString& separato
 QString ExportHtmlFragment(const TExportSource& source)
 {
     QString html = QStringLiteral("<table>\n") + HeaderHtml(source);
-    for (int r = 0; r < source.RowCount(); ++r)
-        html += TableHtml(source, r);
+    const TShownAmount shown;
+    QString line;
+    for (int r = 0; r < source.RowCount(); ++r) {
+        TableHtml(line, source, r, shown);
+        html += line;
+    }
     return html + QStringLiteral("</table>\n");
 }
 
@@ -143,20 +195,16 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
     if (!out.Open(error))
         return TExportResult::Failed;
     const QString sep = options.Separator.isEmpty() ? QStringLiteral("\t") : options.Separator;
-    QStringList values;
-    for (int c = 0; c < source.ColumnCount(); ++c)
-        values << CsvField(source.Title(c), sep);
-    out.Write(values.join(sep) + QStringLiteral("\r\n"));
+    out.Write(DelimitedHeader(source, sep));
+    QString line;
     const int total = source.RowCount();
     for (int r = 0; r < total; ++r) {
         if (!GoOn(options, r, total)) {
             out.Cancel();
             return TExportResult::Cancelled;
         }
-        values.clear();
-        for (int c = 0; c < source.ColumnCount(); ++c)
-            values << CsvField(PlainValue(source.Cell(r, c)), sep);
-        out.Write(values.join(sep) + QStringLiteral("\r\n"));
+        DelimitedLine(line, source, r, sep);
+        out.Write(line);
     }
     if (options.Progress && !options.Progress(total, total)) {
         out.Cancel();
@@ -178,13 +226,16 @@ TExportResult WriteHtml(const TExportSource& source, const QString& fileName, co
                                "td.n { text-align: right; white-space: nowrap; }\n"
                                "</style>\n</head><body>\n<table>\n"));
     out.Write(HeaderHtml(source));
+    const TShownAmount shown;
+    QString line;
     const int total = source.RowCount();
     for (int r = 0; r < total; ++r) {
         if (!GoOn(options, r, total)) {
             out.Cancel();
             return TExportResult::Cancelled;
         }
-        out.Write(TableHtml(source, r));
+        TableHtml(line, source, r, shown);
+        out.Write(line);
     }
     out.Write(QStringLiteral("</table>\n</body></html>\n"));
     if (options.Progress && !options.Progress(total, total)) {

@@ -103,28 +103,124 @@ QString XmlColumnName(const QString& title)
     return name;
 }
 
+void AppendCsvField(QString& line, const QString& value, const QString& separator)
+{
+    bool quote = !separator.isEmpty() && separator.size() > 1 && value.contains(separator);
+    const QChar sep = separator.size() == 1 ? separator.front() : QChar();
+    for (QChar c : value) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || (c == sep && !sep.isNull())) {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        line += value;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (QChar c : value) {
+        if (c == QLatin1Char('"'))
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
 QString CsvField(const QString& value, const QString& separator)
 {
-    const bool quote = (!separator.isEmpty() && value.contains(separator)) || value.contains(QLatin1Char('"'))
-                       || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
-    if (!quote)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+    QString line;
+    AppendCsvField(line, value, separator);
+    return line;
+}
+
+QString CsvText(const QString& text)
+{
+    if (text.size() < 2)
+        return text;
+    const QChar first = text.front();
+    if (first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+        return QLatin1Char('\'') + text;
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('@'))
+        return text;
+    if (first != QLatin1Char('=') && first != QLatin1Char('@')) {
+        // A signed number ("-12", "+3,50") is no formula.
+        bool number = true;
+        for (qsizetype i = 1; i < text.size() && number; ++i)
+            number = text[i].isDigit() || text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.') || text[i] == QLatin1Char(' ');
+        if (number && text[1].isDigit())
+            return text;
+    }
+    return QLatin1Char('\'') + text;
 }
 
 QString AmountNumber(TMoney amount)
 {
     const qint64 units = amount.Units();
-    const qint64 a = units < 0 ? -units : units;
-    QString s = QString::number(a / TMoney::Scale);
-    qint64 frac = a % TMoney::Scale;
+    quint64 a = units < 0 ? quint64(-(units + 1)) + 1 : quint64(units);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    quint64 frac = a % quint64(TMoney::Scale);
+    a /= quint64(TMoney::Scale);
     if (frac != 0) {
-        QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
-        while (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        s += QLatin1Char('.') + f;
+        int digits = 4; // ten-thousandths
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = '.';
     }
-    return units < 0 ? QLatin1Char('-') + s : s;
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (units < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
+TShownAmount::TShownAmount()
+{
+    const QLocale locale;
+    FDecimal = locale.decimalPoint();
+    FGroup = locale.groupSeparator();
+    FMinus = locale.negativeSign();
+    FFast = true;
+    for (qint64 cents : {0LL, 5LL, -5LL, 123456LL, -100000LL, 123456789012LL, -99999999LL})
+        if (Fast(TMoney::FromCents(cents)) != FormatFloat2(TMoney::FromCents(cents)))
+            FFast = false;
+}
+
+QString TShownAmount::Fast(TMoney amount) const
+{
+    const qint64 cents = amount.Cents();
+    quint64 a = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    const int frac = int(a % 100);
+    a /= 100;
+    QString digits = QString::number(a);
+    QString s;
+    s.reserve(digits.size() + digits.size() / 3 * FGroup.size() + 4 + FMinus.size());
+    if (cents < 0)
+        s += FMinus;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            s += FGroup;
+        s += digits[i];
+    }
+    s += FDecimal;
+    s += QChar(u'0' + frac / 10);
+    s += QChar(u'0' + frac % 10);
+    return s;
+}
+
+QString TShownAmount::operator()(TMoney amount) const { return FFast ? Fast(amount) : FormatFloat2(amount); }
+
+QString TShownAmount::operator()(const TExportCell& cell) const
+{
+    return cell.Kind == TExportKind::Amount && !cell.Null ? (*this)(cell.Amount) : cell.Text;
 }

@@ -44,13 +44,41 @@ QString XmlColumnName(const QString& title);
 // One delimited value, quoted (quotes doubled) when it holds the separator,
 // a quote or a line break.
 QString CsvField(const QString& value, const QString& separator);
+void AppendCsvField(QString& line, const QString& value, const QString& separator);
+// A text cell of delimited text made harmless for spreadsheets, which would
+// run a value starting with "=", "+", "-" or "@" as a formula: such a value
+// gets a leading apostrophe (a spreadsheet's "this is text" mark). Signed
+// numbers and one-character values ("+", "-") stay as they are.
+QString CsvText(const QString& text);
 // Amounts in machine form: "-1234.5" style with a point, no grouping.
 QString AmountNumber(TMoney amount);
+
+// Amounts as shown (FormatFloat2) for long exports: the locale's marks are
+// read once instead of once per amount. Falls back to FormatFloat2 if the
+// locale groups digits otherwise than by three.
+class TShownAmount {
+public:
+    TShownAmount();
+    QString operator()(TMoney amount) const;
+    QString operator()(const TExportCell& cell) const;
+
+private:
+    QString Fast(TMoney amount) const;
+    QString FDecimal, FGroup, FMinus;
+    bool FFast = false;
+};
 
 // The clipboard's texts: delimited lines (header first) and an HTML table.
 // Empty when the progress callback stopped.
 QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress = {});
 QString ExportHtmlFragment(const TExportSource& source);
+
+// "Impossible d'écrire le fichier NAME : WHY".
+QString ExportWriteError(const QString& fileName, const QString& why);
+// A temporary file beside the target (for writers that want a file name),
+// then renamed over the target once complete.
+bool ReserveExportTemp(const QString& target, QString& temp, QString* error);
+TExportResult CommitExportTemp(const QString& temp, const QString& target, QString* error);
 
 // Writers per format (used by WriteExport).
 TExportResult WriteDelimited(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error);

@@ -3,25 +3,12 @@
 // target, renamed over it once the workbook is closed.
 #include "unExportWriters.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
 
 QString Reason(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
-
-bool Fail(QString* error, const QString& fileName, const QString& why)
-{
-    if (error)
-        *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, why);
-    return false;
-}
 
 // Excel refuses longer strings.
 QByteArray CellText(const QString& text) { return text.left(32767).toUtf8(); }
@@ -30,24 +17,17 @@ QByteArray CellText(const QString& text) { return text.left(32767).toUtf8(); }
 
 TExportResult WriteXlsx(const TExportSource& source, const QString& fileName, const TExportOptions& options, QString* error)
 {
-    const QFileInfo target(fileName);
     QString temp;
-    {
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) {
-            Fail(error, fileName, reserve.errorString());
-            return TExportResult::Failed;
-        }
-        temp = reserve.fileName();
-    }
+    if (!ReserveExportTemp(fileName, temp, error))
+        return TExportResult::Failed;
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook_options wo = {};
     wo.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &wo);
     if (!book) {
         QFile::remove(temp);
-        Fail(error, fileName, QStringLiteral("le classeur ne peut être créé"));
+        if (error)
+            *error = ExportWriteError(fileName, QStringLiteral("le classeur ne peut être créé"));
         return TExportResult::Failed;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Export");
@@ -111,16 +91,9 @@ TExportResult WriteXlsx(const TExportSource& source, const QString& fileName, co
         failure = closed;
     if (failure != LXW_NO_ERROR) {
         QFile::remove(temp);
-        Fail(error, fileName, Reason(failure));
+        if (error)
+            *error = ExportWriteError(fileName, Reason(failure));
         return TExportResult::Failed;
     }
-    // rename() replaces the target in one step.
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
-        Fail(error, fileName, QString::fromLocal8Bit(std::strerror(errno)));
-        return TExportResult::Failed;
-    }
-    QFile(target.absoluteFilePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                    | QFileDevice::ReadOther);
-    return TExportResult::Done;
+    return CommitExportTemp(temp, fileName, error);
 }

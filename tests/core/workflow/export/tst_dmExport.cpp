@@ -116,6 +116,10 @@ private slots:
     void cancelledOrFailedLeavesTargetAlone_data();
     void cancelledOrFailedLeavesTargetAlone();
     void clipboardTexts();
+    void formulaLookingLabels_data();
+    void formulaLookingLabels();
+    void shownAmountsAsFormatFloat2_data();
+    void shownAmountsAsFormatFloat2();
 };
 
 void TestExport::csv_data()
@@ -285,6 +289,18 @@ void TestExport::odt()
     const QString file = env.Root() + QStringLiteral("out.odt");
     QCOMPARE(WriteExport(TExportFormat::Word, source, file, {}), TExportResult::Done);
     QCOMPARE(Unzip(file, QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
+    {
+        // Readers find the media type as the first member, stored as is.
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-Zv"), file});
+        QVERIFY(p.waitForFinished(30000));
+        const QString listing = QString::fromUtf8(p.readAllStandardOutput());
+        const qsizetype first = listing.indexOf(QStringLiteral("Central directory entry #1:"));
+        QVERIFY(first >= 0);
+        const QString entry = listing.mid(first, listing.indexOf(QStringLiteral("Central directory entry #2:")) - first);
+        QVERIFY2(entry.contains(QStringLiteral("mimetype")), qPrintable(entry));
+        QVERIFY2(entry.contains(QStringLiteral("compression method:                             none (stored)")), qPrintable(entry));
+    }
     const QByteArray content = Unzip(file, QStringLiteral("content.xml"));
     QXmlStreamReader r(content);
     QString text;
@@ -343,11 +359,16 @@ void TestExport::cancelledOrFailedLeavesTargetAlone()
     QCOMPARE(old.readAll(), QByteArray("ancien"));
     old.close();
     QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
-    // An unwritable target: a French message, nothing written.
-    QString error;
-    QCOMPARE(WriteExport(TExportFormat(format), source, env.Root() + QStringLiteral("absent/x"), {}, &error),
-             TExportResult::Failed);
-    QVERIFY(error.startsWith(QStringLiteral("Impossible d'écrire")));
+    // Unwritable targets: a missing folder, a name that is a folder. A
+    // French message, and nothing left behind.
+    QVERIFY(QDir(env.Root()).mkdir(QStringLiteral("dossier")));
+    for (const QString& target : {env.Root() + QStringLiteral("absent/x"), env.Root() + QStringLiteral("dossier")}) {
+        QString error;
+        QCOMPARE(WriteExport(TExportFormat(format), source, target, {}, &error), TExportResult::Failed);
+        QVERIFY2(error.startsWith(QStringLiteral("Impossible d'écrire le fichier ")), qPrintable(error));
+        QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QVERIFY(QDir(env.Root() + QStringLiteral("dossier")).isEmpty());
+    }
 }
 
 void TestExport::clipboardTexts()
@@ -360,6 +381,77 @@ void TestExport::clipboardTexts()
     const QString html = ExportHtmlFragment(source);
     QVERIFY(html.contains(QStringLiteral("&lt;script&gt;")));
     QVERIFY(!html.contains(QStringLiteral("<script>")));
+}
+
+void TestExport::formulaLookingLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("csv"); // the cell read back from delimited text
+    QTest::newRow("equals") << QStringLiteral("=1+2") << QStringLiteral("'=1+2");
+    QTest::newRow("command") << QStringLiteral("=cmd|' /C calc'!A0") << QStringLiteral("'=cmd|' /C calc'!A0");
+    QTest::newRow("at") << QStringLiteral("@SOMME(A1:A9)") << QStringLiteral("'@SOMME(A1:A9)");
+    QTest::newRow("plus word") << QStringLiteral("+HYPERLIEN(\"x\")") << QStringLiteral("'+HYPERLIEN(\"x\")");
+    QTest::newRow("minus word") << QStringLiteral("-50% soldes") << QStringLiteral("'-50% soldes");
+    QTest::newRow("leading tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+    QTest::newRow("phone") << QStringLiteral("+33 6 12 34 56 78") << QStringLiteral("+33 6 12 34 56 78");
+    QTest::newRow("signed number") << QStringLiteral("-12,50") << QStringLiteral("-12,50");
+    QTest::newRow("sign alone") << QStringLiteral("-") << QStringLiteral("-");
+    QTest::newRow("plus alone") << QStringLiteral("+") << QStringLiteral("+");
+    QTest::newRow("inside") << QStringLiteral("a=b+c") << QStringLiteral("a=b+c");
+}
+
+// Delimited text is opened by spreadsheets, which run "=..." as a formula:
+// such labels get the apostrophe that marks text. The typed formats keep them.
+void TestExport::formulaLookingLabels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, csv);
+    TTestEnv env;
+    TListExportSource source;
+    source.AddColumn(QStringLiteral("Libellé"), TExportKind::Text);
+    source.AddColumn(QStringLiteral("Montant"), TExportKind::Amount);
+    source.AddRow({TExportCell::OfText(label), TExportCell::OfAmount(Eur(-12.5))});
+    const QString file = env.Root() + QStringLiteral("f.csv");
+    TExportOptions o;
+    o.Separator = QStringLiteral(";");
+    QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(f.readAll()), QLatin1Char(';'));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12.5")})); // amounts stay numbers
+    QCOMPARE(ParseCsv(ExportDelimitedText(source, QStringLiteral("\t")), QLatin1Char('\t')).value(1).value(0), csv);
+
+    // The spreadsheet holds it as a string cell, never a formula.
+    const QString xlsx = env.Root() + QStringLiteral("f.xlsx");
+    QCOMPARE(WriteExport(TExportFormat::Excel, source, xlsx, {}), TExportResult::Done);
+    const QByteArray sheet = Unzip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(!sheet.contains("<f>"));
+    QXmlStreamReader r(sheet);
+    QString a2;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("c")
+            && r.attributes().value(QStringLiteral("r")) == QLatin1String("A2"))
+            a2 = r.readElementText(QXmlStreamReader::IncludeChildElements);
+    const QByteArray shared = Unzip(xlsx, QStringLiteral("xl/sharedStrings.xml"));
+    QVERIFY(a2 == label || shared.contains(label.toHtmlEscaped().toUtf8()) || shared.contains(label.toUtf8()));
+}
+
+void TestExport::shownAmountsAsFormatFloat2_data()
+{
+    QTest::addColumn<qint64>("cents");
+    for (qint64 c : {0LL, 1LL, -1LL, 99LL, 100LL, -100LL, 99999LL, 100000LL, -123456LL, 100000000LL, 123456789012345LL,
+                     -999999999999LL})
+        QTest::newRow(qPrintable(QString::number(c))) << c;
+}
+
+// The long-export formatter writes exactly what the grids show.
+void TestExport::shownAmountsAsFormatFloat2()
+{
+    QFETCH(qint64, cents);
+    TTestEnv env;
+    const TShownAmount shown;
+    QCOMPARE(shown(TMoney::FromCents(cents)), FormatFloat2(TMoney::FromCents(cents)));
 }
 
 QTEST_MAIN(TestExport)
