@@ -26,12 +26,17 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "TPrompt.h"
 #include "unGlobals.h"
 
 namespace {
+
+QString DisplayFile() { return DirAppli + QStringLiteral("Display.ini"); }
+const QString KGeometry = QStringLiteral("Pointage/Geometry");
+const QString KConfirmation = QStringLiteral("Pointage/Confirmation");
 
 // The statement-operation dialog: date and category of an operation to add.
 bool SelectRubrique(QWidget* parent, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
@@ -191,6 +196,10 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     connect(ButtonQuitter, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this); });
     EditNDepense->Edit()->setFocus();
+
+    QSettings settings(DisplayFile(), QSettings::IniFormat);
+    restoreGeometry(settings.value(KGeometry).toByteArray());
+    cbConfirmation->setChecked(settings.value(KConfirmation, false).toBool());
 }
 
 TFormPointage::~TFormPointage() = default;
@@ -293,6 +302,12 @@ void TFormPointage::done(int r)
         FClosed = true;
         FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
         FPointage->Fermer();
+    }
+    if (!FPlacementSaved) {
+        FPlacementSaved = true;
+        QSettings settings(DisplayFile(), QSettings::IniFormat);
+        settings.setValue(KGeometry, saveGeometry());
+        settings.setValue(KConfirmation, cbConfirmation->isChecked());
     }
     QDialog::done(r);
 }

@@ -402,6 +402,7 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
         }
         if (anyNumber) {
             const int n = releve.GetListNodeCarte();
+            int nbCarte = 0;
             for (int i = 0; i < n; ++i) {
                 releve.SetIDCurrentCarte(i);
                 const QString num = releve.CarteNumber();
@@ -419,9 +420,14 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
                 if (!match)
                     continue;
                 ++nbReleve;
+                ++nbCarte;
                 if (PointeReleve(releve, false) == TCheckAnswer::Terminer)
                     break;
             }
+            // Card statements that belong to none of the cards: say so
+            // rather than end the analysis in silence.
+            if (n > 0 && nbCarte == 0)
+                Prompt().Information(QStringLiteral("Aucune carte à pointer n'a été trouvée."));
         }
     }
     RestoreMainFilter();
