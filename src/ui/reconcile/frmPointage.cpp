@@ -145,6 +145,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     edReleve = new QLineEdit(this);
     edReleve->setObjectName(QStringLiteral("edReleve"));
+    edReleve->setPlaceholderText(QStringLiteral("Fichier relevé (OFX, QIF)"));
     ButtonReleve = new QPushButton(QStringLiteral("..."), this);
     ButtonReleve->setObjectName(QStringLiteral("ButtonReleve"));
     ButtonReleve->setAutoDefault(false);
