@@ -145,11 +145,8 @@ void TOfxTree::LoadFromOfx(const QString& text)
 
 TOfxNode* TOfxTree::Add(TOfxNode* parent, const QString& name, const QString& text)
 {
-    FNodes.emplace_back();
+    FNodes.push_back({name, text, {}, parent});
     TOfxNode* node = &FNodes.back();
-    node->Name = name;
-    node->Text = text;
-    node->Parent = parent;
     if (parent)
         parent->Children.append(node);
     else if (!FRoot)

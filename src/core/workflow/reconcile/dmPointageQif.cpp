@@ -79,9 +79,8 @@ TQifDate SplitDate(QStringView value)
 
 // "yyyyMMdd", or an empty text when the value names no date. Day/month
 // order is decided for the whole file (dayFirst).
-QString QifDateText(QStringView value, bool dayFirst)
+QString QifDateText(const TQifDate& d, bool dayFirst)
 {
-    const TQifDate d = SplitDate(value);
     int y = 0, m = 0, day = 0;
     if (d.Count == 1 && d.Len[0] == 8) {
         y = d.F[0] / 10000;
@@ -138,7 +137,7 @@ struct TQifReader {
     // Posting dates are written once the whole file is known.
     struct TSlot {
         TOfxNode* Node;
-        QStringView Value;
+        TQifDate Value;
     };
     QList<TSlot> Dates;
 
@@ -183,7 +182,7 @@ struct TQifReader {
                 amount[comma] = QLatin1Char('.');
         }
         Tree.Add(op, sTRNTYPE, Amount.contains(QLatin1Char('-')) ? sDEBIT : sCREDIT);
-        Dates.append({Tree.Add(op, sDTPOSTED), Date});
+        Dates.append({Tree.Add(op, sDTPOSTED), SplitDate(Date)});
         Tree.Add(op, sTRNAMT, amount);
         Tree.Add(op, sNAME, Payee.toString());
         Tree.Add(op, sMEMO, Memo.toString());
@@ -255,7 +254,7 @@ struct TQifReader {
     {
         bool dayFirstSeen = false, monthFirstSeen = false;
         for (const TSlot& s : Dates) {
-            const TQifDate d = SplitDate(s.Value);
+            const TQifDate& d = s.Value;
             if (d.Count != 3 || d.Len[0] == 4)
                 continue;
             if (d.F[0] > 12)
