@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int n = dm.GetListOperation(compte);
         for (int i = 0; i < n; ++i) {
             const TOperation op = dm.GetOperation(i);
-            if (!op.DateOp.isValid() || op.Montant < 0)
+            if (!op.DateOp.isValid() || op.Montant.IsNegative())
                 __builtin_trap(); // a listed operation always has a date and an amount
         }
     }

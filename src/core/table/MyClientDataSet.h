@@ -350,6 +350,11 @@ public:
     void AddIndexOnField(const QStringList& fields);
     void AddIndexTable(const QString& masterField);
     void ClearIndexDataSet();
+    // Records whose leading key fields of a named index lie between `low` and
+    // `high` (one value per leading field, both ends included, in the
+    // index's own direction), in index order and whatever the filter: a
+    // binary search instead of a walk of the table. Raises on an unknown index.
+    std::vector<const TDataRecord*> IndexRange(const QString& name, const QVariantList& low, const QVariantList& high) const;
 
     // --- Filter. ---
     QString Filter() const { return FFilter; }

@@ -414,3 +414,29 @@ void TMyClientDataSet::ClearIndexDataSet()
     InvalidateView();
     Close();
 }
+
+std::vector<const TDataRecord*> TMyClientDataSet::IndexRange(const QString& name, const QVariantList& low, const QVariantList& high) const
+{
+    RequireActive();
+    TDataSetIndex* ix = FindIndex(name);
+    if (!ix)
+        throw EDataSetError(QStringLiteral("Index '%1' non trouvé").arg(name));
+    if (!ix->Built)
+        BuildIndex(*ix);
+    // Record against a key prefix, in the index's direction.
+    const auto compare = [this, ix](const TDataRecord* r, const QVariantList& key) {
+        const size_t n = std::min(size_t(key.size()), ix->Parts.size());
+        for (size_t i = 0; i < n; ++i) {
+            const TIndexKeyPart& p = ix->Parts[i];
+            const QVariant k = CoerceValue(key[qsizetype(i)], FFieldDefs[p.Field]);
+            const int c = CompareFieldValues(RecordValue(r, p.Field), k, p.Type, p.CaseIns);
+            if (c != 0)
+                return p.Desc ? -c : c;
+        }
+        return 0;
+    };
+    const auto& order = ix->Order;
+    const auto from = std::partition_point(order.begin(), order.end(), [&](const TDataRecord* r) { return compare(r, low) < 0; });
+    const auto to = std::partition_point(from, order.end(), [&](const TDataRecord* r) { return compare(r, high) <= 0; });
+    return {from, to};
+}

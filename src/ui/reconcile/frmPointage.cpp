@@ -27,12 +27,17 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "TPrompt.h"
 #include "unGlobals.h"
 
 namespace {
+
+QString DisplayFile() { return DirAppli + QStringLiteral("Display.ini"); }
+const QString KGeometry = QStringLiteral("Pointage/Geometry");
+const QString KConfirmation = QStringLiteral("Pointage/Confirmation");
 
 // The statement-operation dialog: date and category of an operation to add.
 bool SelectRubrique(QWidget* parent, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
@@ -124,6 +129,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     edReleve = new QLineEdit(this);
     edReleve->setObjectName(QStringLiteral("edReleve"));
+    edReleve->setPlaceholderText(QStringLiteral("Fichier relevé (OFX, QIF)"));
     ButtonReleve = new QPushButton(QStringLiteral("..."), this);
     ButtonReleve->setObjectName(QStringLiteral("ButtonReleve"));
     ButtonReleve->setAutoDefault(false);
@@ -175,6 +181,10 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     connect(ButtonQuitter, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this); });
     EditNDepense->Edit()->setFocus();
+
+    QSettings settings(DisplayFile(), QSettings::IniFormat);
+    restoreGeometry(settings.value(KGeometry).toByteArray());
+    cbConfirmation->setChecked(settings.value(KConfirmation, false).toBool());
 }
 
 TFormPointage::~TFormPointage() = default;
@@ -277,6 +287,12 @@ void TFormPointage::done(int r)
         FClosed = true;
         FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
         FPointage->Fermer();
+    }
+    if (!FPlacementSaved) {
+        FPlacementSaved = true;
+        QSettings settings(DisplayFile(), QSettings::IniFormat);
+        settings.setValue(KGeometry, saveGeometry());
+        settings.setValue(KConfirmation, cbConfirmation->isChecked());
     }
     QDialog::done(r);
 }

@@ -61,6 +61,7 @@ private:
     QDate FDateReleve;
     std::unique_ptr<TPointage> FPointage;
     bool FClosed = false;
+    bool FPlacementSaved = false;
     void ShowTotals();
     void ResetManual();
 };

@@ -60,6 +60,8 @@ private slots:
     void quoteFilterValue();
     void indexes_data();
     void indexes();
+    void indexRange_data();
+    void indexRange();
     void indexUpdatesInPlace();
     void inPlaceWriteKeepsOrders_data();
     void inPlaceWriteKeepsOrders();
@@ -362,6 +364,52 @@ void TestMyClientDataSet::indexes()
     t->AddIndex(QStringLiteral("IXTest"), fields, options, desc);
     t->SetIndexName(QStringLiteral("IXTest"));
     QCOMPARE(Ids(*t), incremental);
+}
+
+void TestMyClientDataSet::indexRange_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QVariantList>("low");
+    QTest::addColumn<QVariantList>("high");
+    QTest::addColumn<QList<int>>("ids");
+    // 1 "-" 5 on 3/1 ; 2 "+" 5 on 1/1 ; 3 "-" 5 on 2/1 ; 4 "-" 4.99 ; 5 "-" 5.01 ; 6 "-" 7 (filtered out)
+    const QVariantList debit5{QStringLiteral("-"), 5.0};
+    QTest::newRow("direction and amount, date order") << "IXCreditDebit" << debit5 << debit5 << QList<int>{3, 1};
+    QTest::newRow("amount between") << "IXCreditDebit" << QVariantList{QStringLiteral("-"), 4.995} << QVariantList{QStringLiteral("-"), 5.015}
+                                    << QList<int>{3, 1, 5};
+    QTest::newRow("direction only") << "IXCreditDebit" << QVariantList{QStringLiteral("+")} << QVariantList{QStringLiteral("+")} << QList<int>{2};
+    QTest::newRow("no such amount") << "IXCreditDebit" << QVariantList{QStringLiteral("-"), 6.0} << QVariantList{QStringLiteral("-"), 6.5}
+                                    << QList<int>{};
+    QTest::newRow("dates, both ends in") << "IXDate" << QVariantList{QDate(2011, 1, 2)} << QVariantList{QDate(2011, 1, 3)}
+                                         << QList<int>{3, 6, 1};
+    QTest::newRow("descending amounts") << "IXDesc" << QVariantList{5.01} << QVariantList{4.99} << QList<int>{5, 3, 2, 1, 4};
+}
+
+// Looks only at the index: the filter does not narrow it.
+void TestMyClientDataSet::indexRange()
+{
+    QFETCH(QString, index);
+    QFETCH(QVariantList, low);
+    QFETCH(QVariantList, high);
+    QFETCH(QList<int>, ids);
+    TTestEnv env;
+    auto t = NewMois();
+    AddOp(*t, QDate(2011, 1, 3), QStringLiteral("a"), 5, QStringLiteral("-"));
+    AddOp(*t, QDate(2011, 1, 1), QStringLiteral("b"), 5, QStringLiteral("+"));
+    AddOp(*t, QDate(2011, 1, 2), QStringLiteral("c"), 5, QStringLiteral("-"));
+    AddOp(*t, QDate(2011, 1, 1), QStringLiteral("d"), 4.99, QStringLiteral("-"));
+    AddOp(*t, QDate(2011, 1, 1), QStringLiteral("e"), 5.01, QStringLiteral("-"));
+    AddOp(*t, QDate(2011, 1, 2), QStringLiteral("f"), 7, QStringLiteral("-"));
+    t->AddIndex(QStringLiteral("IXCreditDebit"), QStringLiteral("RD;Montant;Date;IdData"));
+    t->AddIndex(QStringLiteral("IXDesc"), QStringLiteral("Montant;IdData"), ixDescending);
+    t->SetFilter(QStringLiteral("Rubrique='f'"));
+    t->SetFiltered(true);
+    QList<int> got;
+    const int fId = t->FieldIndex(QStringLiteral("IdData"));
+    for (const TDataRecord* r : t->IndexRange(index, low, high))
+        got << t->RecordValue(r, fId).toInt();
+    QCOMPARE(got, ids);
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->IndexRange(QStringLiteral("IXNone"), {}, {}));
 }
 
 void TestMyClientDataSet::indexUpdatesInPlace()

@@ -1,6 +1,9 @@
 #include "TOfxTree.h"
 
 #include <QHash>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -124,22 +127,73 @@ void TOfxTree::Clear()
 {
     FNodes.clear();
     FRoot = nullptr;
+    FHasLeaf = false;
 }
 
-void TOfxTree::LoadFromString(const QString& s)
+void TOfxTree::LoadFromString(const QString& text)
+{
+    Load(text, false);
+}
+
+void TOfxTree::LoadFromOfx(const QString& text)
+{
+    Load(text, true);
+    // Without any leaf value there is no statement to read.
+    if (!FHasLeaf)
+        Clear();
+}
+
+TOfxNode* TOfxTree::Add(TOfxNode* parent, const QString& name, const QString& text)
+{
+    FNodes.push_back({name, text, {}, parent});
+    TOfxNode* node = &FNodes.back();
+    if (parent)
+        parent->Children.append(node);
+    else if (!FRoot)
+        FRoot = node;
+    return node;
+}
+
+static void WriteXml(const TOfxNode* node, bool root, QString& out)
+{
+    out += QLatin1Char('<') + node->Name + QLatin1Char('>');
+    if (root || !node->Children.isEmpty()) {
+        out += QLatin1String("\r\n");
+        for (const TOfxNode* child : node->Children)
+            WriteXml(child, false, out);
+    } else {
+        out += EscapeXmlText(node->Text);
+    }
+    out += QLatin1String("</") + node->Name + QLatin1String(">\r\n");
+}
+
+QString TOfxTree::ToXml() const
+{
+    QString out = QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1' ?>\r\n");
+    if (FRoot)
+        WriteXml(FRoot, true, out);
+    return out;
+}
+
+void TOfxTree::Load(const QString& s, bool sgml)
 {
     Clear();
     QList<TOfxNode*> stack;
-    // How many open elements bear each name: an end tag that closes nothing
-    // is then dismissed without walking a deep stack.
-    QHash<QStringView, int> open;
+    QList<int> stackIds;
+    // Element names, each held once and shared by its nodes, and how many
+    // open elements bear each: an end tag that closes nothing is then
+    // dismissed without walking a deep stack.
+    QHash<QStringView, int> ids;
+    QList<QString> names;
+    std::vector<int> open;
     const qsizetype n = s.size();
+    const QChar* d = s.constData();
     qsizetype i = 0;
     qsizetype textStart = 0; // start of the pending text run
 
     auto flushText = [&](qsizetype end) {
         if (!stack.isEmpty() && end > textStart) {
-            const QStringView run = QStringView(s).mid(textStart, end - textStart);
+            const QStringView run(d + textStart, end - textStart);
             // Runs made of white space only are the layout between elements.
             bool blank = true;
             for (QChar c : run)
@@ -153,7 +207,7 @@ void TOfxTree::LoadFromString(const QString& s)
     };
     auto pop = [&]() {
         TOfxNode* node = stack.takeLast();
-        --open[QStringView(node->Name)];
+        --open[size_t(stackIds.takeLast())];
         return node;
     };
     auto close = [&](TOfxNode* node, bool implicit) {
@@ -166,18 +220,45 @@ void TOfxTree::LoadFromString(const QString& s)
             node->Children.clear();
         }
     };
+    // A statement repeats a few names: a small cache in front of the hash
+    // spares hashing each tag. -1: not seen yet.
+    int cache[64];
+    std::fill(std::begin(cache), std::end(cache), -1);
+    auto slot = [](QStringView name) {
+        return (size_t(name.size()) * 7 + name.front().unicode() + name.back().unicode() * 3) & 63;
+    };
+    auto findId = [&](QStringView name) {
+        int& c = cache[slot(name)];
+        if (c >= 0 && names[c] == name)
+            return c;
+        const auto it = ids.constFind(name);
+        if (it == ids.constEnd())
+            return -1;
+        c = it.value();
+        return c;
+    };
+    auto nameId = [&](QStringView name) {
+        const int found = findId(name);
+        if (found >= 0)
+            return found;
+        const int id = int(names.size());
+        names.append(name.toString());
+        open.push_back(0);
+        ids.insert(QStringView(names.last()), id);
+        cache[slot(name)] = id;
+        return id;
+    };
 
     while (i < n) {
-        if (s[i] != QLatin1Char('<')) {
-            ++i;
-            continue;
-        }
+        i = s.indexOf(QLatin1Char('<'), i);
+        if (i < 0)
+            break;
         const qsizetype lt = i;
         if (lt + 1 >= n) {
             ++i;
             continue;
         }
-        const QChar next = s[lt + 1];
+        const QChar next = d[lt + 1];
         if (next == QLatin1Char('!')) {
             flushText(lt);
             if (QStringView(s).mid(lt, 4) == u"<!--")
@@ -201,19 +282,19 @@ void TOfxTree::LoadFromString(const QString& s)
         }
         const bool endTag = next == QLatin1Char('/');
         qsizetype j = lt + (endTag ? 2 : 1);
-        if (j >= n || !IsNameStart(s[j])) {
+        if (j >= n || !IsNameStart(d[j])) {
             ++i; // a plain "<" inside a value
             continue;
         }
         const qsizetype nameStart = j;
-        while (j < n && IsNameChar(s[j]))
+        while (j < n && IsNameChar(d[j]))
             ++j;
         const qsizetype nameEnd = j;
         // Attributes (ignored) up to ">" or "/>"; a "<" first means this was no tag.
         bool selfClosing = false;
         QChar quote;
         while (j < n) {
-            const QChar c = s[j];
+            const QChar c = d[j];
             if (c == QLatin1Char('<'))
                 break; // even inside quotes: no tag holds one, and scanning on would be quadratic
             if (!quote.isNull()) {
@@ -227,23 +308,24 @@ void TOfxTree::LoadFromString(const QString& s)
                 break;
             ++j;
         }
-        if (j >= n || s[j] != QLatin1Char('>')) {
+        if (j >= n || d[j] != QLatin1Char('>')) {
             ++i;
             continue;
         }
-        if (!endTag && j > nameEnd && s[j - 1] == QLatin1Char('/'))
+        if (!endTag && j > nameEnd && d[j - 1] == QLatin1Char('/'))
             selfClosing = true;
         flushText(lt);
         i = j + 1;
         textStart = i;
-        const QStringView name = QStringView(s).mid(nameStart, nameEnd - nameStart);
+        const QStringView name(d + nameStart, nameEnd - nameStart);
         if (endTag) {
-            if (open.value(name) == 0)
+            const int id = findId(name);
+            if (id < 0 || open[size_t(id)] == 0)
                 continue; // closes nothing open: a doubled end tag
             // Elements closed on the way are handled outermost first, so
             // that hoisted children move once, not once per level.
             QList<TOfxNode*> implicitNodes;
-            while (stack.last()->Name != name)
+            while (stackIds.last() != id)
                 implicitNodes.append(pop());
             for (qsizetype k = implicitNodes.size() - 1; k >= 0; --k)
                 close(implicitNodes[k], true);
@@ -254,19 +336,32 @@ void TOfxTree::LoadFromString(const QString& s)
         }
         if (FRoot && stack.isEmpty())
             break;
-        FNodes.emplace_back();
-        TOfxNode* node = &FNodes.back();
-        node->Name = name.toString();
-        if (stack.isEmpty())
-            FRoot = node;
-        else {
-            node->Parent = stack.last();
-            stack.last()->Children.append(node);
+        const int id = nameId(name);
+        TOfxNode* node = Add(stack.isEmpty() ? nullptr : stack.last(), names[id]);
+        if (selfClosing)
+            continue;
+        if (sgml) {
+            // An SGML element followed by a value is a leaf that ends with
+            // it (its end tag, when the file writes one, then closes nothing).
+            qsizetype k = s.indexOf(QLatin1Char('<'), i);
+            if (k < 0)
+                k = n;
+            qsizetype vb = i, ve = k;
+            while (vb < ve && IsSpace(d[vb]))
+                ++vb;
+            while (ve > vb && IsSpace(d[ve - 1]))
+                --ve;
+            if (ve > vb) {
+                const QStringView value(d + vb, ve - vb);
+                node->Text = value.contains(QLatin1Char('&')) ? DecodeXmlEntities(value.toString()) : value.toString();
+                FHasLeaf = true;
+                i = textStart = k;
+                continue;
+            }
         }
-        if (!selfClosing) {
-            stack.append(node);
-            ++open[QStringView(node->Name)];
-        }
+        stack.append(node);
+        stackIds.append(id);
+        ++open[size_t(id)];
     }
     flushText(n);
     while (!stack.isEmpty())

@@ -28,7 +28,16 @@ public:
     // holds children was an empty SGML leaf: its children move up to its
     // parent.
     void LoadFromString(const QString& text);
+    // The same for OFX 1.x SGML, in the same single pass: an element whose
+    // start tag is followed by a value is a leaf that ends with that value
+    // (trimmed, up to the next "<"). A text without any such value gives an
+    // empty tree.
+    void LoadFromOfx(const QString& text);
     void Clear();
+    // Builds a document: adds a node under parent (the root when null).
+    TOfxNode* Add(TOfxNode* parent, const QString& name, const QString& text = {});
+    // The document as XML text, one element per line.
+    QString ToXml() const;
 
     const TOfxNode* Root() const { return FRoot; }
     int NodeCount() const { return int(FNodes.size()); }
@@ -42,6 +51,9 @@ public:
 private:
     std::deque<TOfxNode> FNodes;
     TOfxNode* FRoot = nullptr;
+    bool FHasLeaf = false;
+
+    void Load(const QString& text, bool sgml);
 };
 
 // Decodes the character and entity references of a text ("&amp;", "&#233;",

@@ -17,6 +17,9 @@ const QString sSTMTTRN = QStringLiteral("STMTTRN");
 const QString sACCTID = QStringLiteral("ACCTID");
 const QString sDTPOSTED = QStringLiteral("DTPOSTED");
 const QString sTRNAMT = QStringLiteral("TRNAMT");
+const QString sDTUSER = QStringLiteral("DTUSER");
+const QString sNAME = QStringLiteral("NAME");
+const QString sMEMO = QStringLiteral("MEMO");
 
 } // namespace
 
@@ -87,9 +90,10 @@ bool TdtmPointage::LoadReleve(const QByteArray& data, const QString& fileName)
     }
     const bool ofx = format == TReleveFormat::Ofx;
     const QString text = DecodeStatement(data);
-    const QString xml = ofx ? ConvertOfxText(NormalizeLineBreaks(text))
-                            : ConvertQifToXml(SplitStatementLines(text), fileName);
-    FXMLPointage.LoadFromString(xml);
+    if (ofx)
+        FXMLPointage.LoadFromOfx(text);
+    else
+        ReadQif(text, fileName, FXMLPointage);
     FListNodeCompte.clear();
     FListNodeCarte.clear();
     FListOperation.clear();
@@ -174,11 +178,20 @@ int TdtmPointage::GetListOperation(bool aCompte)
     TOfxTree::CollectByName(aCompte ? FCurrentNodeCompte : FCurrentNodeCarte, sSTMTTRN, nodes);
     FListOperation.reserve(nodes.size());
     for (const TOfxNode* node : std::as_const(nodes)) {
-        const TOfxNode* posted = TOfxTree::FirstChild(node, sDTPOSTED);
+        // One look at the children for every field the list needs.
+        const TOfxNode *posted = nullptr, *user = nullptr, *amount = nullptr, *name = nullptr, *memo = nullptr;
+        for (const TOfxNode* c : node->Children) {
+            const QString& n = c->Name;
+            const TOfxNode** field = n.size() == 8 ? (n == sDTPOSTED ? &posted : nullptr)
+                                     : n.size() == 6 ? (n == sTRNAMT ? &amount : n == sDTUSER ? &user : nullptr)
+                                     : n.size() == 4 ? (n == sNAME ? &name : n == sMEMO ? &memo : nullptr)
+                                                     : nullptr;
+            if (field && !*field)
+                *field = c;
+        }
         // Some banks give only the user's date.
-        if (!posted || posted->Text.trimmed().isEmpty())
-            posted = TOfxTree::FirstChild(node, QStringLiteral("DTUSER"));
-        const TOfxNode* amount = TOfxTree::FirstChild(node, sTRNAMT);
+        if (!posted || QStringView(posted->Text).trimmed().isEmpty())
+            posted = user;
         bool dateOk = false, amountOk = false;
         const QDate date = posted ? ReadOfxDate(posted->Text, &dateOk) : QDate();
         const double value = amount ? ReadOfxAmount(amount->Text, &amountOk) : 0;
@@ -186,7 +199,7 @@ int TdtmPointage::GetListOperation(bool aCompte)
             ++FNbIgnored;
             continue;
         }
-        FListOperation.append({node, date, TMoney::FromDouble(value)});
+        FListOperation.append({node, date, TMoney::FromDouble(value), name, memo});
     }
     std::stable_sort(FListOperation.begin(), FListOperation.end(),
                      [](const TOperationNode& a, const TOperationNode& b) { return a.Date < b.Date; });
@@ -202,7 +215,9 @@ TOperation TdtmPointage::GetOperation(int aIndex) const
     op.DateOp = e.Date;
     op.Credit = !e.Amount.IsNegative();
     op.Montant = e.Amount.Abs();
-    op.Libelle = TOfxTree::ChildText(e.Node, QStringLiteral("NAME"));
-    op.Transaction = TOfxTree::ChildText(e.Node, QStringLiteral("MEMO"));
+    if (e.Name)
+        op.Libelle = e.Name->Text;
+    if (e.Memo)
+        op.Transaction = e.Memo->Text;
     return op;
 }

@@ -61,6 +61,8 @@ private:
         const TOfxNode* Node;
         QDate Date;
         TMoney Amount;
+        const TOfxNode* Name;
+        const TOfxNode* Memo;
     };
 
     TOfxTree FXMLPointage;
@@ -95,7 +97,7 @@ QString ConvertQifToXml(const QStringList& lines, const QString& fileName);
 
 // "yyyyMMdd..." (or "yyMMdd"); *ok false when the text names no date. An
 // empty text gives a null date with *ok true.
-QDate ReadOfxDate(const QString& text, bool* ok = nullptr);
+QDate ReadOfxDate(QStringView text, bool* ok = nullptr);
 // A decimal number with "." or "," as decimal mark; *ok false (and 0) when
 // the text is not wholly a number.
-double ReadOfxAmount(const QString& text, bool* ok = nullptr);
+double ReadOfxAmount(QStringView text, bool* ok = nullptr);

@@ -4,7 +4,9 @@
 #include "unText.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -14,6 +16,48 @@ bool IsAscii(const QByteArray& bytes)
     for (char c : bytes)
         if (uchar(c) >= 0x80)
             return false;
+    return true;
+}
+
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
+// checked without decoding: an 8-bit file fails at its first accent.
+bool IsUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        uchar lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else
+            return false;
+        if (end - p <= more)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int k = 2; k <= more; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        p += more + 1;
+    }
     return true;
 }
 
@@ -49,7 +93,7 @@ QString DecodeStatement(const QByteArray& bytes)
     // Text that is valid UTF-8 and holds non-ASCII characters is UTF-8,
     // whatever the header claims: 8-bit text almost never is, and some
     // banks declare CHARSET:1252 while sending UTF-8.
-    if (IsValidUtf8(bytes))
+    if (IsUtf8(bytes))
         return QString::fromUtf8(bytes);
     const QByteArray head = bytes.left(4096);
     const QByteArray charset = HeaderValue(head, "CHARSET");
@@ -176,21 +220,23 @@ QString ConvertOfxToXml(const QStringList& lines)
     return ConvertOfxText(t);
 }
 
-QDate ReadOfxDate(const QString& text, bool* ok)
+QDate ReadOfxDate(QStringView text, bool* ok)
 {
     if (ok)
         *ok = true;
     if (text.isEmpty())
         return {};
-    const QString t = text.size() == 6 ? QLatin1String("20") + text : text;
+    // "yyMMdd" is read in this century.
+    const qsizetype shift = text.size() == 6 ? 2 : 0;
     auto part = [&](qsizetype from, qsizetype len, bool& good) {
-        if (t.size() < from + len) {
-            good = false;
-            return 0;
-        }
+        from -= shift;
         int v = 0;
         for (qsizetype i = from; i < from + len; ++i) {
-            const char16_t u = t[i].unicode();
+            if (i < 0) {
+                v = v * 10 + (i == -2 ? 2 : 0);
+                continue;
+            }
+            const char16_t u = i < text.size() ? text[i].unicode() : u'\0';
             if (u < '0' || u > '9') {
                 good = false;
                 return 0;
@@ -201,16 +247,15 @@ QDate ReadOfxDate(const QString& text, bool* ok)
     };
     bool good = true;
     const int y = part(0, 4, good), m = part(4, 2, good), dd = part(6, 2, good);
-    const QDate date(y, m, dd);
-    if (!good || y < 1 || !date.isValid()) {
+    if (!good || y < 1 || !QDate::isValid(y, m, dd)) {
         if (ok)
             *ok = false;
         return {};
     }
-    return date;
+    return QDate(y, m, dd);
 }
 
-double ReadOfxAmount(const QString& text, bool* ok)
+double ReadOfxAmount(QStringView text, bool* ok)
 {
     if (ok)
         *ok = false;
@@ -218,36 +263,48 @@ double ReadOfxAmount(const QString& text, bool* ok)
     const qsizetype n = text.size();
     while (i < n && text[i].unicode() == ' ')
         ++i;
-    QByteArray c; // the number in C notation
-    c.reserve(n);
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        c += char(text[i++].unicode());
+    // The number in C notation; amounts are short, longer texts are no amount.
+    char c[64];
+    size_t len = 0;
+    auto put = [&](char ch) {
+        if (len < sizeof c)
+            c[len] = ch;
+        ++len;
+    };
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        // from_chars takes no "+".
+        if (text[i] == QLatin1Char('-'))
+            put('-');
+        ++i;
+    }
     // Mantissa: digits and separators; the exponent is checked afterwards.
     qsizetype mEnd = i;
+    int dots = 0, commas = 0;
+    qsizetype lastDot = -1, lastComma = -1;
     while (mEnd < n) {
         const char16_t u = text[mEnd].unicode();
-        if ((u >= '0' && u <= '9') || u == '.' || u == ',')
-            ++mEnd;
-        else
+        if (u == '.') {
+            ++dots;
+            lastDot = mEnd - i;
+        } else if (u == ',') {
+            ++commas;
+            lastComma = mEnd - i;
+        } else if (!(u >= '0' && u <= '9'))
             break;
+        ++mEnd;
     }
-    const QStringView m = QStringView(text).mid(i, mEnd - i);
-    const qsizetype lastDot = m.lastIndexOf(QLatin1Char('.'));
-    const qsizetype lastComma = m.lastIndexOf(QLatin1Char(','));
-    const int dots = int(m.count(QLatin1Char('.')));
-    const int commas = int(m.count(QLatin1Char(',')));
+    const QStringView m = text.mid(i, mEnd - i);
     // The decimal mark: the last separator when both kinds appear, the only
     // one when a single separator appears; repeated separators group digits.
-    QChar dec;
-    if (dots && commas)
-        dec = lastDot > lastComma ? QLatin1Char('.') : QLatin1Char(',');
-    else if (dots == 1)
-        dec = QLatin1Char('.');
+    qsizetype decPos = -1;
+    if (dots && commas) {
+        decPos = std::max(lastDot, lastComma);
+        if ((lastDot > lastComma ? dots : commas) != 1)
+            return 0;
+    } else if (dots == 1)
+        decPos = lastDot;
     else if (commas == 1)
-        dec = QLatin1Char(',');
-    const qsizetype decPos = dec.isNull() ? -1 : m.lastIndexOf(dec);
-    if (!dec.isNull() && m.count(dec) != 1)
-        return 0;
+        decPos = lastComma;
     int digits = 0;
     int groupLen = -1; // digits since the last group separator, -1 before any
     for (qsizetype k = 0; k < m.size(); ++k) {
@@ -256,13 +313,13 @@ double ReadOfxAmount(const QString& text, bool* ok)
             if (groupLen >= 0 && groupLen != 3)
                 return 0;
             groupLen = -2; // no grouping after the decimal mark
-            c += '.';
+            put('.');
         } else if (ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
             if (groupLen == -2 || (groupLen >= 0 && groupLen != 3) || digits == 0)
                 return 0;
             groupLen = 0;
         } else {
-            c += char(ch.unicode());
+            put(char(ch.unicode()));
             ++digits;
             if (groupLen >= 0)
                 ++groupLen;
@@ -274,21 +331,24 @@ double ReadOfxAmount(const QString& text, bool* ok)
         return 0;
     qsizetype k = mEnd;
     if (k < n && (text[k] == QLatin1Char('e') || text[k] == QLatin1Char('E'))) {
-        c += 'e';
+        put('e');
         ++k;
-        if (k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-')))
-            c += char(text[k++].unicode());
+        if (k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-'))) {
+            if (text[k] == QLatin1Char('-'))
+                put('-');
+            ++k;
+        }
         const qsizetype expStart = k;
         while (k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9')
-            c += char(text[k++].unicode());
+            put(char(text[k++].unicode()));
         if (k == expStart)
             return 0;
     }
-    if (k != n)
+    if (k != n || len > sizeof c)
         return 0;
-    bool good = false;
-    const double v = c.toDouble(&good);
-    if (!good || !std::isfinite(v))
+    double v = 0;
+    const auto r = std::from_chars(c, c + len, v);
+    if (r.ec != std::errc() || r.ptr != c + len || !std::isfinite(v))
         return 0;
     if (ok)
         *ok = true;

@@ -1,12 +1,11 @@
-// QIF to XML in OFX vocabulary: one statement per account block, card
-// statements for 16-character identifiers.
+// QIF read into the statement tree in OFX vocabulary: one statement per
+// account block, card statements for 16-character identifiers.
 #include "dmPointage.h"
+#include "dmPointageText.h"
 
 #include <QFileInfo>
 
 namespace {
-
-const QLatin1String CRLF("\r\n");
 
 // Account number taken from the file name: the part before the first "_",
 // when it is a whole number within the signed 32-bit range.
@@ -31,15 +30,16 @@ QString AccountIdFromFileName(const QString& fileName)
 
 // Sections whose records are not operations (category and class lists,
 // memorized payees, securities, prices).
-bool IsListSection(const QString& line)
+bool IsListSection(QStringView line)
 {
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return false;
-    const QString type = line.mid(colon + 1).trimmed().toLower();
-    static const QStringList lists{QStringLiteral("cat"), QStringLiteral("class"), QStringLiteral("memorized"),
-                                   QStringLiteral("security"), QStringLiteral("prices"), QStringLiteral("template")};
-    return lists.contains(type);
+    const QStringView type = line.mid(colon + 1).trimmed();
+    for (const char* list : {"cat", "class", "memorized", "security", "prices", "template"})
+        if (type.compare(QLatin1String(list), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 struct TQifDate {
@@ -49,7 +49,7 @@ struct TQifDate {
     bool Apostrophe = false; // "2/10'20": the year is after 2000
 };
 
-TQifDate SplitDate(const QString& value)
+TQifDate SplitDate(QStringView value)
 {
     TQifDate d;
     bool inDigits = false;
@@ -79,9 +79,8 @@ TQifDate SplitDate(const QString& value)
 
 // "yyyyMMdd", or an empty text when the value names no date. Day/month
 // order is decided for the whole file (dayFirst).
-QString QifDateText(const QString& value, bool dayFirst)
+QString QifDateText(const TQifDate& d, bool dayFirst)
 {
-    const TQifDate d = SplitDate(value);
     int y = 0, m = 0, day = 0;
     if (d.Count == 1 && d.Len[0] == 8) {
         y = d.F[0] / 10000;
@@ -101,42 +100,51 @@ QString QifDateText(const QString& value, bool dayFirst)
         }
     } else
         return {};
-    const QDate date(y, m, day);
-    if (!date.isValid() || y < 1000 || y > 9999)
+    if (y < 1000 || y > 9999 || !QDate::isValid(y, m, day))
         return {};
-    return date.toString(QStringLiteral("yyyyMMdd"));
+    const char16_t text[8] = {char16_t('0' + y / 1000), char16_t('0' + y / 100 % 10), char16_t('0' + y / 10 % 10),
+                              char16_t('0' + y % 10),   char16_t('0' + m / 10),        char16_t('0' + m % 10),
+                              char16_t('0' + day / 10), char16_t('0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 8);
 }
 
-struct TQifWriter {
-    QString Out;
+const QString sOFX = QStringLiteral("OFX"), sBANKMSGSRSV1 = QStringLiteral("BANKMSGSRSV1"),
+              sCREDITCARDMSGSRSV1 = QStringLiteral("CREDITCARDMSGSRSV1"), sSTMTTRNRS = QStringLiteral("STMTTRNRS"),
+              sCCSTMTTRNRS = QStringLiteral("CCSTMTTRNRS"), sTRNUID = QStringLiteral("TRNUID"),
+              sSTMTRS = QStringLiteral("STMTRS"), sCCSTMTRS = QStringLiteral("CCSTMTRS"),
+              sBANKACCTFROM = QStringLiteral("BANKACCTFROM"), sCCACCTFROM = QStringLiteral("CCACCTFROM"),
+              sACCTID = QStringLiteral("ACCTID"), sBANKTRANLIST = QStringLiteral("BANKTRANLIST"),
+              sSTMTTRN = QStringLiteral("STMTTRN"), sTRNTYPE = QStringLiteral("TRNTYPE"),
+              sDTPOSTED = QStringLiteral("DTPOSTED"), sTRNAMT = QStringLiteral("TRNAMT"), sNAME = QStringLiteral("NAME"),
+              sMEMO = QStringLiteral("MEMO"), sDEBIT = QStringLiteral("DEBIT"), sCREDIT = QStringLiteral("CREDIT");
+
+// Reads QIF lines into the tree in one pass; values stay views into the
+// text until an operation keeps them.
+struct TQifReader {
+    TOfxTree& Tree;
     QString FileName;
     QString AccountId;
+    TOfxNode* Root = nullptr;
+    TOfxNode* BankSet = nullptr;
+    TOfxNode* CardSet = nullptr;
+    TOfxNode* List = nullptr; // the open statement's BANKTRANLIST
     bool InAccountBlock = false;
     bool InListSection = false;
-    bool ListOpen = false;
-    bool IsCard = false;
     bool TypeCard = false; // the last "!Type:" names a card
-    bool AccountSetPending = true;
-    bool CardSetPending = true;
     bool RecordHasData = false;
     bool InSplit = false; // split lines describe parts, not the operation
-    QString Date, Amount, Payee, Memo;
+    QStringView Date, Amount, Payee, Memo;
     // Posting dates are written once the whole file is known.
     struct TSlot {
-        qsizetype Pos;
-        QString Value;
+        TOfxNode* Node;
+        TQifDate Value;
     };
     QList<TSlot> Dates;
 
-    void Line(const QString& s)
+    TQifReader(TOfxTree& tree, const QString& fileName) : Tree(tree), FileName(fileName)
     {
-        Out += s;
-        Out += CRLF;
-    }
-    void Element(const char* name, const QString& value)
-    {
-        Out += QLatin1Char('<') + QLatin1String(name) + QLatin1Char('>') + EscapeXmlText(value) + QLatin1String("</")
-               + QLatin1String(name) + QLatin1Char('>') + CRLF;
+        Tree.Clear();
+        Root = Tree.Add(nullptr, sOFX);
     }
 
     void OpenStatement()
@@ -144,150 +152,100 @@ struct TQifWriter {
         if (AccountId.isEmpty())
             AccountId = AccountIdFromFileName(FileName);
         // A "!Type:CCard" section is a card statement whatever its identifier.
-        if (AccountId.size() == 16 || TypeCard) {
-            IsCard = true;
-            if (CardSetPending) {
-                if (!AccountSetPending)
-                    Line(QStringLiteral("</BANKMSGSRSV1>"));
-                Line(QStringLiteral("<CREDITCARDMSGSRSV1>"));
-                CardSetPending = false;
-            }
-            Line(QStringLiteral("<CCSTMTTRNRS>"));
-            Element("TRNUID", AccountId);
-            Line(QStringLiteral("<CCSTMTRS>"));
-            Line(QStringLiteral("<CCACCTFROM>"));
-            Element("ACCTID", AccountId);
-            Line(QStringLiteral("</CCACCTFROM>"));
-        } else {
-            IsCard = false;
-            if (AccountSetPending) {
-                Line(QStringLiteral("<BANKMSGSRSV1>"));
-                AccountSetPending = false;
-            }
-            Line(QStringLiteral("<STMTTRNRS>"));
-            Element("TRNUID", AccountId);
-            Line(QStringLiteral("<STMTRS>"));
-            Line(QStringLiteral("<BANKACCTFROM>"));
-            Element("ACCTID", AccountId);
-            Line(QStringLiteral("</BANKACCTFROM>"));
-        }
-        Line(QStringLiteral("<BANKTRANLIST>"));
-        ListOpen = true;
-    }
-
-    void CloseStatement()
-    {
-        Line(QStringLiteral("</BANKTRANLIST>"));
-        if (IsCard) {
-            Line(QStringLiteral("</CCSTMTRS>"));
-            Line(QStringLiteral("</CCSTMTTRNRS>"));
-        } else {
-            Line(QStringLiteral("</STMTRS>"));
-            Line(QStringLiteral("</STMTTRNRS>"));
-        }
-        ListOpen = false;
+        const bool card = AccountId.size() == 16 || TypeCard;
+        TOfxNode*& set = card ? CardSet : BankSet;
+        if (!set)
+            set = Tree.Add(Root, card ? sCREDITCARDMSGSRSV1 : sBANKMSGSRSV1);
+        TOfxNode* trnrs = Tree.Add(set, card ? sCCSTMTTRNRS : sSTMTTRNRS);
+        Tree.Add(trnrs, sTRNUID, AccountId);
+        TOfxNode* rs = Tree.Add(trnrs, card ? sCCSTMTRS : sSTMTRS);
+        Tree.Add(Tree.Add(rs, card ? sCCACCTFROM : sBANKACCTFROM), sACCTID, AccountId);
+        List = Tree.Add(rs, sBANKTRANLIST);
     }
 
     void WriteOperation()
     {
-        Line(QStringLiteral("<STMTTRN>"));
-        // Amounts come as "-1234,56", "-1,234.56" or "  30.00": written in
-        // plain C notation when they read as a number.
+        TOfxNode* op = Tree.Add(List, sSTMTTRN);
+        op->Children.reserve(5);
+        // Amounts come as "-1234,56", "-1,234.56" or "  30.00": kept as
+        // written when they read as a number (the list reads them the same).
         bool ok = false;
-        const QString trimmed = Amount.trimmed();
-        const double v = ReadOfxAmount(trimmed, &ok);
-        QString amount = Amount;
-        if (ok)
-            amount = QString::number(v, 'g', 15);
-        else {
+        const QStringView trimmed = Amount.trimmed();
+        ReadOfxAmount(trimmed, &ok);
+        QString amount;
+        if (ok) {
+            amount = trimmed.toString();
+        } else {
+            amount = Amount.toString();
             const qsizetype comma = amount.indexOf(QLatin1Char(','));
             if (comma >= 0)
                 amount[comma] = QLatin1Char('.');
         }
-        Line(Amount.contains(QLatin1Char('-')) ? QStringLiteral("<TRNTYPE>DEBIT</TRNTYPE>")
-                                               : QStringLiteral("<TRNTYPE>CREDIT</TRNTYPE>"));
-        Dates.append({Out.size(), Date});
-        Element("TRNAMT", amount);
-        Element("NAME", Payee);
-        Element("MEMO", Memo);
-        Line(QStringLiteral("</STMTTRN>"));
+        Tree.Add(op, sTRNTYPE, Amount.contains(QLatin1Char('-')) ? sDEBIT : sCREDIT);
+        Dates.append({Tree.Add(op, sDTPOSTED), SplitDate(Date)});
+        Tree.Add(op, sTRNAMT, amount);
+        Tree.Add(op, sNAME, Payee.toString());
+        Tree.Add(op, sMEMO, Memo.toString());
     }
 
     void ClearRecord()
     {
         RecordHasData = false;
         InSplit = false;
-        Date.clear();
-        Amount.clear();
-        Payee.clear();
-        Memo.clear();
+        Date = Amount = Payee = Memo = QStringView();
     }
 
-    void Read(const QStringList& lines)
+    void Line(QStringView line)
     {
-        Line(QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1' ?>"));
-        Line(QStringLiteral("<OFX>"));
-        for (const QString& line : lines) {
-            if (line.isEmpty())
-                continue;
-            const char16_t first = line[0].unicode();
-            const QString value = line.mid(1);
-            switch (first) {
-            case '!':
-                if (line.contains(QLatin1String("Account"))) {
-                    InAccountBlock = true;
-                    TypeCard = false;
-                    if (ListOpen)
-                        CloseStatement();
-                } else if (line.contains(QLatin1String("Type"))) {
-                    InAccountBlock = false;
-                    InListSection = IsListSection(line);
-                    TypeCard = line.trimmed().compare(QLatin1String("!Type:CCard"), Qt::CaseInsensitive) == 0;
-                }
-                break;
-            case 'N':
-                if (InAccountBlock) {
-                    if (ListOpen)
-                        CloseStatement();
-                    AccountId = value;
-                    OpenStatement();
-                }
-                break;
-            case 'D':
-            case 'M':
-            case 'P':
-                // An account block's description is no operation.
-                if (InAccountBlock || InSplit)
-                    break;
-                (first == 'D' ? Date : first == 'M' ? Memo : Payee) = value;
-                RecordHasData = true;
-                break;
-            case 'S':
-                InSplit = true;
-                break;
-            case 'T':
-                if (RecordHasData)
-                    Amount = value;
-                break;
-            case '^':
-                if (RecordHasData && !InListSection && !InAccountBlock) {
-                    if (!ListOpen)
-                        OpenStatement();
-                    WriteOperation();
-                }
-                ClearRecord();
-                break;
-            default:
-                break;
+        if (line.isEmpty())
+            return;
+        const char16_t first = line[0].unicode();
+        const QStringView value = line.mid(1);
+        switch (first) {
+        case '!':
+            if (line.contains(QLatin1String("Account"))) {
+                InAccountBlock = true;
+                TypeCard = false;
+                List = nullptr;
+            } else if (line.contains(QLatin1String("Type"))) {
+                InAccountBlock = false;
+                InListSection = IsListSection(line);
+                TypeCard = line.trimmed().compare(QLatin1String("!Type:CCard"), Qt::CaseInsensitive) == 0;
             }
+            break;
+        case 'N':
+            if (InAccountBlock) {
+                AccountId = value.toString();
+                OpenStatement();
+            }
+            break;
+        case 'D':
+        case 'M':
+        case 'P':
+            // An account block's description is no operation.
+            if (InAccountBlock || InSplit)
+                break;
+            (first == 'D' ? Date : first == 'M' ? Memo : Payee) = value;
+            RecordHasData = true;
+            break;
+        case 'S':
+            InSplit = true;
+            break;
+        case 'T':
+            if (RecordHasData)
+                Amount = value;
+            break;
+        case '^':
+            if (RecordHasData && !InListSection && !InAccountBlock) {
+                if (!List)
+                    OpenStatement();
+                WriteOperation();
+            }
+            ClearRecord();
+            break;
+        default:
+            break;
         }
-        if (ListOpen)
-            CloseStatement();
-        if (!AccountSetPending && CardSetPending)
-            Line(QStringLiteral("</BANKMSGSRSV1>"));
-        if (!CardSetPending)
-            Line(QStringLiteral("</CREDITCARDMSGSRSV1>"));
-        Line(QStringLiteral("</OFX>"));
     }
 
     // Day first unless a date of the file shows month first (a first part
@@ -296,7 +254,7 @@ struct TQifWriter {
     {
         bool dayFirstSeen = false, monthFirstSeen = false;
         for (const TSlot& s : Dates) {
-            const TQifDate d = SplitDate(s.Value);
+            const TQifDate& d = s.Value;
             if (d.Count != 3 || d.Len[0] == 4)
                 continue;
             if (d.F[0] > 12)
@@ -307,28 +265,40 @@ struct TQifWriter {
         return !(monthFirstSeen && !dayFirstSeen);
     }
 
-    QString Result() const
+    void Finish()
     {
         const bool dayFirst = DayFirst();
-        QString r;
-        r.reserve(Out.size() + Dates.size() * 32);
-        qsizetype p = 0;
-        for (const TSlot& s : Dates) {
-            r.append(QStringView(Out).mid(p, s.Pos - p));
-            r += QLatin1String("<DTPOSTED>") + QifDateText(s.Value, dayFirst) + QLatin1String("</DTPOSTED>") + CRLF;
-            p = s.Pos;
-        }
-        r.append(QStringView(Out).mid(p));
-        return r;
+        for (const TSlot& s : std::as_const(Dates))
+            s.Node->Text = QifDateText(s.Value, dayFirst);
     }
 };
 
 } // namespace
 
+void ReadQif(const QString& text, const QString& fileName, TOfxTree& tree)
+{
+    TQifReader r(tree, fileName);
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    // Lines end at CR, LF or CR LF; the empty lines this leaves are skipped.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = d[i].unicode();
+        if (u == '\r' || u == '\n') {
+            r.Line(QStringView(d + start, i - start));
+            start = i + 1;
+        }
+    }
+    r.Line(QStringView(d + start, n - start));
+    r.Finish();
+}
+
 QString ConvertQifToXml(const QStringList& lines, const QString& fileName)
 {
-    TQifWriter w;
-    w.FileName = fileName;
-    w.Read(lines);
-    return w.Result();
+    TOfxTree tree;
+    TQifReader r(tree, fileName);
+    for (const QString& line : lines)
+        r.Line(line);
+    r.Finish();
+    return tree.ToXml();
 }

@@ -7,6 +7,7 @@
 #include "unTableGuard.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QLocale>
 
 namespace {
@@ -103,27 +104,56 @@ void TPointage::RestoreMainFilter()
 
 QList<quint64> TPointage::Candidates(bool pointe, bool credit, TMoney montant, const QDate& from, const QDate& to)
 {
+    // The period, narrowed to [from, to] when given.
+    QDate lo = FDatePointe, hi = FDateReleve.addDays(-1);
+    if (from.isValid() && from > lo)
+        lo = from;
+    if (to.isValid() && to < hi)
+        hi = to;
     QList<quint64> rows;
+    if (lo > hi)
+        return rows;
     TMyClientDataSet* t = FStore.Ta_Mois;
-    QString filter = FMainFilter + (pointe ? QStringLiteral(" and Pointe='P'") : QStringLiteral(" and Pointe<>'P'"))
-                     + QStringLiteral(" and RD=%1").arg(QuoteFilterValue(credit ? QStringLiteral("+") : QStringLiteral("-")));
-    if (from.isValid())
-        filter += QStringLiteral(" and Date >= %1 and Date <= %2").arg(QuoteFilterDate(from), QuoteFilterDate(to));
+    const QString rd = credit ? QStringLiteral("+") : QStringLiteral("-");
+    const int fDate = t->FieldIndex(QStringLiteral("Date")), fRd = t->FieldIndex(QStringLiteral("RD")),
+              fMontant = t->FieldIndex(QStringLiteral("Montant")), fPointe = t->FieldIndex(QStringLiteral("Pointe"));
+    if (fDate < 0 || fRd < 0 || fMontant < 0 || fPointe < 0)
+        return rows;
+    const qint64 cents = montant.Cents();
+    std::vector<const TDataRecord*> found;
     try {
-        t->SetIndexName(QStringLiteral("IXDate"));
-        t->SetFilter(filter);
-        t->SetFiltered(true);
-        const int fMontant = t->FieldIndex(QStringLiteral("Montant"));
-        const qint64 cents = montant.Cents();
-        for (int row = 0, n = t->RecordCount(); row < n; ++row) {
-            const QVariant v = t->ValueAt(row, fMontant);
-            if (!v.isNull() && TMoney::FromDouble(v.toDouble()).Cents() == cents)
-                rows.append(t->RecordAt(row)->Seq);
-        }
+        // Straight to the rows of that direction and amount (within half a
+        // cent of it, so that a stored amount off by a rounding still
+        // counts); a table without that index falls back on the period's
+        // dates.
+        const bool byAmount = std::any_of(t->IndexDefs().begin(), t->IndexDefs().end(), [](const TIndexDef& d) {
+            return d.Name.compare(QLatin1String("IXCreditDebit"), Qt::CaseInsensitive) == 0;
+        });
+        found = byAmount ? t->IndexRange(QStringLiteral("IXCreditDebit"), {rd, (double(cents) - 0.5) / 100.0},
+                                         {rd, (double(cents) + 0.5) / 100.0})
+                         : t->IndexRange(QStringLiteral("IXDate"), {lo}, {hi});
     } catch (const std::exception&) {
-        rows.clear(); // a filter the table cannot apply is an empty set
+        return rows; // an index the table cannot use is an empty set
     }
-    RestoreMainFilter();
+    std::vector<std::pair<QDate, const TDataRecord*>> keep;
+    for (const TDataRecord* r : found) {
+        const QDate d = t->RecordValue(r, fDate).toDate();
+        if (!d.isValid() || d < lo || d > hi)
+            continue;
+        const QString status = t->RecordValue(r, fPointe).toString();
+        if (status == QLatin1String("X") || (status == KP) != pointe || t->RecordValue(r, fRd).toString() != rd)
+            continue;
+        const QVariant v = t->RecordValue(r, fMontant);
+        if (v.isNull() || TMoney::FromDouble(v.toDouble()).Cents() != cents)
+            continue;
+        keep.emplace_back(d, r);
+    }
+    // The table's order: date, then creation.
+    std::sort(keep.begin(), keep.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->Seq < b.second->Seq;
+    });
+    for (const auto& k : keep)
+        rows.append(k.second->Seq);
     return rows;
 }
 
@@ -381,6 +411,7 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
         }
         if (anyNumber) {
             const int n = releve.GetListNodeCarte();
+            int nbCarte = 0;
             for (int i = 0; i < n; ++i) {
                 releve.SetIDCurrentCarte(i);
                 const QString num = releve.CarteNumber();
@@ -398,9 +429,14 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
                 if (!match)
                     continue;
                 ++nbReleve;
+                ++nbCarte;
                 if (PointeReleve(releve, false) == TCheckAnswer::Terminer)
                     break;
             }
+            // Card statements that belong to none of the cards: say so
+            // rather than end the analysis in silence.
+            if (n > 0 && nbCarte == 0)
+                Prompt().Information(QStringLiteral("Aucune carte à pointer n'a été trouvée."));
         }
     }
     RestoreMainFilter();

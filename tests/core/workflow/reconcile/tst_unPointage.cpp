@@ -81,6 +81,7 @@ private slots:
     void archivedMonthMessage();
     void insertCancelledInsertsNothing();
     void manualPointing();
+    void candidatesOfThePeriodInDateOrder();
     void closingArchives_data();
     void closingArchives();
     void formatFromContent_data();
@@ -222,6 +223,34 @@ void tst_unPointage::manualPointing()
     f.Put(QDate(2011, 2, 5), QStringLiteral("C"), 3);
     f.Answers.enqueue(TCheckAnswer::Terminer);
     QVERIFY(!f.P->PointeManuel(false, Eur(3), {}, {}));
+}
+
+// Every not-pointed operation of the period with that direction and amount
+// (a stored amount a rounding away included) is offered, earliest first
+// whatever the order they were recorded in; cancelled ones, the other
+// direction and days outside the period are not.
+void tst_unPointage::candidatesOfThePeriodInDateOrder()
+{
+    TPointageFixture f;
+    const int late = f.Put(QDate(2011, 2, 20), QStringLiteral("C"), 42.5);
+    const int early = f.Put(QDate(2011, 1, 3), QStringLiteral("C"), 42.49999999999);
+    const int sameDay = f.Put(QDate(2011, 1, 3), QStringLiteral("C"), 42.5);
+    f.Put(QDate(2011, 1, 10), QStringLiteral("X"), 42.5);
+    f.Put(QDate(2011, 1, 11), QStringLiteral("C"), 42.5, true);
+    f.Put(QDate(2011, 1, 12), QStringLiteral("C"), 42.51);
+    f.Put(QDate(2010, 12, 28), QStringLiteral("C"), 42.5); // archived month
+    f.Put(QDate(2011, 3, 1), QStringLiteral("C"), 42.5);   // the statement date
+    f.Open(QDate(2011, 3, 1));
+    for (int i = 0; i < 4; ++i)
+        f.Answers.enqueue(TCheckAnswer::Rejeter); // three candidates, then the insertion
+    QVERIFY(f.P->PointeManuel(false, Eur(42.5), {}, {}));
+    QCOMPARE(f.Shown.size(), 4);
+    QCOMPARE(f.Shown[0].second.DateOp, QDate(2011, 1, 3));
+    QCOMPARE(f.Shown[1].second.DateOp, QDate(2011, 1, 3));
+    QCOMPARE(f.Shown[2].second.DateOp, QDate(2011, 2, 20));
+    QVERIFY(f.Shown[3].second.Montant.IsZero());
+    for (const int id : {late, early, sameDay})
+        QCOMPARE(f.Pointe(id), QStringLiteral("C"));
 }
 
 void tst_unPointage::closingArchives_data()
