@@ -7,6 +7,7 @@
 #include "print/dmFreeReport.h"
 #include "print/frmPrintDialog.h"
 #include "tools/frmSearch.h"
+#include "unDefinitionListCompte.h"
 #include "unListLibelle.h"
 #include "unDefinitionCompte.h"
 #include "unGlobals.h"
@@ -58,6 +59,6 @@ void TFormVesk::ShowSearch()
 {
     if (!CurrentCompte || !dtmVesk)
         return;
-    TFormSearch search(*dtmVesk, *CurrentCompte, ListRefLib, ListTransaction, Report(), this);
+    TFormSearch search(*dtmVesk, *CurrentCompte, ListCompte->Vesk(), ListRefLib, ListTransaction, Report(), this);
     search.exec();
 }
