@@ -4,6 +4,7 @@
 #include "controls/DataSetModel.h"
 #include "controls/EditBtnMath.h"
 #include "controls/GridColumns.h"
+#include "controls/WindowPlacement.h"
 #include "dmDataBase.h"
 #include "print/dmExport.h"
 #include "print/dmFreeReport.h"
@@ -23,9 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,31 +227,14 @@ void TFormSearch::RestorePlacement()
 {
     QSettings s(DisplayFile(), QSettings::IniFormat);
     FColumns->Restore(s, KGridGroup);
-    s.beginGroup(KDisplayGroup);
-    if (!s.contains(QStringLiteral("Width")))
-        return;
-    QRect r(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt(),
-            s.value(QStringLiteral("Width")).toInt(), s.value(QStringLiteral("Height")).toInt());
-    if (r.width() < 200 || r.height() < 150)
-        return;
-    resize(r.size());
-    // A placement from another screen layout must not hide the window.
-    if (QGuiApplication::screenAt(r.center()))
-        move(r.topLeft());
+    RestoreWindowPlacement(s, KDisplayGroup, this);
 }
 
 void TFormSearch::SavePlacement()
 {
     QSettings s(DisplayFile(), QSettings::IniFormat);
     FColumns->Save(s, KGridGroup);
-    if (isMinimized() || isMaximized() || !isVisible())
-        return;
-    s.beginGroup(KDisplayGroup);
-    const QRect r = geometry();
-    s.setValue(QStringLiteral("Left"), r.left());
-    s.setValue(QStringLiteral("Top"), r.top());
-    s.setValue(QStringLiteral("Width"), r.width());
-    s.setValue(QStringLiteral("Height"), r.height());
+    SaveWindowPlacement(s, KDisplayGroup, this);
 }
 
 void TFormSearch::done(int r)
