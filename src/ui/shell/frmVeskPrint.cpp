@@ -55,6 +55,14 @@ void TFormVesk::MI_ImprimerClick()
         dlg.Imprimer(compte->InternalNumber(), compte->Nom(), compte->Solde);
 }
 
+void TFormVesk::ShowEcheancierReport()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    Report().FNomCompte = CurrentCompte->Nom() + QStringLiteral(" - Echéancier");
+    Report().ShowReport(QStringLiteral("Echeancier"), this);
+}
+
 void TFormVesk::ShowSearch()
 {
     if (!CurrentCompte || !dtmVesk)
