@@ -5,8 +5,7 @@
 #include "controls/DataSetModel.h"
 #include "controls/EditBtnMath.h"
 #include "fraLibelle.h"
-#include "frmEcheancierMois.h"
-#include "shell/unCommandes.h"
+#include "unFrameCommands.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unEcheancier.h"
@@ -432,12 +431,8 @@ void TFrameEcheancier::ButtonSuppressionClick()
 
 void TFrameEcheancier::ButtonImpressionClick()
 {
-    if (!Prompt().YesNo(QStringLiteral("Impression ?")))
-        return;
-    if (OnImprimer)
-        OnImprimer(this);
-    else
-        CommandeNonDisponible(QStringLiteral("Imprimer"));
+    if (Prompt().YesNo(QStringLiteral("Impression ?")))
+        RunFrameCommand(OnImprimer, QStringLiteral("Imprimer"), this);
 }
 
 void TFrameEcheancier::ButtonQuitterClick()
@@ -446,15 +441,7 @@ void TFrameEcheancier::ButtonQuitterClick()
         OnFermer();
 }
 
-void TFrameEcheancier::ButtonEcheanceClick()
-{
-    TFormEcheancierMois form(FStore, FListCompte, FCompte, window());
-    if (!form.FEcheanceExist) {
-        Prompt().Information(QStringLiteral("Aucune échéance pour le mois à venir"));
-        return;
-    }
-    form.exec();
-}
+void TFrameEcheancier::ButtonEcheanceClick() { ShowEcheancesMoisSuivant(FStore, FListCompte, FCompte, window()); }
 
 void TFrameEcheancier::PMI_NombreClick()
 {
@@ -462,10 +449,4 @@ void TFrameEcheancier::PMI_NombreClick()
         EcheanceGrid->viewport()->update();
 }
 
-void TFrameEcheancier::PMI_ExporterClick(int tag)
-{
-    if (OnExporter)
-        OnExporter(this, tag);
-    else
-        CommandeNonDisponible(QStringLiteral("Exporter"));
-}
+void TFrameEcheancier::PMI_ExporterClick(int tag) { RunFrameCommand(OnExporter, QStringLiteral("Exporter"), this, tag); }

@@ -6,15 +6,13 @@
 #include "controls/EditBtnMath.h"
 #include "unSaisie.h"
 #include "fraLibelle.h"
-#include "frmEcheancierMois.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
 #include "dmDataBase.h"
 #include "unListLibelle.h"
-#include "shell/unCommandes.h"
-#include "print/dmExport.h"
+#include "unFrameCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -365,13 +363,7 @@ void TFrameSaisie::resizeEvent(QResizeEvent* e)
     FrameResize();
 }
 
-void TFrameSaisie::ButtonRechercherClick()
-{
-    if (OnRechercher)
-        OnRechercher();
-    else
-        CommandeNonDisponible(QStringLiteral("Rechercher"));
-}
+void TFrameSaisie::ButtonRechercherClick() { RunFrameCommand(OnRechercher, QStringLiteral("Rechercher")); }
 
 void TFrameSaisie::ButtonImpressionClick()
 {
@@ -379,10 +371,7 @@ void TFrameSaisie::ButtonImpressionClick()
     int mois = 0;
     GetLastMois(annee, mois);
     Tag = int(QDate(annee, mois, 1).toJulianDay());
-    if (OnImprimer)
-        OnImprimer(this);
-    else
-        CommandeNonDisponible(QStringLiteral("Imprimer"));
+    RunFrameCommand(OnImprimer, QStringLiteral("Imprimer"), this);
 }
 
 void TFrameSaisie::ButtonQuitterClick()
@@ -391,23 +380,12 @@ void TFrameSaisie::ButtonQuitterClick()
         OnQuitter();
 }
 
-void TFrameSaisie::ButtonEcheanceClick()
-{
-    TFormEcheancierMois form(FStore, FListCompte, FCompte, window());
-    if (!form.FEcheanceExist) {
-        Prompt().Information(QStringLiteral("Aucune échéance pour le mois à venir"));
-        return;
-    }
-    form.exec();
-}
+void TFrameSaisie::ButtonEcheanceClick() { ShowEcheancesMoisSuivant(FStore, FListCompte, FCompte, window()); }
 
 void TFrameSaisie::PMI_ExporterClick(QAction* item)
 {
-    if (!item)
-        return;
-    TdtmExport exporter(this);
-    exporter.SetGrid(MoisGrid);
-    exporter.Export(item->data().toInt());
+    if (item)
+        ExportGridItem(this, MoisGrid, item->data().toInt());
 }
 
 void TFrameSaisie::B_NewClick()

@@ -8,6 +8,7 @@
 //   fraSaisieMonth.cpp  month windows, arrows, totals and balances
 //   fraSaisieGrid.cpp   grid columns, colours, sorting, popup menu
 //   fraSaisieEdit.cpp   date check, recording, correction, deletion, status
+#include "entry/unGridStyle.h"
 #include "unSaisieWindow.h"
 
 #include <QColor>
@@ -35,6 +36,7 @@ class TCompte;
 class TDataSetModel;
 class TEditBtnCurrency;
 class TFrameLibelle;
+class TGridColumns;
 class TListCompte;
 class TLogoLabel;
 class TSaisie;
@@ -168,11 +170,9 @@ private:
     void CreatePopup();
     QList<TColumnDef> DefaultColumns() const;
     void ApplyColumnWidths();
-    void CacheStyles();
     void MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const;
     void SelectCurrentRow();
     void MoisGridContextMenu(QContextMenuEvent* e, bool onViewport);
-    void ShowColumnMenu(const QPoint& pos);
     void ShowComment();
     void DBMemoChange();
     // fraSaisieEdit.cpp
@@ -190,16 +190,7 @@ private:
     bool FInDateCheck = false;
     bool FSyncing = false;
     bool FMemoLoading = false;
-    int FFieldPointe = -1;
-    int FFieldRD = -1;
-    int FFieldSolde = -1;
     // Row styles from the settings, built once: none per painted cell.
-    struct TStyleCache {
-        bool Keep = true;
-        QColor Back;
-        QColor Fore;
-        QFont Font;
-    };
-    TStyleCache FStyles[8];
-    QFont FGridFont;
+    TOperationGridStyle FGridStyle;
+    TGridColumns* FGridColumns = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "fraSaisie.h"
 
 #include "controls/DataSetModel.h"
+#include "controls/GridColumns.h"
 #include "unSaisie.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -21,27 +22,6 @@
 
 namespace {
 const QString KDisplayGroup = QStringLiteral("FormVesk/MoisGrid");
-
-// Slot of a row style in the cache.
-enum { stP, stC, stU, stM, stD, stRecetteP, stRecette, stX };
-
-int StyleSlot(const QString& pointe, const QString& rd)
-{
-    if (pointe == QLatin1String("X"))
-        return stX;
-    if (rd == QLatin1String("+"))
-        return pointe == QLatin1String("P") ? stRecetteP : stRecette;
-    if (pointe.size() != 1)
-        return -1;
-    switch (pointe.at(0).unicode()) {
-    case 'P': return stP;
-    case 'C': return stC;
-    case 'U': return stU;
-    case 'M': return stM;
-    case 'D': return stD;
-    default: return -1;
-    }
-}
 } // namespace
 
 QList<TColumnDef> TFrameSaisie::DefaultColumns() const
@@ -70,7 +50,6 @@ void TFrameSaisie::CreateGrid()
     DS_Mois = new TDataSetModel(FStore.Ta_Mois, this);
     DS_Mois->setObjectName(QStringLiteral("DS_Mois"));
     DS_Mois->SetColumns(DefaultColumns());
-    CacheStyles();
     DS_Mois->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
         MoisGridGetCellParams(row, column, style);
     });
@@ -90,9 +69,9 @@ void TFrameSaisie::CreateGrid()
     header->setHighlightSections(false);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(1, Qt::AscendingOrder); // "Date"
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::sectionClicked, this, &TFrameSaisie::MoisGridTitleBtnClick);
-    connect(header, &QHeaderView::customContextMenuRequested, this, &TFrameSaisie::ShowColumnMenu);
+    FGridColumns = new TGridColumns(MoisGrid, DS_Mois, this);
+    FGridColumns->OnChange = [this] { ApplyColumnWidths(); };
     ApplyColumnWidths();
 
     // The grid's current row and the table's cursor follow each other.
@@ -148,58 +127,14 @@ void TFrameSaisie::SelectCurrentRow()
 
 void TFrameSaisie::ApplyColumnWidths()
 {
-    const QList<TColumnDef>& cols = DS_Mois->Columns();
-    int shown = 0;
-    for (const TColumnDef& c : cols)
-        if (c.Visible)
-            MoisGrid->setColumnWidth(shown++, c.Width);
-    FFieldPointe = FStore.Ta_Mois->FieldIndex(QStringLiteral("Pointe"));
-    FFieldRD = FStore.Ta_Mois->FieldIndex(QStringLiteral("RD"));
-    FFieldSolde = FStore.Ta_Mois->FieldIndex(QStringLiteral("Solde"));
-}
-
-void TFrameSaisie::CacheStyles()
-{
-    FGridFont = MoisGrid->font();
-    const TVesk& v = FListCompte.Vesk();
-    const struct {
-        int Slot;
-        const char* Pointe;
-        const char* RD;
-    } kinds[] = {{stP, "P", "-"}, {stC, "C", "-"}, {stU, "U", "-"}, {stM, "M", "-"},
-                 {stD, "D", "-"}, {stRecetteP, "P", "+"}, {stRecette, "C", "+"}, {stX, "X", "-"}};
-    for (const auto& k : kinds) {
-        const TRowStyle r = RowStyle(v, QString::fromLatin1(k.Pointe), QString::fromLatin1(k.RD));
-        TStyleCache& c = FStyles[k.Slot];
-        c.Keep = r.Keep;
-        if (r.Keep)
-            continue;
-        c.Back = ColorToQColor(r.Back);
-        c.Fore = r.Font->ToQColor();
-        // The stored face when the platform has it, the grid's otherwise.
-        c.Font = r.Font->ToQFont();
-        c.Font.setFamilies({r.Font->Name, FGridFont.family()});
-    }
+    FGridColumns->ApplyWidths();
+    // field positions change when a file replaces the table's structure
+    FGridStyle.Prepare(*FStore.Ta_Mois, FListCompte.Vesk(), MoisGrid->font());
 }
 
 void TFrameSaisie::MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const
 {
-    TMyClientDataSet* t = FStore.Ta_Mois;
-    const int slot = FFieldPointe < 0 ? -1
-                                      : StyleSlot(t->ValueAt(row, FFieldPointe).toString(),
-                                                  t->ValueAt(row, FFieldRD).toString());
-    if (slot >= 0 && !FStyles[slot].Keep) {
-        const TStyleCache& c = FStyles[slot];
-        style.Font = c.Font;
-        style.Foreground = c.Fore;
-        style.Background = c.Back;
-    } else {
-        style.Font = FGridFont;
-    }
-    if (FFieldSolde >= 0 && column.FieldName == QLatin1String("Solde")) {
-        const QVariant solde = t->ValueAt(row, FFieldSolde);
-        style.Background = ColorToQColor(SoldeColor(FCompte, TMoney::FromDouble(solde.toDouble())));
-    }
+    FGridStyle.CellParams(*FStore.Ta_Mois, FCompte, row, column, style);
 }
 
 void TFrameSaisie::MoisGridTitleBtnClick(int section)
@@ -254,68 +189,9 @@ void TFrameSaisie::MoisGridTitleBtnClick(int section)
     FSortedField = field;
 }
 
-void TFrameSaisie::ShowColumnMenu(const QPoint& pos)
-{
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("MoisGridColumns"));
-    QList<TColumnDef> cols = DS_Mois->Columns();
-    for (int i = 0; i < cols.size(); ++i) {
-        const TColumnDef& c = cols[i];
-        QAction* a = menu.addAction(c.Title.isEmpty() ? c.FieldName : c.Title);
-        a->setCheckable(true);
-        a->setChecked(c.Visible);
-        a->setData(i);
-    }
-    QAction* chosen = menu.exec(MoisGrid->horizontalHeader()->viewport()->mapToGlobal(pos));
-    if (!chosen)
-        return;
-    const int i = chosen->data().toInt();
-    cols[i].Visible = !cols[i].Visible;
-    if (std::none_of(cols.begin(), cols.end(), [](const TColumnDef& c) { return c.Visible; })) {
-        Prompt().Information(QStringLiteral("Au moins une colonne doit être visible !"));
-        return;
-    }
-    DS_Mois->SetColumns(cols);
-    ApplyColumnWidths();
-}
+void TFrameSaisie::SaveGridLayout(QSettings& settings) const { FGridColumns->Save(settings, KDisplayGroup); }
 
-void TFrameSaisie::SaveGridLayout(QSettings& settings) const
-{
-    QStringList hidden;
-    QStringList widths;
-    const QList<TColumnDef>& cols = DS_Mois->Columns();
-    int shown = 0;
-    for (const TColumnDef& c : cols) {
-        const int w = c.Visible ? MoisGrid->columnWidth(shown++) : c.Width;
-        widths << c.FieldName + QLatin1Char('=') + QString::number(w);
-        if (!c.Visible)
-            hidden << c.FieldName;
-    }
-    settings.setValue(KDisplayGroup + QStringLiteral("/Hidden"), hidden.join(QLatin1Char(';')));
-    settings.setValue(KDisplayGroup + QStringLiteral("/Widths"), widths.join(QLatin1Char(';')));
-}
-
-void TFrameSaisie::RestoreGridLayout(QSettings& settings)
-{
-    if (!settings.contains(KDisplayGroup + QStringLiteral("/Widths")))
-        return;
-    const QStringList hidden = settings.value(KDisplayGroup + QStringLiteral("/Hidden")).toString().split(QLatin1Char(';'));
-    const QStringList widths = settings.value(KDisplayGroup + QStringLiteral("/Widths")).toString().split(QLatin1Char(';'));
-    QList<TColumnDef> cols = DS_Mois->Columns();
-    for (TColumnDef& c : cols) {
-        c.Visible = !hidden.contains(c.FieldName);
-        for (const QString& w : widths)
-            if (w.section(QLatin1Char('='), 0, 0) == c.FieldName) {
-                const int width = w.section(QLatin1Char('='), 1).toInt();
-                if (width >= 10 && width <= 1000)
-                    c.Width = width;
-            }
-    }
-    if (std::none_of(cols.begin(), cols.end(), [](const TColumnDef& c) { return c.Visible; }))
-        return;
-    DS_Mois->SetColumns(cols);
-    ApplyColumnWidths();
-}
+void TFrameSaisie::RestoreGridLayout(QSettings& settings) { FGridColumns->Restore(settings, KDisplayGroup); }
 
 void TFrameSaisie::CreatePopup()
 {

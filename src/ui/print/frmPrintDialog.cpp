@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -97,7 +98,23 @@ TFormCommonPrintExport::TFormCommonPrintExport(TdtmVesk& aStore, QWidget* parent
         if (d < edDateFirst->date())
             edDateFirst->setDate(d);
     });
-    connect(SE_Annee, &QSpinBox::editingFinished, ok, [ok] { ok->setFocus(); });
+    // Enter in the year only moves on to "&OK": the period is checked
+    // before the dialog closes.
+    FButtonOK = ok;
+    SE_Annee->installEventFilter(this);
+}
+
+bool TFormCommonPrintExport::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == SE_Annee && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SE_Annee->interpretText();
+            FButtonOK->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TFormCommonPrintExport::SetSymbole(const QString& mon, const QString& sym)

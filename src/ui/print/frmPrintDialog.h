@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TdtmVesk;
@@ -38,7 +39,9 @@ public:
     bool OneMonth() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     TdtmVesk& FStore;
+    QPushButton* FButtonOK = nullptr;
 };
 
 class TFormPrintDialog : public TFormCommonPrintExport {

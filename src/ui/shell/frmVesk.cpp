@@ -3,6 +3,7 @@
 #include "entry/frmBase.h"
 #include "print/dmFreeReport.h"
 #include "UnPas2.h"
+#include "controls/WindowPlacement.h"
 #include "controls/dmIcones.h"
 #include "fraCompte.h"
 #include "TPrompt.h"
@@ -379,30 +380,13 @@ void TFormVesk::WriteDisplayInt(const QString& key, int value)
 void TFormVesk::RestorePlacement()
 {
     QSettings s(DisplayFileName(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("FormVesk"));
-    if (!s.contains(QStringLiteral("Width")))
-        return;
-    QRect r(s.value(QStringLiteral("Left")).toInt(), s.value(QStringLiteral("Top")).toInt(),
-            s.value(QStringLiteral("Width")).toInt(), s.value(QStringLiteral("Height")).toInt());
-    if (r.width() < 200 || r.height() < 150)
-        return;
-    // A placement from another screen layout must not hide the window.
-    if (QScreen* screen = QGuiApplication::screenAt(r.center()); !screen)
-        r.moveTopLeft(pos());
-    setGeometry(r);
+    RestoreWindowPlacement(s, QStringLiteral("FormVesk"), this);
 }
 
 void TFormVesk::SavePlacement()
 {
-    if (isMinimized() || isMaximized() || !isVisible())
-        return;
     QSettings s(DisplayFileName(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("FormVesk"));
-    const QRect r = geometry();
-    s.setValue(QStringLiteral("Left"), r.left());
-    s.setValue(QStringLiteral("Top"), r.top());
-    s.setValue(QStringLiteral("Width"), r.width());
-    s.setValue(QStringLiteral("Height"), r.height());
+    SaveWindowPlacement(s, QStringLiteral("FormVesk"), this);
 }
 
 // --- Events ---

@@ -208,6 +208,8 @@ public:
     void InstallPrintHandlers();
     // The operation search of the open account, modal.
     void ShowSearch();
+    // "&Imprimer" of the schedule screen: its document in the preview.
+    void ShowEcheancierReport();
     bool SaisieDocked() const { return FSaisieDocked; }
     int SaisieAnnee() const { return FSaisieAnnee; }
     int SaisieMois() const { return FSaisieMois; }

@@ -7,6 +7,7 @@
 #include "entry/frmBase.h"
 #include "entry/frmConfigRefLib.h"
 #include "entry/frmSaisieMois.h"
+#include "entry/unFrameCommands.h"
 #include "reconcile/frmPointage.h"
 #include "fraCompte.h"
 #include "frmConfiguration.h"
@@ -419,6 +420,8 @@ void TFormVesk::MI_EcheancierClick()
     FrameEcheancier = new TFrameEcheancier(*dtmVesk, *ListCompte, *CurrentCompte);
     FrameEcheancier->OnFermer = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameEcheancier); };
     FrameEcheancier->OnAide = [this] { MI_AideVeskClick(); };
+    FrameEcheancier->OnImprimer = [this](TFrameEcheancier*) { ShowEcheancierReport(); };
+    FrameEcheancier->OnExporter = [](TFrameEcheancier* f, int tag) { ExportGridItem(f, f->EcheanceGrid, tag); };
     FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
     DockFrame(FrameEcheancier);
     RestorePlacement();

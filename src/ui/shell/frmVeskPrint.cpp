@@ -7,6 +7,7 @@
 #include "print/dmFreeReport.h"
 #include "print/frmPrintDialog.h"
 #include "tools/frmSearch.h"
+#include "unDefinitionListCompte.h"
 #include "unListLibelle.h"
 #include "unDefinitionCompte.h"
 #include "unGlobals.h"
@@ -54,10 +55,18 @@ void TFormVesk::MI_ImprimerClick()
         dlg.Imprimer(compte->InternalNumber(), compte->Nom(), compte->Solde);
 }
 
+void TFormVesk::ShowEcheancierReport()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    Report().FNomCompte = CurrentCompte->Nom() + QStringLiteral(" - Echéancier");
+    Report().ShowReport(QStringLiteral("Echeancier"), this);
+}
+
 void TFormVesk::ShowSearch()
 {
     if (!CurrentCompte || !dtmVesk)
         return;
-    TFormSearch search(*dtmVesk, *CurrentCompte, ListRefLib, ListTransaction, Report(), this);
+    TFormSearch search(*dtmVesk, *CurrentCompte, ListCompte->Vesk(), ListRefLib, ListTransaction, Report(), this);
     search.exec();
 }

@@ -2,8 +2,15 @@
 
 #include "TPrompt.h"
 #include "controls/DataSetModel.h"
+#include "controls/EditBtnMath.h"
+#include "controls/GridColumns.h"
+#include "controls/WindowPlacement.h"
 #include "dmDataBase.h"
+#include "print/dmExport.h"
 #include "print/dmFreeReport.h"
+#include "shell/frmAide.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
 #include "unDefinitionCompte.h"
 #include "unListLibelle.h"
 #include "unRoutine.h"
@@ -17,7 +24,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -30,12 +38,19 @@ template <class T> T* Named(T* w, const char* name)
     return w;
 }
 
-TMoney ReadAmount(const QLineEdit* e) { return TMoney::FromDouble(StrToFloatSafe(e->text())); }
+// Window placement and grid columns in Display.ini.
+const QString KDisplayGroup = QStringLiteral("Search");
+const QString KGridGroup = QStringLiteral("Search/SearchGrid");
+
+QString DisplayFile() { return DirAppli + QStringLiteral("Display.ini"); }
+
+// The data keeps euros: the edit's value in euros, at the cent.
+TMoney ReadAmount(const TEditBtnCurrency* e) { return TMoney::FromDouble(e->SecondaryValue()).RoundedToCents(); }
 } // namespace
 
-TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TListRefLib& aRefLib, const QStringList& aTransactions,
-                         TDM_Report& aReport, QWidget* parent)
-    : QDialog(parent), FStore(aStore), FCompte(aCompte), FRefLib(aRefLib), FReport(aReport)
+TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk, const TListRefLib& aRefLib,
+                         const QStringList& aTransactions, TDM_Report& aReport, QWidget* parent)
+    : QDialog(parent), FStore(aStore), FCompte(aCompte), FVesk(aVesk), FRefLib(aRefLib), FReport(aReport)
 {
     setObjectName(QStringLiteral("FormSearch"));
     setWindowTitle(QStringLiteral("Recherche d'opération : ") + aCompte.Nom());
@@ -75,10 +90,19 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TListRefLib& 
 
     auto* gMontant = new QGroupBox(QStringLiteral("Intervalle de montant "));
     auto* lM = new QGridLayout(gMontant);
-    edMontantMin = Named(new QLineEdit(QStringLiteral("0")), "edMontantMin");
-    edMontantMax = Named(new QLineEdit(QStringLiteral("0")), "edMontantMax");
-    for (QLineEdit* e : {edMontantMin, edMontantMax})
+    edMontantMin = Named(new TEditBtnCurrency, "edMontantMin");
+    edMontantMax = Named(new TEditBtnCurrency, "edMontantMax");
+    for (TEditBtnCurrency* e : {edMontantMin, edMontantMax}) {
+        e->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->SetPrimaryMoney(aCompte.Symbole);
+        e->SetRatio(aCompte.Change);
+        e->SetLocalMoney(!aCompte.Euro);
+        e->SetValExact(0);
+        e->setMinimumWidth(110);
         e->setToolTip(QStringLiteral("Laissez min et max à 0 si vous souhaitez tous les montants"));
+    }
+    // Enter in the minimum goes on to the maximum; in the maximum it searches.
+    edMontantMax->Edit()->SetEditKeyByTab(0);
     lM->addWidget(new QLabel(QStringLiteral("Montants compris entre :")), 0, 0);
     lM->addWidget(edMontantMin, 0, 1);
     lM->addWidget(new QLabel(QStringLiteral("et")), 0, 2);
@@ -122,22 +146,52 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TListRefLib& 
                         {QStringLiteral("Crédit"), QStringLiteral("Crédit (€)"), 90, false},
                         {QStringLiteral("Débit"), QStringLiteral("Débit (€)"), 90, false},
                         {QStringLiteral("Solde"), QStringLiteral("Solde (€)"), 90, false}});
+    FGridStyle.Prepare(*aStore.Ta_Search, aVesk, SearchGrid->font());
+    FModel->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
+        FGridStyle.CellParams(*FStore.Ta_Search, FCompte, row, column, style);
+    });
     SearchGrid->setModel(FModel);
     SearchGrid->setSortingEnabled(true);
     SearchGrid->verticalHeader()->hide();
+    SearchGrid->verticalHeader()->setDefaultSectionSize(20);
     SearchGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SearchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SearchGrid->setWordWrap(false);
+    {
+        QPalette p = SearchGrid->palette();
+        p.setColor(QPalette::Base, ColorToQColor(aCompte.ColorFond));
+        SearchGrid->setPalette(p);
+    }
+    FColumns = new TGridColumns(SearchGrid, FModel, this);
+    FColumns->OnChange = [this] { FGridStyle.Prepare(*FStore.Ta_Search, FVesk, SearchGrid->font()); };
+    FColumns->ApplyWidths();
+    // sorted by "Date" until a title is clicked
+    for (int i = 0; i < FModel->columnCount(); ++i)
+        if (FModel->ColumnAt(i).FieldName == QLatin1String("Date"))
+            SearchGrid->horizontalHeader()->setSortIndicator(i, Qt::AscendingOrder);
+    dtmExport = new TdtmExport(this);
+    dtmExport->SetGrid(SearchGrid);
+    SearchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SearchGrid, &QWidget::customContextMenuRequested, this, &TFormSearch::SearchGridContextMenu);
     lay->addWidget(SearchGrid, 1);
     LabelResultat = Named(new QLabel, "LabelResultat");
     LabelResultat->setTextFormat(Qt::RichText);
+    LabelResultat->setAutoFillBackground(true);
+    {
+        QPalette p = LabelResultat->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        LabelResultat->setPalette(p);
+    }
     lay->addWidget(LabelResultat);
 
     auto* buttons = new QHBoxLayout;
     ButtonChercher = Named(new QPushButton(QStringLiteral("&Chercher")), "ButtonChercher");
     ButtonImprimer = Named(new QPushButton(QStringLiteral("&Imprimer")), "ButtonImprimer");
+    ButtonAide = Named(new QPushButton(QStringLiteral("&Aide")), "ButtonAide");
     ButtonFermer = Named(new QPushButton(QStringLiteral("&Fermer")), "ButtonFermer");
     ButtonImprimer->setEnabled(false);
     buttons->addStretch();
-    for (QPushButton* b : {ButtonChercher, ButtonImprimer, ButtonFermer}) {
+    for (QPushButton* b : {ButtonChercher, ButtonImprimer, ButtonAide, ButtonFermer}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -148,14 +202,56 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TListRefLib& 
     connect(cbLibelle, &QCheckBox::toggled, cbLibelleList, &QWidget::setEnabled);
     connect(cbRubriqueList, &QComboBox::currentIndexChanged, this, &TFormSearch::cbRubriqueListChange);
     // the maximum follows the minimum as it is typed
-    connect(edMontantMin, &QLineEdit::textEdited, edMontantMax, &QLineEdit::setText);
-    connect(edMontantMax, &QLineEdit::returnPressed, this, &TFormSearch::ButtonChercherClick);
+    connect(edMontantMin, &TEditBtn::OnChange, this, [this] {
+        edMontantMax->SetLocalMoney(edMontantMin->LocalMoney());
+        edMontantMax->SetValExact(edMontantMin->ValExact());
+    });
+    connect(edMontantMax, &TEditBtn::OnKeyPress, this, [this](QWidget*, QChar& key) {
+        if (key.unicode() != 13)
+            return;
+        key = QChar();
+        ButtonChercherClick();
+    });
     connect(ButtonChercher, &QPushButton::clicked, this, &TFormSearch::ButtonChercherClick);
     connect(ButtonImprimer, &QPushButton::clicked, this, &TFormSearch::ButtonImprimerClick);
+    connect(ButtonAide, &QPushButton::clicked, this, &TFormSearch::ButtonAideClick);
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::reject);
     cbRubriqueListChange();
     resize(860, 600);
+    RestorePlacement();
 }
+
+TFormSearch::~TFormSearch() = default;
+
+void TFormSearch::RestorePlacement()
+{
+    QSettings s(DisplayFile(), QSettings::IniFormat);
+    FColumns->Restore(s, KGridGroup);
+    RestoreWindowPlacement(s, KDisplayGroup, this);
+}
+
+void TFormSearch::SavePlacement()
+{
+    QSettings s(DisplayFile(), QSettings::IniFormat);
+    FColumns->Save(s, KGridGroup);
+    SaveWindowPlacement(s, KDisplayGroup, this);
+}
+
+void TFormSearch::done(int r)
+{
+    SavePlacement();
+    QDialog::done(r);
+}
+
+void TFormSearch::SearchGridContextMenu(const QPoint& pos)
+{
+    const QModelIndex index = SearchGrid->indexAt(pos);
+    if (index.isValid())
+        SearchGrid->setCurrentIndex(index);
+    dtmExport->GetPopupMenu()->popup(SearchGrid->viewport()->mapToGlobal(pos));
+}
+
+void TFormSearch::ButtonAideClick() { TFormAide::ShowFor(this); }
 
 void TFormSearch::cbRubriqueListChange()
 {
@@ -196,6 +292,8 @@ void TFormSearch::ButtonChercherClick()
         Prompt().Error(QString::fromUtf8(e.what()), windowTitle());
         return;
     }
+    const QHeaderView* header = SearchGrid->horizontalHeader();
+    FModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     const int count = FStore.Ta_Search->RecordCount();
     ButtonImprimer->setEnabled(count > 0);
     if (count == 0) {

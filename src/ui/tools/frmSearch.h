@@ -1,6 +1,8 @@
 #pragma once
 // "Recherche d'opération": finds the open account's operations matching the
-// criteria and shows them with their count and totals.
+// criteria and shows them with their count and totals, prints and exports
+// them. Its placement and its grid's columns are kept in Display.ini.
+#include "entry/unGridStyle.h"
 #include "unSearchFilter.h"
 
 #include <QDialog>
@@ -10,12 +12,15 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
 class TCompte;
 class TDataSetModel;
+class TEditBtnCurrency;
+class TGridColumns;
+class TVesk;
+class TdtmExport;
 class TDM_Report;
 class TListRefLib;
 class TdtmVesk;
@@ -23,8 +28,9 @@ class TdtmVesk;
 class TFormSearch : public QDialog {
     Q_OBJECT
 public:
-    TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TListRefLib& aRefLib, const QStringList& aTransactions,
-                TDM_Report& aReport, QWidget* parent = nullptr);
+    TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk, const TListRefLib& aRefLib,
+                const QStringList& aTransactions, TDM_Report& aReport, QWidget* parent = nullptr);
+    ~TFormSearch() override;
 
     QRadioButton* rbOPAll = nullptr;
     QRadioButton* rbOPPointe = nullptr;
@@ -33,8 +39,8 @@ public:
     QDateEdit* edDateLast = nullptr;
     QCheckBox* cbTransaction = nullptr;
     QComboBox* cbTransactionList = nullptr;
-    QLineEdit* edMontantMin = nullptr;
-    QLineEdit* edMontantMax = nullptr;
+    TEditBtnCurrency* edMontantMin = nullptr;
+    TEditBtnCurrency* edMontantMax = nullptr;
     QRadioButton* rbCreditDebit = nullptr;
     QRadioButton* rbCredit = nullptr;
     QRadioButton* rbDebit = nullptr;
@@ -46,7 +52,9 @@ public:
     QLabel* LabelResultat = nullptr;
     QPushButton* ButtonChercher = nullptr;
     QPushButton* ButtonImprimer = nullptr;
+    QPushButton* ButtonAide = nullptr;
     QPushButton* ButtonFermer = nullptr;
+    TdtmExport* dtmExport = nullptr;
 
     TSearchCriteria Criteria() const;
     QString FilterOP() const { return BuildSearchFilter(Criteria()).FilterOP; }
@@ -57,12 +65,21 @@ public:
 
     void ButtonChercherClick();
     void ButtonImprimerClick();
+    void ButtonAideClick();
+
+    void done(int r) override;
 
 private:
     TdtmVesk& FStore;
     TCompte& FCompte;
+    const TVesk& FVesk;
     const TListRefLib& FRefLib;
     TDM_Report& FReport;
     TDataSetModel* FModel = nullptr;
+    TGridColumns* FColumns = nullptr;
+    TOperationGridStyle FGridStyle;
     void cbRubriqueListChange();
+    void SearchGridContextMenu(const QPoint& pos);
+    void RestorePlacement();
+    void SavePlacement();
 };

@@ -6,10 +6,15 @@
 
 #include "entry/fraEcheancier.h"
 #include "entry/frmEcheancierMois.h"
+#include "print/frmPreview.h"
 #include "store/frmVirement.h"
 #include "unDefinitionVirement.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -138,6 +143,60 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!f->PM_Grid->isEnabled());
         QCOMPARE(s.Env.Prompt.Pending(), 0);
+    }
+
+    void printAndExport()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        QVERIFY(s.Open("print"));
+        s.Frame()->MoisGrid->setFocus();
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        RecordEcheance(f, QDate(2011, 6, 5), 0, QStringLiteral("80"));
+        RecordEcheance(f, QDate(2011, 7, 9), 1, QStringLiteral("1234,5"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 2);
+
+        // "&Imprimer": No prints nothing; Yes previews the schedule's document
+        s.Env.Prompt.Answer(false);
+        QTest::mouseClick(f->ButtonImpression, Qt::LeftButton);
+        QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Impression ?"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("echeancier.pdf"));
+        s.Env.Prompt.Answer(true);
+        QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonImpression, Qt::LeftButton); },
+                            [&](QWidget* w) {
+                                auto* preview = qobject_cast<TFormPreview*>(w);
+                                QVERIFY(preview);
+                                QVERIFY(preview->SaveAsPdf(pdf));
+                                preview->TBClose->trigger();
+                            }));
+        QCOMPARE(s.Env.Prompt.Requests.last().text, QStringLiteral("Impression ?"));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Courant - Echéancier")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Montants en Euro")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("09/07/2011")) && text.contains(QStringLiteral("Page 1 de 1")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("1\\s?234,50"))), qPrintable(text));
+
+        // "Exporter" of the grid's menu: the clipboard gets the shown columns
+        QApplication::clipboard()->clear();
+        const QRect r = f->EcheanceGrid->visualRect(f->DS_Echeance->index(0, 3));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, r.center(), f->EcheanceGrid->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(f->EcheanceGrid->viewport(), &e);
+        QTRY_VERIFY(f->PM_Grid->isVisible());
+        QTest::mouseClick(f->PM_Grid, Qt::LeftButton, {}, f->PM_Grid->actionGeometry(f->PMI_Exporter->menuAction()).center());
+        QTRY_VERIFY(f->PMI_Exporter->isVisible());
+        QAction* clip = f->PMI_Exporter->actions().value(5);
+        QVERIFY(clip);
+        QCOMPARE(clip->text(), QStringLiteral("Vers Presse-papiers"));
+        QTest::mouseClick(f->PMI_Exporter, Qt::LeftButton, {}, f->PMI_Exporter->actionGeometry(clip).center());
+        const QStringList lines = QApplication::clipboard()->text().trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains(QStringLiteral("Période")) && lines[0].contains(QStringLiteral("Rubrique")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral("Alimentation")), qPrintable(lines[1]));
     }
 
     void writtenWhenTheMonthComes_data()

@@ -1,0 +1,34 @@
+#include "controls/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+bool RestoreWindowPlacement(QSettings& settings, const QString& group, QWidget* window)
+{
+    settings.beginGroup(group);
+    const bool stored = settings.contains(QStringLiteral("Width"));
+    QRect r(settings.value(QStringLiteral("Left")).toInt(), settings.value(QStringLiteral("Top")).toInt(),
+            settings.value(QStringLiteral("Width")).toInt(), settings.value(QStringLiteral("Height")).toInt());
+    settings.endGroup();
+    if (!stored || r.width() < 200 || r.height() < 150)
+        return false;
+    if (!QGuiApplication::screenAt(r.center()))
+        r.moveTopLeft(window->pos());
+    window->setGeometry(r);
+    return true;
+}
+
+void SaveWindowPlacement(QSettings& settings, const QString& group, const QWidget* window)
+{
+    if (window->isMinimized() || window->isMaximized() || !window->isVisible())
+        return;
+    settings.beginGroup(group);
+    const QRect r = window->geometry();
+    settings.setValue(QStringLiteral("Left"), r.left());
+    settings.setValue(QStringLiteral("Top"), r.top());
+    settings.setValue(QStringLiteral("Width"), r.width());
+    settings.setValue(QStringLiteral("Height"), r.height());
+    settings.endGroup();
+}

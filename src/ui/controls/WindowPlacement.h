@@ -1,0 +1,12 @@
+#pragma once
+// A window's size and position kept in Display.ini (Left, Top, Width,
+// Height under a group of its own).
+class QSettings;
+class QString;
+class QWidget;
+
+// False when nothing usable is stored. A position off every screen (another
+// screen layout) keeps the window where it is, with the stored size.
+bool RestoreWindowPlacement(QSettings& settings, const QString& group, QWidget* window);
+// Nothing is written for a minimised, maximised or hidden window.
+void SaveWindowPlacement(QSettings& settings, const QString& group, const QWidget* window);

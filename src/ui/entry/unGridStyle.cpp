@@ -1,0 +1,75 @@
+#include "entry/unGridStyle.h"
+
+#include "controls/DataSetModel.h"
+#include "unDefinition.h"
+#include "unSaisieWindow.h"
+
+namespace {
+// Slot of a row style in the cache.
+enum { stP, stC, stU, stM, stD, stRecetteP, stRecette, stX };
+
+int StyleSlot(const QString& pointe, const QString& rd)
+{
+    if (pointe == QLatin1String("X"))
+        return stX;
+    if (rd == QLatin1String("+"))
+        return pointe == QLatin1String("P") ? stRecetteP : stRecette;
+    if (pointe.size() != 1)
+        return -1;
+    switch (pointe.at(0).unicode()) {
+    case 'P': return stP;
+    case 'C': return stC;
+    case 'U': return stU;
+    case 'M': return stM;
+    case 'D': return stD;
+    default: return -1;
+    }
+}
+} // namespace
+
+void TOperationGridStyle::Prepare(const TMyClientDataSet& table, const TVesk& vesk, const QFont& gridFont)
+{
+    FGridFont = gridFont;
+    FFieldPointe = table.FieldIndex(QStringLiteral("Pointe"));
+    FFieldRD = table.FieldIndex(QStringLiteral("RD"));
+    FFieldSolde = table.FieldIndex(QStringLiteral("Solde"));
+    const struct {
+        int Slot;
+        const char* Pointe;
+        const char* RD;
+    } kinds[] = {{stP, "P", "-"}, {stC, "C", "-"}, {stU, "U", "-"}, {stM, "M", "-"},
+                 {stD, "D", "-"}, {stRecetteP, "P", "+"}, {stRecette, "C", "+"}, {stX, "X", "-"}};
+    for (const auto& k : kinds) {
+        const TRowStyle r = RowStyle(vesk, QString::fromLatin1(k.Pointe), QString::fromLatin1(k.RD));
+        TStyleCache& c = FStyles[k.Slot];
+        c = TStyleCache();
+        c.Keep = r.Keep;
+        if (r.Keep)
+            continue;
+        c.Back = ColorToQColor(r.Back);
+        c.Fore = r.Font->ToQColor();
+        // The stored face when the platform has it, the grid's otherwise.
+        c.Font = r.Font->ToQFont();
+        c.Font.setFamilies({r.Font->Name, FGridFont.family()});
+    }
+}
+
+void TOperationGridStyle::CellParams(const TMyClientDataSet& table, const TCompte& compte, int row,
+                                     const TColumnDef& column, TCellStyle& style) const
+{
+    const int slot = FFieldPointe < 0 || FFieldRD < 0
+        ? -1
+        : StyleSlot(table.ValueAt(row, FFieldPointe).toString(), table.ValueAt(row, FFieldRD).toString());
+    if (slot >= 0 && !FStyles[slot].Keep) {
+        const TStyleCache& c = FStyles[slot];
+        style.Font = c.Font;
+        style.Foreground = c.Fore;
+        style.Background = c.Back;
+    } else {
+        style.Font = FGridFont;
+    }
+    if (FFieldSolde >= 0 && column.FieldName == QLatin1String("Solde")) {
+        const QVariant solde = table.ValueAt(row, FFieldSolde);
+        style.Background = ColorToQColor(SoldeColor(compte, TMoney::FromDouble(solde.toDouble())));
+    }
+}
