@@ -5,7 +5,9 @@
 #include "unGlobals.h"
 #include "VeskTest.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include "unRoutine.h"
 #include <algorithm>
 #include <map>
 
@@ -95,4 +97,90 @@ void CheckAccountFiles(const TJourneyPlan& plan, int mois)
                                 .arg(d.toString(Qt::ISODate), MoneyText(TMoney::FromDouble(t.ValueAt(row, fSolde).toDouble())),
                                      MoneyText(expected))));
     }
+}
+
+namespace {
+// Digits, comma and minus of a printed amount (group separators dropped).
+QString Digits(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
+            out += c;
+    return out;
+}
+QString Digits(TMoney m) { return Digits(Typed(m)); }
+
+// The amounts printed after `caption` on every line that holds it, in order.
+QStringList AmountsAfter(const QStringList& lines, const QString& caption)
+{
+    QStringList r;
+    for (const QString& l : lines) {
+        const int at = l.indexOf(caption);
+        if (at >= 0)
+            r << Digits(l.mid(at + caption.size()));
+    }
+    return r;
+}
+} // namespace
+
+void CheckMonthList(const TJourneyPlan& plan, const QStringList& pages)
+{
+    QVERIFY(pages.size() >= 2);
+    QStringList lines;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList pageLines = pages[p].split(QLatin1Char('\n'));
+        // Each page ends with its number.
+        QStringList filled;
+        for (const QString& l : pageLines)
+            if (!l.trimmed().isEmpty())
+                filled << l.trimmed();
+        QCOMPARE(filled.last(), QString::number(p + 1));
+        lines << pageLines;
+    }
+    // The opening balance is the first line of January.
+    QList<TPlanOp> ops;
+    TPlanOp opening;
+    opening.Date = QDate(plan.Year, 1, 1);
+    opening.Montant = plan.SoldeCourant;
+    opening.Credit = true;
+    ops << opening;
+    for (const TPlanOp& op : plan.Counted())
+        if (!op.Comment())
+            ops << op;
+    int printed = 0;
+    for (const QString& l : lines)
+        if (QRegularExpression(QStringLiteral("^[PCMDU] \\d\\d/\\d\\d/\\d{4} ")).match(l).hasMatch())
+            ++printed;
+    QCOMPARE(printed, int(ops.size()));
+
+    QStringList debits, credits;
+    TMoney totalD, totalC;
+    for (int mois = 1; mois <= plan.Months; ++mois) {
+        QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Mois de %1 %2").arg(NomMois(mois)).arg(plan.Year)));
+        TMoney d, c;
+        for (const TPlanOp& op : ops)
+            if (op.Date.month() == mois)
+                (op.Credit ? c : d) += op.Montant;
+        debits << Digits(d);
+        credits << Digits(c);
+        totalD += d;
+        totalC += c;
+    }
+    debits << Digits(totalD);
+    credits << Digits(totalC);
+    QCOMPARE(AmountsAfter(lines, QStringLiteral("Total débit (€)")), debits);
+    QCOMPARE(AmountsAfter(lines, QStringLiteral("Total crédit (€)")), credits);
+    const QStringList soldes = AmountsAfter(lines, QStringLiteral("Solde :"));
+    QCOMPARE(soldes.last(), Digits(totalC - totalD));
+    // "Solde en cours :" with the account's balance under it.
+    int at = -1;
+    for (int i = 0; i < lines.size() && at < 0; ++i)
+        if (lines[i].contains(QStringLiteral("Solde en cours")))
+            at = i + 1;
+    while (at > 0 && at < lines.size() && lines[at].trimmed().isEmpty())
+        ++at;
+    QVERIFY(at > 0 && at < lines.size());
+    const QString below = lines[at].trimmed();
+    QCOMPARE(Digits(below.left(below.indexOf(QStringLiteral("€")))), Digits(plan.Solde(plan.Months)));
 }

@@ -12,3 +12,7 @@ void CheckAccountFiles(const TJourneyPlan& plan, int mois);
 QStringList ExpectedLines(const TJourneyPlan& plan, int mois);
 // The same read from an operations table file.
 QStringList TableLines(const QString& file);
+
+// The month list of the whole year printed to PDF (its pages' text): one
+// line per operation, each month's totals, the year's totals and balance.
+void CheckMonthList(const TJourneyPlan& plan, const QStringList& pages);

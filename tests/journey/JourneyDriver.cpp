@@ -9,6 +9,8 @@
 #include "store/frmVirement.h"
 
 #include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -59,6 +61,39 @@ void TypeEnter(QLineEdit* edit, const QString& text)
 }
 } // namespace
 
+bool AnswerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer, int least,
+                  int most)
+{
+    QPointer<QWidget> outer = QApplication::activeModalWidget();
+    QList<QPointer<QWidget>> answered;
+    bool busy = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (busy || !m || !m->isVisible() || m == outer || answered.size() >= most)
+            return;
+        for (const QPointer<QWidget>& a : answered)
+            if (a == m)
+                return;
+        answered << m;
+        busy = true;
+        answer(m, int(answered.size()) - 1);
+        busy = false;
+    });
+    timer.start();
+    action();
+    timer.stop();
+    if (answered.size() < least)
+        QTest::qFail("Moins de fenêtres modales que prévu", __FILE__, __LINE__);
+    return answered.size() >= least;
+}
+
+bool AnswerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer)
+{
+    return AnswerModals(action, [&](QWidget* w, int) { answer(w); }, 1, 1);
+}
+
 TCloseOnFailure::~TCloseOnFailure()
 {
     if (QTest::currentTestFailed() && W && W->isVisible())
@@ -99,6 +134,15 @@ void TJourney::Start(const QDateTime& now)
     QTRY_VERIFY_WITH_TIMEOUT(!Form->First, 10000);
     Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    // The last used account opens by itself (its password asked if it has one).
+    if (Form->TimerAutoOpen->isActive())
+        AnswerModals([&] { QVERIFY(QTest::qWaitFor([&] { return !Form->TimerAutoOpen->isActive(); }, 5000)); },
+                     [&](QWidget* p, int) {
+                         TCloseOnFailure guard(p);
+                         ClickType(Child<QLineEdit>(p, "Edit"), Plan.LivretPassWord());
+                         Click(Child<QPushButton>(p, "ButtonOK"));
+                     },
+                     0, 1);
 }
 
 void TJourney::Stop()
@@ -119,6 +163,8 @@ void TJourney::ClickMenu(QAction* action)
             menu = m;
     QVERIFY(menu);
     QMenuBar* bar = Form->menuBar();
+    if (QApplication::activeWindow() != Form.get())
+        QApplication::setActiveWindow(Form.get());
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     QTRY_VERIFY(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -126,13 +172,13 @@ void TJourney::ClickMenu(QAction* action)
 
 void TJourney::ClickMenuModal(QAction* action, const std::function<void(QWidget*)>& answer)
 {
-    QVERIFY(answerModal([&] { ClickMenu(action); }, answer));
+    QVERIFY(AnswerModal([&] { ClickMenu(action); }, answer));
 }
 
 void TJourney::CreateAccounts()
 {
     QVERIFY(Form->pWelcome->isVisible());
-    QVERIFY(answerModal([&] { Click(Form->B_New); }, [&](QWidget* d) {
+    QVERIFY(AnswerModal([&] { Click(Form->B_New); }, [&](QWidget* d) {
         TCloseOnFailure guard(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Mise à jour du fichier base"));
         Env.Prompt.Answer(Plan.Courant());
@@ -170,7 +216,7 @@ void TJourney::CreateAccounts()
             typeText(QApplication::focusWidget(), Typed(Plan.SoldeLivret));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(answerModal([&] { Click(Child<QPushButton>(d, "ButtonPassWord")); }, [&](QWidget* p) {
+        QVERIFY(AnswerModal([&] { Click(Child<QPushButton>(d, "ButtonPassWord")); }, [&](QWidget* p) {
         TCloseOnFailure guard(p);
             ClickType(Child<QLineEdit>(p, "Edit"), Plan.LivretPassWord());
             ClickType(Child<QLineEdit>(p, "Edit2"), Plan.LivretPassWord());
@@ -184,13 +230,19 @@ TFrameSaisie* TJourney::OpenCompte(int index)
 {
     if (Form->FrameSaisie && CurrentCompte == ListCompte->Compte(index))
         return Form->FrameSaisie; // already open (the accounts editor leaves its last account open)
+    if (Form->FrameSaisie) {
+        // Another account is open: its entry screen closed first.
+        Click(Form->FrameSaisie->ButtonQuitter);
+        if (!QTest::qWaitFor([&] { return !Form->WindowSaisie; }, 5000))
+            return nullptr;
+    }
     TFrameCompte* frame = Form->FrameOf(index);
     if (!frame || !frame->isVisible()) {
         qWarning("compte %d : pas de cadre (courant : %s)", index, CurrentCompte ? qPrintable(CurrentCompte->Nom()) : "aucun");
         return nullptr;
     }
     if (ListCompte->Compte(index)->PassWord != NoPassWord) {
-        answerModal([&] { QTest::mouseClick(frame->ButtonOpenCompte, Qt::LeftButton); }, [&](QWidget* p) {
+        AnswerModal([&] { QTest::mouseClick(frame->ButtonOpenCompte, Qt::LeftButton); }, [&](QWidget* p) {
         TCloseOnFailure guard(p);
             ClickType(Child<QLineEdit>(p, "Edit"), Plan.LivretPassWord());
             Click(Child<QPushButton>(p, "ButtonOK"));
@@ -364,7 +416,7 @@ void TJourney::Reconcile(int mois)
         ClickType(form->edReleve, file);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         int inserted = 0;
-        answerModals([&] { Click(form->ButtonAnalyse); },
+        AnswerModals([&] { Click(form->ButtonAnalyse); },
                      [&](QWidget* m, int) {
                          TCloseOnFailure guard(m);
                          if (auto* check = qobject_cast<TFormCheckOperation*>(m)) {

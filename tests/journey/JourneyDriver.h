@@ -51,6 +51,17 @@ public:
     // The OFX statement of the month reconciled, then the window closed.
     void Reconcile(int mois);
 
+    // The end of the year (JourneyYearEnd.cpp).
+    void CheckLivret();
+    void Statistics();
+    void PrintMonthList(const QString& pdf);
+    void PrintRib(const QString& pdf);
+    static QStringList PdfText(const QString& pdf);
+    void ExportAll(int mois);
+    void BackupRestore(const QString& archive);
+    void TableViewer(int records);
+    void Credit();
+
     TFrameSaisie* Saisie() const { return Form ? Form->FrameSaisie : nullptr; }
 
     // The modal window currently shown (failing when none).
@@ -65,6 +76,14 @@ T* Child(QObject* w, const QString& name)
         qFatal("contrôle introuvable : %s", qPrintable(name));
     return c;
 }
+
+// Runs `action`, which shows modal windows, and hands each new one to
+// `answer` with its rank. A window shown while an answer runs (a file
+// dialog opened from a preview) belongs to that answer, not to this call.
+// At most `most` windows are answered; false when fewer than `least` came.
+bool AnswerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer, int least,
+                  int most = 1000);
+bool AnswerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer);
 
 // Closes a modal window left open by a failed check, so that the test ends.
 struct TCloseOnFailure {

@@ -11,9 +11,22 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+namespace {
+QtMessageHandler PreviousHandler = nullptr;
+// The offscreen platform says at every popup that it cannot raise or grab:
+// noise that would hide what matters.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    PreviousHandler(type, context, text);
+}
+} // namespace
+
 class TestYearJourney : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { PreviousHandler = qInstallMessageHandler(QuietHandler); }
     void aYear();
 };
 
@@ -42,14 +55,14 @@ void TestYearJourney::aYear()
     TFrameSaisie* f = j.OpenCompte(1);
     QVERIFY(f);
     QTRY_VERIFY(f->pRubrique->isVisible());
-    QVERIFY(answerModal([&] { Click(f->B_New); }, [&](QWidget* d) { j.DefineCodes(static_cast<QDialog*>(d), plan.CodesLivret()); }));
+    QVERIFY(AnswerModal([&] { Click(f->B_New); }, [&](QWidget* d) { j.DefineCodes(static_cast<QDialog*>(d), plan.CodesLivret()); }));
     QTRY_VERIFY(!f->pRubrique->isVisible());
     Click(f->ButtonQuitter);
     QTRY_VERIFY(!j.Form->WindowSaisie);
     f = j.OpenCompte(0);
     QVERIFY(f);
     QTRY_VERIFY(f->pRubrique->isVisible());
-    QVERIFY(answerModal([&] { Click(f->B_New); }, [&](QWidget* d) { j.DefineCodes(static_cast<QDialog*>(d), plan.CodesCourant()); }));
+    QVERIFY(AnswerModal([&] { Click(f->B_New); }, [&](QWidget* d) { j.DefineCodes(static_cast<QDialog*>(d), plan.CodesCourant()); }));
     if (failed("codes"))
         return;
     j.DefineVirement();
@@ -76,6 +89,48 @@ void TestYearJourney::aYear()
         if (failed(qPrintable(QStringLiteral("contrôle du mois %1").arg(mois))))
             return;
     }
+
+    // The year's end: the program started again on the last day it is used.
+    j.Start(QDateTime(plan.Today(plan.Months), QTime(18, 0)));
+    j.CheckLivret();
+    if (failed("livret"))
+        return;
+    QVERIFY(j.OpenCompte(0));
+    j.Statistics();
+    if (failed("statistiques"))
+        return;
+    const QString liste = j.Env.Root() + QStringLiteral("liste.pdf");
+    j.PrintMonthList(liste);
+    if (failed("impression"))
+        return;
+    CheckMonthList(plan, TJourney::PdfText(liste));
+    if (failed("liste imprimée"))
+        return;
+    const QString rib = j.Env.Root() + QStringLiteral("rib.pdf");
+    j.PrintRib(rib);
+    if (failed("rib"))
+        return;
+    const QStringList ribPages = TJourney::PdfText(rib);
+    QCOMPARE(ribPages.size(), 1);
+    QVERIFY(ribPages.first().contains(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE")));
+    QVERIFY(ribPages.first().contains(plan.NumCompte()));
+    QVERIFY(ribPages.first().contains(QStringLiteral("FR76 0001 2345 678")));
+    j.ExportAll(plan.Months);
+    if (failed("export"))
+        return;
+    j.TableViewer(1 + int(plan.Counted().size()));
+    if (failed("lecture directe"))
+        return;
+    j.Credit();
+    if (failed("crédit"))
+        return;
+    j.BackupRestore(j.Env.Root() + QStringLiteral("courant.bck"));
+    if (failed("sauvegarde"))
+        return;
+    j.Stop();
+    CheckAccountFiles(plan, plan.Months);
+    if (failed("contrôle final"))
+        return;
     qInfo("parcours de %d mois en %lld ms", plan.Months, clock.elapsed());
 }
 
