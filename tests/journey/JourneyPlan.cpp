@@ -208,6 +208,30 @@ int TJourneyPlan::Archived(int mois) const
     return archived;
 }
 
+QStringList TJourneyPlan::Asked(int mois) const
+{
+    QStringList r;
+    for (const TPlanOp& op : FMonths[mois - 1]) {
+        if (op.Way == TWay::Scheduled || op.Way == TWay::BankOnly)
+            continue;
+        const int times = op.Way == TWay::Twice ? 2 : 1;
+        for (int i = 0; i < times; ++i)
+            if (op.Cheque)
+                r << QStringLiteral("Numéro du chèque :");
+        if (op.Way == TWay::Deleted)
+            r << QStringLiteral("Suppression de l'enregistrement : %1 - %2 ?").arg(op.Rubrique, op.Libelle);
+        if (op.Way == TWay::Twice)
+            r << QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?");
+    }
+    const QString last = mois > 1 ? Today(mois - 1).toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    r << QStringLiteral("Date du relevé :\nDernier relevé : ") + last << QStringLiteral("Analyse terminée");
+    static const char* const noms[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                                       "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
+    for (int m = Archived(mois - 1) + 1; m <= Archived(mois); ++m)
+        r << QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(QString::fromUtf8(noms[m - 1])).arg(Year);
+    return r;
+}
+
 QByteArray TJourneyPlan::Ofx(int mois) const
 {
     const QList<TPlanOp> ops = Statement(mois);

@@ -99,6 +99,10 @@ public:
     // Last month archived once the reconciliation of `mois` is closed.
     int Archived(int mois) const;
 
+    // Everything the program asks or says in month `mois`, from the first
+    // operation typed to the reconciliation closed, in order.
+    QStringList Asked(int mois) const;
+
     // The statement as an OFX file of the French banks' kind.
     QByteArray Ofx(int mois) const;
 

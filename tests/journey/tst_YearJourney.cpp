@@ -78,12 +78,14 @@ void TestYearJourney::aYear()
             j.Start(QDateTime(plan.Today(mois), QTime(9, 0)));
             QVERIFY(j.OpenCompte(0));
         }
+        const int asked = j.Env.Prompt.Requests.size();
         j.TypeMonth(mois);
         if (failed(qPrintable(QStringLiteral("saisie du mois %1").arg(mois))))
             return;
         j.Reconcile(mois);
         if (failed(qPrintable(QStringLiteral("pointage du mois %1").arg(mois))))
             return;
+        QCOMPARE(j.Env.Prompt.Texts().mid(asked), plan.Asked(mois));
         j.Stop();
         CheckAccountFiles(plan, mois);
         if (failed(qPrintable(QStringLiteral("contrôle du mois %1").arg(mois))))
