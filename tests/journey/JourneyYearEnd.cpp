@@ -15,6 +15,7 @@
 #include "unBackup.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
@@ -262,14 +263,17 @@ void TJourney::ExportAll(int mois)
         QString ext;
     };
     const TFormat formats[] = {{0, QStringLiteral("odt")}, {1, QStringLiteral("xlsx")}, {2, QStringLiteral("html")},
-                               {3, QStringLiteral("xml")}, {4, QStringLiteral("csv")}};
+                               {3, QStringLiteral("xml")}, {4, QStringLiteral("csv")}, {5, QString()}};
     QList<TPlanOp> month;
     for (const TPlanOp& op : Plan.Counted())
         if (op.Date.month() == mois && !op.Comment())
             month << op;
     for (const TFormat& fmt : formats) {
+        const bool clipboard = fmt.ext.isEmpty(); // no file asked
         const QString base = Env.Root() + QStringLiteral("export-") + fmt.ext;
-        Env.Prompt.Answer(base);
+        if (!clipboard)
+            Env.Prompt.Answer(base);
+        QApplication::clipboard()->clear();
         ClickMenuModal(Form->MI_Export, [&](QWidget* w) {
             TCloseOnFailure guard(w);
             auto* d = qobject_cast<TFormExportDialog*>(w);
@@ -283,9 +287,11 @@ void TJourney::ExportAll(int mois)
             Click(Child<QPushButton>(d, "BtnOk"));
         });
         const QString file = base + QLatin1Char('.') + fmt.ext;
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY2(clipboard || QFileInfo::exists(file), qPrintable(file));
         QString text;
-        if (fmt.ext == QLatin1String("odt"))
+        if (clipboard)
+            text = QApplication::clipboard()->text();
+        else if (fmt.ext == QLatin1String("odt"))
             text = Unzip(file, QStringLiteral("content.xml"));
         else if (fmt.ext == QLatin1String("xlsx"))
             text = Unzip(file, QStringLiteral("xl/sharedStrings.xml")) + Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -296,7 +302,7 @@ void TJourney::ExportAll(int mois)
             QVERIFY2(text.contains(op.Libelle), qPrintable(fmt.ext + QLatin1Char(' ') + op.Libelle));
             QVERIFY2(ShowsAmount(text, op.Montant), qPrintable(fmt.ext + QLatin1Char(' ') + Typed(op.Montant)));
         }
-        if (fmt.ext == QLatin1String("csv")) {
+        if (fmt.ext == QLatin1String("csv") || clipboard) {
             const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 1 + int(month.size())); // the titles, then one line each
         }
