@@ -180,6 +180,9 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
 
 void TFormVesk::OpenCompte(int aId)
 {
+    // An account opened by the user before the automatic opening came
+    // replaces it: the program does not open another one on top.
+    TimerAutoOpen->stop();
     if (!ValidIndex(aId))
         return;
     TCompte* compte = ListCompte->Compte(aId);

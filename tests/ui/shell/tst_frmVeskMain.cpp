@@ -121,6 +121,7 @@ private slots:
     void closeEntryView();
     void scheduleFrameCloseReturnsToEntry();
     void autoOpenAtStart();
+    void autoOpenYieldsToTheUser();
     void changeOfDay();
     void changeOfDayInSummary();
     void placementFile();
@@ -518,6 +519,32 @@ void TestFrmVeskMain::autoOpenAtStart()
     QVERIFY(!form.TimerAutoOpen->isActive()); // once
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
     QVERIFY(form.WindowSaisie);
+}
+
+// An account opened at once by the user cancels the automatic opening of
+// the last used one (here protected: its password is never asked).
+void TestFrmVeskMain::autoOpenYieldsToTheUser()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeThreeAccounts();
+    {
+        TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+        ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 3); // "Épargne commune"
+        ini.UpdateFile();
+    }
+    TFormVesk form(nullptr, InstanceName("autouser"));
+    ShowAndSettle(form);
+    QVERIFY(form.TimerAutoOpen->isActive());
+    QTest::mouseClick(Frame(1)->ButtonOpenCompte, Qt::LeftButton);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(!form.TimerAutoOpen->isActive());
+    QTest::qWait(form.TimerAutoOpen->interval() + 200);
+    QWidget* asked = QApplication::activeModalWidget();
+    if (asked)
+        asked->close();
+    QVERIFY(!asked);
+    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
 }
 
 void TestFrmVeskMain::changeOfDay()

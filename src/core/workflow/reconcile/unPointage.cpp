@@ -476,14 +476,16 @@ void TPointage::Fermer()
             TTableStateGuard guard(t);
             t->SetFilter(TdtmVesk::MonthFilter(annee + 1, mois));
             t->SetFiltered(true);
-            const int n = t->RecordCount();
-            if (n > 0) {
-                const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
-                bool all = true;
-                for (int row = 0; row < n && all; ++row)
-                    all = t->ValueAt(row, fPointe).toString() == KP;
-                if (!all)
-                    stop = true;
+            // A comment is never on a statement: it neither holds a month
+            // back nor makes one count as holding operations.
+            const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
+            int n = 0;
+            for (int row = 0; row < t->RecordCount() && !stop; ++row) {
+                const QString pointe = t->ValueAt(row, fPointe).toString();
+                if (pointe == QLatin1String("X"))
+                    continue;
+                ++n;
+                stop = pointe != KP;
             }
             if (n > 0 && !stop) {
                 if (Prompt().YesNo(QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(NomMois(mois)).arg(annee + 1))) {

@@ -84,6 +84,8 @@ private slots:
     void candidatesOfThePeriodInDateOrder();
     void closingArchives_data();
     void closingArchives();
+    void commentsNeverHoldArchiving_data();
+    void commentsNeverHoldArchiving();
     void formatFromContent_data();
     void formatFromContent();
     void userDateWhenPostedMissing();
@@ -279,6 +281,41 @@ void tst_unPointage::closingArchives()
     QCOMPARE(f.Compte.MoisP, moisP);
     QCOMPARE(f.Compte.SoldeR, Eur(95));
     QCOMPARE(f.Compte.DatePointage, QDate(2011, 2, 1));
+}
+
+// A comment ("X") is never on a statement: a month whose other operations
+// are all pointed is archived, and a month of comments only is passed over.
+void tst_unPointage::commentsNeverHoldArchiving_data()
+{
+    QTest::addColumn<bool>("januaryPointed"); // January also holds a pointed operation
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<int>("moisP");
+    QTest::newRow("pointed and a comment")
+        << true
+        << QStringList{QStringLiteral("Toutes les fiches de Janvier 2011 sont pointées. J'archive ?"),
+                       QStringLiteral("Toutes les fiches de Février 2011 sont pointées. J'archive ?")}
+        << 2;
+    QTest::newRow("a comment only")
+        << false << QStringList{QStringLiteral("Toutes les fiches de Février 2011 sont pointées. J'archive ?")} << 2;
+}
+
+void tst_unPointage::commentsNeverHoldArchiving()
+{
+    QFETCH(bool, januaryPointed);
+    QFETCH(QStringList, asked);
+    QFETCH(int, moisP);
+    TPointageFixture f;
+    if (januaryPointed)
+        f.Put(QDate(2011, 1, 5), QStringLiteral("P"), 5);
+    f.Put(QDate(2011, 1, 8), QStringLiteral("X"), 7);
+    f.Put(QDate(2011, 2, 5), QStringLiteral("P"), 6);
+    f.Open(QDate(2011, 3, 1));
+    for (int i = 0; i < asked.size(); ++i)
+        f.Env.Prompt.Answer(true);
+    f.P->Fermer();
+    QCOMPARE(f.Env.Prompt.Texts(), asked);
+    QCOMPARE(f.Compte.MoisP, moisP);
+    QCOMPARE(f.Compte.AnneeP, 2010);
 }
 
 void tst_unPointage::formatFromContent_data()
