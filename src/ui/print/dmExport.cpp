@@ -80,8 +80,14 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
         file = Prompt().SaveFile(caption, DirAppli + DirNameExport() + QLatin1Char('/'), ExportFilter(format));
         if (file.isEmpty())
             return TExportResult::Cancelled;
-        if (QFileInfo(file).suffix().isEmpty())
+        if (QFileInfo(file).suffix().isEmpty()) {
             file += QLatin1Char('.') + ExportExtension(format);
+            // The file dialog asked about the name as typed, not this one.
+            if (QFileInfo::exists(file)
+                && !Prompt().YesNo(QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(QFileInfo(file).fileName()),
+                                   caption))
+                return TExportResult::Cancelled;
+        }
     }
 
     // Made only now: a progress window shows itself once its delay is over,

@@ -37,6 +37,8 @@ private slots:
     void longExportShowsProgressAndCancels();
     void schedulePreviewExports_data();
     void schedulePreviewExports();
+    void fileDialogAnswers_data();
+    void fileDialogAnswers();
 };
 
 namespace {
@@ -360,6 +362,45 @@ void TestExportDialog::schedulePreviewExports()
     QVERIFY(data.startsWith(start));
     if (tag >= 2) // the text formats hold the label, escaped as each needs
         QVERIFY(data.contains("D\xc3\xaener"));
+}
+
+void TestExportDialog::fileDialogAnswers_data()
+{
+    QTest::addColumn<QString>("name");     // typed in the file dialog
+    QTest::addColumn<QVariant>("replace"); // answer to "replace?", when asked
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancelled") << QString() << QVariant() << false;
+    QTest::newRow("new name") << QStringLiteral("neuf") << QVariant() << true;
+    QTest::newRow("existing, kept") << QStringLiteral("ancien") << QVariant(false) << false;
+    QTest::newRow("existing, replaced") << QStringLiteral("ancien") << QVariant(true) << true;
+}
+
+// The extension is added after the file dialog: replacing a file of that
+// name is asked then, and a cancelled dialog writes nothing.
+void TestExportDialog::fileDialogAnswers()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, replace);
+    QFETCH(bool, written);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1), {{QDate(2011, 3, 4), 12.5, false, QStringLiteral("Loisirs"), KLabel, QString()}});
+    TFrameSaisie* f = s.Open("fichier");
+    QVERIFY(f);
+    const QString old = s.Env.Root() + QStringLiteral("ancien.csv");
+    QFile keep(old);
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("ancien");
+    keep.close();
+    s.Env.Prompt.Answer(name.isEmpty() ? QString() : s.Env.Root() + name);
+    if (replace.isValid())
+        s.Env.Prompt.Answer(replace);
+    PopupItem(f, f->DS_Mois->rowCount() - 1, ExportItem(f, 4));
+    QCOMPARE(s.Env.Prompt.Pending(), 0);
+    const QString target = name.isEmpty() ? old : s.Env.Root() + name + QStringLiteral(".csv");
+    QVERIFY(QFile::exists(target) || !written);
+    QCOMPARE(ReadFile(target).startsWith(QStringLiteral("P\t")), written);
+    if (name != QLatin1String("ancien") || !written)
+        QCOMPARE(ReadFile(old), QStringLiteral("ancien"));
 }
 
 QTEST_MAIN(TestExportDialog)
