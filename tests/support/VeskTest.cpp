@@ -37,6 +37,14 @@ void typeText(QWidget* w, const QString& text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// On a loaded machine a dialog can be shown before it is the active window:
+// clicks would then give the focus to nothing in it.
+static void WaitActive(QWidget* m)
+{
+    if (!m->isActiveWindow() && !QTest::qWaitForWindowActive(m, 2000))
+        qWarning("la fenêtre %s n'est pas devenue active", qPrintable(m->objectName()));
+}
+
 bool answerModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer, int timeoutMs)
 {
     bool answered = false;
@@ -49,6 +57,7 @@ bool answerModal(const std::function<void()>& action, const std::function<void(Q
             return;
         if (QWidget* m = QApplication::activeModalWidget()) {
             answered = true;
+            WaitActive(m);
             answer(m);
         } else if (clock.elapsed() > timeoutMs) {
             timer.stop();
@@ -70,10 +79,16 @@ int answerModals(const std::function<void()>& action, const std::function<void(Q
     timer.setInterval(20);
     QElapsedTimer clock;
     clock.start();
+    bool busy = false; // waiting for a dialog to be active runs the timer again
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (busy)
+            return;
         QWidget* m = QApplication::activeModalWidget();
         if (m && m->isVisible()) {
+            busy = true;
+            WaitActive(m);
             answer(m, answered++);
+            busy = false;
             clock.restart();
         } else if (clock.elapsed() > timeoutMs) {
             timer.stop();
