@@ -130,14 +130,9 @@ void TOfxTree::Clear()
     FHasLeaf = false;
 }
 
-void TOfxTree::LoadFromString(const QString& text)
-{
-    Load(text, false);
-}
-
 void TOfxTree::LoadFromOfx(const QString& text)
 {
-    Load(text, true);
+    Load(text);
     // Without any leaf value there is no statement to read.
     if (!FHasLeaf)
         Clear();
@@ -175,7 +170,7 @@ QString TOfxTree::ToXml() const
     return out;
 }
 
-void TOfxTree::Load(const QString& s, bool sgml)
+void TOfxTree::Load(const QString& s)
 {
     Clear();
     QList<TOfxNode*> stack;
@@ -340,24 +335,22 @@ void TOfxTree::Load(const QString& s, bool sgml)
         TOfxNode* node = Add(stack.isEmpty() ? nullptr : stack.last(), names[id]);
         if (selfClosing)
             continue;
-        if (sgml) {
-            // An SGML element followed by a value is a leaf that ends with
-            // it (its end tag, when the file writes one, then closes nothing).
-            qsizetype k = s.indexOf(QLatin1Char('<'), i);
-            if (k < 0)
-                k = n;
-            qsizetype vb = i, ve = k;
-            while (vb < ve && IsSpace(d[vb]))
-                ++vb;
-            while (ve > vb && IsSpace(d[ve - 1]))
-                --ve;
-            if (ve > vb) {
-                const QStringView value(d + vb, ve - vb);
-                node->Text = value.contains(QLatin1Char('&')) ? DecodeXmlEntities(value.toString()) : value.toString();
-                FHasLeaf = true;
-                i = textStart = k;
-                continue;
-            }
+        // An element followed by a value is a leaf that ends with it (its
+        // end tag, when the file writes one, then closes nothing).
+        qsizetype k = s.indexOf(QLatin1Char('<'), i);
+        if (k < 0)
+            k = n;
+        qsizetype vb = i, ve = k;
+        while (vb < ve && IsSpace(d[vb]))
+            ++vb;
+        while (ve > vb && IsSpace(d[ve - 1]))
+            --ve;
+        if (ve > vb) {
+            const QStringView value(d + vb, ve - vb);
+            node->Text = value.contains(QLatin1Char('&')) ? DecodeXmlEntities(value.toString()) : value.toString();
+            FHasLeaf = true;
+            i = textStart = k;
+            continue;
         }
         stack.append(node);
         stackIds.append(id);

@@ -21,17 +21,15 @@ public:
     TOfxTree(const TOfxTree&) = delete;
     TOfxTree& operator=(const TOfxTree&) = delete;
 
-    // Replaces the document by the tree read from text. Text before the first
-    // element and after the root element is skipped. An end tag that matches
-    // no open element is ignored (a doubled end tag); one that matches an
-    // ancestor closes everything inside it, and an element so closed that
-    // holds children was an empty SGML leaf: its children move up to its
-    // parent.
-    void LoadFromString(const QString& text);
-    // The same for OFX 1.x SGML, in the same single pass: an element whose
-    // start tag is followed by a value is a leaf that ends with that value
-    // (trimmed, up to the next "<"). A text without any such value gives an
-    // empty tree.
+    // Replaces the document by the tree read from OFX text (1.x SGML or XML)
+    // in one pass. An element whose start tag is followed by a value is a
+    // leaf that ends with that value (trimmed, up to the next "<"). Text
+    // before the first element and after the root element is skipped. An end
+    // tag that matches no open element is ignored (a doubled end tag, or the
+    // end tag of a leaf); one that matches an ancestor closes everything
+    // inside it, and an element so closed that holds children was an empty
+    // SGML leaf: its children move up to its parent. A text without any leaf
+    // value gives an empty tree.
     void LoadFromOfx(const QString& text);
     void Clear();
     // Builds a document: adds a node under parent (the root when null).
@@ -53,7 +51,7 @@ private:
     TOfxNode* FRoot = nullptr;
     bool FHasLeaf = false;
 
-    void Load(const QString& text, bool sgml);
+    void Load(const QString& text);
 };
 
 // Decodes the character and entity references of a text ("&amp;", "&#233;",
