@@ -162,8 +162,6 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
         p.setColor(QPalette::Base, ColorToQColor(aCompte.ColorFond));
         SearchGrid->setPalette(p);
     }
-    // The titles' height: the model's size hints give only the widths.
-    SearchGrid->horizontalHeader()->setFixedHeight(SearchGrid->horizontalHeader()->fontMetrics().height() + 8);
     // The search table gets its fields with the first search: the field
     // positions of the colours are taken again each time it is refilled.
     connect(FModel, &QAbstractItemModel::modelReset, this,

@@ -156,6 +156,8 @@ private slots:
         RecordEcheance(f, QDate(2011, 6, 5), 0, QStringLiteral("80"));
         RecordEcheance(f, QDate(2011, 7, 9), 1, QStringLiteral("1234,5"));
         QCOMPARE(f->DS_Echeance->rowCount(), 2);
+        // the titles of the grid are shown
+        QVERIFY(f->EcheanceGrid->horizontalHeader()->height() >= f->EcheanceGrid->fontMetrics().height());
 
         // "&Imprimer": No prints nothing; Yes previews the schedule's document
         s.Env.Prompt.Answer(false);

@@ -203,6 +203,7 @@ void tst_frmSearch::columnsAndPlacementKept()
     QVERIFY(f);
     QStringList titles;
     QVERIFY(InSearch(f, [&](TFormSearch* w) {
+        QVERIFY(w->SearchGrid->horizontalHeader()->height() >= w->SearchGrid->fontMetrics().height());
         QCOMPARE(ShownTitles(w->SearchGrid), (QStringList{QStringLiteral("P"), QStringLiteral("Date"), QStringLiteral("Rubrique"),
                                                           QStringLiteral("Libellé"), QStringLiteral("Transaction"),
                                                           QStringLiteral("Montant (€)"), QStringLiteral("RD")}));
