@@ -12,7 +12,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSpinBox>
@@ -174,10 +173,7 @@ private slots:
                                 preview->TBClose->trigger();
                             }));
         QCOMPARE(s.Env.Prompt.Requests.last().text, QStringLiteral("Impression ?"));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Courant - Echéancier")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Montants en Euro")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("09/07/2011")) && text.contains(QStringLiteral("Page 1 de 1")), qPrintable(text));
