@@ -94,17 +94,11 @@ void BM_MoisYearCompileAndPdf(benchmark::State& state)
 }
 BENCHMARK(BM_MoisYearCompileAndPdf)->Unit(benchmark::kMillisecond);
 
-// "&Chercher" with three criteria: unpointed debits of "Alimentation"
-// between two dates, copied into Ta_Search with their totals.
-void BM_Search3Criteria(benchmark::State& state)
+// "&Chercher": the account's operations passing the criteria copied into
+// Ta_Search, with their totals.
+void RunSearch(benchmark::State& state, const TSearchCriteria& c)
 {
     TFixture& f = Ops100000();
-    TSearchCriteria c;
-    c.OP = TSearchCriteria::opNonPointe;
-    c.DateFirst = QDate(2004, 1, 1);
-    c.DateLast = QDate(2008, 12, 31);
-    c.UseRubrique = true;
-    c.Rubrique = QStringLiteral("Alimentation");
     const QString filter = BuildSearchFilter(c).Filter();
     TMoney credit, debit;
     for (auto _ : state) {
@@ -114,29 +108,30 @@ void BM_Search3Criteria(benchmark::State& state)
     }
     state.counters["rows"] = f.Search->RecordCount();
 }
-BENCHMARK(BM_Search3Criteria)->Unit(benchmark::kMillisecond);
 
-// The same with an amount interval too (four criteria).
-void BM_Search4Criteria(benchmark::State& state)
+// Three criteria: unpointed operations of "Alimentation" over five years.
+TSearchCriteria ThreeCriteria()
 {
-    TFixture& f = Ops100000();
     TSearchCriteria c;
     c.OP = TSearchCriteria::opNonPointe;
     c.DateFirst = QDate(2004, 1, 1);
     c.DateLast = QDate(2008, 12, 31);
+    c.UseRubrique = true;
+    c.Rubrique = QStringLiteral("Alimentation");
+    return c;
+}
+
+void BM_Search3Criteria(benchmark::State& state) { RunSearch(state, ThreeCriteria()); }
+BENCHMARK(BM_Search3Criteria)->Unit(benchmark::kMillisecond);
+
+// The same debits only, between 50 and 500 euros.
+void BM_Search4Criteria(benchmark::State& state)
+{
+    TSearchCriteria c = ThreeCriteria();
     c.Sens = TSearchCriteria::sensDebit;
     c.MontantMin = TMoney::FromCents(5000);
     c.MontantMax = TMoney::FromCents(50000);
-    c.UseRubrique = true;
-    c.Rubrique = QStringLiteral("Alimentation");
-    const QString filter = BuildSearchFilter(c).Filter();
-    TMoney credit, debit;
-    for (auto _ : state) {
-        f.Compilation->FillcdsCompil(filter, *f.Search);
-        TDataBaseCompil::MakeCumul(*f.Search, credit, debit);
-        benchmark::DoNotOptimize(credit + debit);
-    }
-    state.counters["rows"] = f.Search->RecordCount();
+    RunSearch(state, c);
 }
 BENCHMARK(BM_Search4Criteria)->Unit(benchmark::kMillisecond);
 } // namespace

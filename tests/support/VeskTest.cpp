@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -100,6 +101,15 @@ int answerModals(const std::function<void()>& action, const std::function<void(Q
     if (answered < expected)
         QTest::qFail("Moins de fenêtres modales que prévu", __FILE__, __LINE__);
     return answered;
+}
+
+QString PdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString StatementsDir()

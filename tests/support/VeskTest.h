@@ -39,6 +39,10 @@ bool answerModal(const std::function<void()>& action, const std::function<void(Q
 int answerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer,
                  int expected, int timeoutMs = 5000);
 
+// The text of a PDF read back with pdftotext -layout (pages end with a form
+// feed); empty when it cannot be read.
+QString PdfText(const QString& file);
+
 // Folder of the shared statement corpus (or VESK_STATEMENTS_DIR).
 QString StatementsDir();
 

@@ -1,5 +1,7 @@
 #include "DataSetModel.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QSize>
 
 TDataSetModel::TDataSetModel(TMyClientDataSet* table, QObject* parent) : QAbstractTableModel(parent), FTable(table)
@@ -99,8 +101,8 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     const TColumnDef& c = ColumnAt(section);
     if (role == Qt::DisplayRole)
         return c.Title.isEmpty() ? c.FieldName : c.Title;
-    if (role == Qt::SizeHintRole)
-        return QSize(c.Width, 0);
+    if (role == Qt::SizeHintRole) // the width of the column; the height of one line of title
+        return QSize(c.Width, QFontMetrics(QGuiApplication::font()).height() + 8);
     return {};
 }
 

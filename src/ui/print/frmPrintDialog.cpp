@@ -26,6 +26,8 @@ TFormCommonPrintExport::TFormCommonPrintExport(TdtmVesk& aStore, QWidget* parent
     lay->addWidget(CB_Euro);
     pcImpression = new QTabWidget(this);
     pcImpression->setObjectName(QStringLiteral("pcImpression"));
+    // both tab titles in full: the dialog widens rather than scrolling them
+    pcImpression->setUsesScrollButtons(false);
     lay->addWidget(pcImpression);
 
     auto* tsAnnee = new QWidget;

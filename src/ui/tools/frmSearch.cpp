@@ -162,6 +162,10 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
         p.setColor(QPalette::Base, ColorToQColor(aCompte.ColorFond));
         SearchGrid->setPalette(p);
     }
+    // The search table gets its fields with the first search: the field
+    // positions of the colours are taken again each time it is refilled.
+    connect(FModel, &QAbstractItemModel::modelReset, this,
+            [this] { FGridStyle.Prepare(*FStore.Ta_Search, FVesk, SearchGrid->font()); });
     FColumns = new TGridColumns(SearchGrid, FModel, this);
     FColumns->OnChange = [this] { FGridStyle.Prepare(*FStore.Ta_Search, FVesk, SearchGrid->font()); };
     FColumns->ApplyWidths();

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -218,6 +219,29 @@ inline int RowOf(TFrameSaisie* f, int id)
         if (f->DS_Mois->FieldValue(row, QStringLiteral("IdData")).toInt() == id)
             return row;
     return -1;
+}
+
+// A right click on a grid's titles opens the column chooser; a click on the
+// item of `title` shows or hides that column. False when the item is missing.
+inline bool ChooseColumn(QTableView* grid, const QString& title)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    bool found = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            if (a->text() == title) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 5), header->viewport()->mapToGlobal(QPoint(20, 5)));
+    QApplication::sendEvent(header->viewport(), &e);
+    return found;
 }
 
 // A right click on a row opens the popup menu; then a click on an item.

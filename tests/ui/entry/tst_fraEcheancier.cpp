@@ -12,7 +12,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSpinBox>
@@ -156,6 +155,8 @@ private slots:
         RecordEcheance(f, QDate(2011, 6, 5), 0, QStringLiteral("80"));
         RecordEcheance(f, QDate(2011, 7, 9), 1, QStringLiteral("1234,5"));
         QCOMPARE(f->DS_Echeance->rowCount(), 2);
+        // the titles of the grid are shown
+        QVERIFY(f->EcheanceGrid->horizontalHeader()->height() >= f->EcheanceGrid->fontMetrics().height());
 
         // "&Imprimer": No prints nothing; Yes previews the schedule's document
         s.Env.Prompt.Answer(false);
@@ -172,10 +173,7 @@ private slots:
                                 preview->TBClose->trigger();
                             }));
         QCOMPARE(s.Env.Prompt.Requests.last().text, QStringLiteral("Impression ?"));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Courant - Echéancier")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Montants en Euro")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("09/07/2011")) && text.contains(QStringLiteral("Page 1 de 1")), qPrintable(text));

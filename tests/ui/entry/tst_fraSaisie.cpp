@@ -609,24 +609,9 @@ void TestFrameSaisie::columnChooser()
     s.Form->resize(1100, 600);
     QHeaderView* header = f->MoisGrid->horizontalHeader();
     // A right click on the titles lists every column; "Libellé B." is shown.
-    auto choose = [&](const QString& title) {
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* a : menu->actions())
-                if (a->text() == title) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                    return;
-                }
-            menu->close();
-        });
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 5), header->viewport()->mapToGlobal(QPoint(20, 5)));
-        QApplication::sendEvent(header->viewport(), &e);
-    };
-    choose(QStringLiteral("Libellé B."));
+    QVERIFY(ChooseColumn(f->MoisGrid, QStringLiteral("Libellé B.")));
     QCOMPARE(header->count(), 11);
-    choose(QStringLiteral("Solde (€)"));
+    QVERIFY(ChooseColumn(f->MoisGrid, QStringLiteral("Solde (€)")));
     QCOMPARE(header->count(), 10);
     f->MoisGrid->setColumnWidth(1, 120);
 

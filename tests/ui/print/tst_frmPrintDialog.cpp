@@ -8,7 +8,6 @@
 #include "print/frmPrintDialog.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
@@ -24,14 +23,6 @@ QList<TOp> Operations()
     return {op(QDate(2010, 6, 10), 11, "Ancien"), op(QDate(2011, 2, 20), 22, "Neige"),
             op(QDate(2011, 3, 4), 33, "Pluie"),        op(QDate(2011, 3, 20), 44, "Vent"),
             op(QDate(2011, 5, 6), 55, "Muguet"),               op(QDate(2011, 11, 2), 66, "Brume")};
-}
-
-QString PdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Tab until `target` has the focus; false when a whole round misses it.

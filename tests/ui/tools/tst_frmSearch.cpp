@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -61,28 +60,6 @@ QStringList ShownTitles(QTableView* grid)
     for (int v = 0; v < h->count(); ++v)
         titles << grid->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
     return titles;
-}
-
-// Shows or hides a column with the chooser of a right click on the titles.
-void ChooseColumn(QTableView* grid, const QString& title)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    bool found = false;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* a : menu->actions())
-            if (a->text() == title) {
-                found = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        menu->close();
-    });
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 5), header->viewport()->mapToGlobal(QPoint(20, 5)));
-    QApplication::sendEvent(header->viewport(), &e);
-    QVERIFY2(found, qPrintable(title));
 }
 
 int RowOfId(QTableView* grid, int id)
@@ -176,7 +153,7 @@ void tst_frmSearch::rowColoursAsTheEntryGrid()
     QVERIFY(InSearch(f, [&](TFormSearch* w) {
         QTest::mouseClick(w->ButtonChercher, Qt::LeftButton);
         // "Solde" shown too: its colour follows the balance
-        ChooseColumn(w->SearchGrid, QStringLiteral("Solde (€)"));
+        QVERIFY(ChooseColumn(w->SearchGrid, QStringLiteral("Solde (€)")));
         for (int id = 2; id <= 5; ++id) {
             const int rs = RowOfId(w->SearchGrid, id);
             const int rm = RowOfId(f->MoisGrid, id);
@@ -203,11 +180,12 @@ void tst_frmSearch::columnsAndPlacementKept()
     QVERIFY(f);
     QStringList titles;
     QVERIFY(InSearch(f, [&](TFormSearch* w) {
+        QVERIFY(w->SearchGrid->horizontalHeader()->height() >= w->SearchGrid->fontMetrics().height());
         QCOMPARE(ShownTitles(w->SearchGrid), (QStringList{QStringLiteral("P"), QStringLiteral("Date"), QStringLiteral("Rubrique"),
                                                           QStringLiteral("Libellé"), QStringLiteral("Transaction"),
                                                           QStringLiteral("Montant (€)"), QStringLiteral("RD")}));
-        ChooseColumn(w->SearchGrid, QStringLiteral("Transaction"));
-        ChooseColumn(w->SearchGrid, QStringLiteral("Débit (€)"));
+        QVERIFY(ChooseColumn(w->SearchGrid, QStringLiteral("Transaction")));
+        QVERIFY(ChooseColumn(w->SearchGrid, QStringLiteral("Débit (€)")));
         // "Libellé" dragged before "Rubrique", and wider
         QHeaderView* h = w->SearchGrid->horizontalHeader();
         h->moveSection(3, 2);
@@ -223,14 +201,14 @@ void tst_frmSearch::columnsAndPlacementKept()
         QCOMPARE(w->SearchGrid->columnWidth(ColumnOf(w->SearchGrid, QStringLiteral("Libellé"))), 230);
         QCOMPARE(w->size(), QSize(900, 640));
         // the columns moved by the chooser after a drag keep the drag's order
-        ChooseColumn(w->SearchGrid, QStringLiteral("Transaction"));
+        QVERIFY(ChooseColumn(w->SearchGrid, QStringLiteral("Transaction")));
         QCOMPARE(ShownTitles(w->SearchGrid).mid(0, 4), titles.mid(0, 4));
         // hiding the last shown column is refused
         for (const QString& t : ShownTitles(w->SearchGrid))
             if (t != QLatin1String("Date"))
-                ChooseColumn(w->SearchGrid, t);
+                QVERIFY(ChooseColumn(w->SearchGrid, t));
         QCOMPARE(ShownTitles(w->SearchGrid), QStringList{QStringLiteral("Date")});
-        ChooseColumn(w->SearchGrid, QStringLiteral("Date"));
+        QVERIFY(ChooseColumn(w->SearchGrid, QStringLiteral("Date")));
         QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Au moins une colonne doit être visible !"));
         QCOMPARE(ShownTitles(w->SearchGrid), QStringList{QStringLiteral("Date")});
     }));
@@ -300,10 +278,7 @@ void tst_frmSearch::exportPrintAndHelp()
         aide->close();
     }));
     QCOMPARE(previewTitle, QStringLiteral("Prévisualisation"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = PdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Courant - Recherche")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Marché")) && !text.contains(QStringLiteral("Paie")), qPrintable(text));
 }
