@@ -78,6 +78,10 @@ bool AnswerModals(const std::function<void()>& action, const std::function<void(
                 return;
         answered << m;
         busy = true;
+        // What the window manager does for a new window; offscreen and under
+        // load it may come late, and a click or a key needs it.
+        if (QApplication::activeWindow() != m)
+            QApplication::setActiveWindow(m);
         answer(m, int(answered.size()) - 1);
         busy = false;
     });
@@ -422,7 +426,7 @@ void TJourney::Reconcile(int mois)
                          if (auto* check = qobject_cast<TFormCheckOperation*>(m)) {
                              QVERIFY2(check->lFound->text().contains(QStringLiteral("introuvable")),
                                       qPrintable(check->lSearch->text() + " / " + check->lFound->text()));
-                             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(check->ButtonAccepter));
+                             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(check->ButtonAccepter));
                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                          } else if (m->objectName() == QLatin1String("FormSelectRubrique")) {
                              auto* lib = Child<TFrameLibelle>(m, "SelectLibelle");

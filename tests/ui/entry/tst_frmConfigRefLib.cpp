@@ -40,6 +40,8 @@ void ClickRow(QListWidget* list, const QString& text)
 // Text typed into an edit reached by a click, then Enter.
 void TypeEnter(QLineEdit* edit, const QString& text)
 {
+    // Under load the dialog may not be active yet: a click then moves no focus.
+    QApplication::setActiveWindow(edit->window());
     QTest::mouseClick(edit, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), edit);
     typeText(QApplication::focusWidget(), text);
