@@ -432,7 +432,8 @@ void TJourney::Reconcile(int mois)
                              auto* lib = Child<TFrameLibelle>(m, "SelectLibelle");
                              Choose(lib->ComboBoxCodeRef, Plan.CodesCourant()[6].Rubrique);
                              ++inserted;
-                             Click(m->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+                             QVERIFY(Child<QLabel>(m, "lOperation")->text().startsWith(QStringLiteral("<b>Insertion de : </b>")));
+                             Click(Child<QPushButton>(m, "ButtonOK"));
                          } else {
                              QFAIL(qPrintable(QStringLiteral("fenêtre inattendue : ") + m->windowTitle()));
                          }

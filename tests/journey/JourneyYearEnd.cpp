@@ -281,10 +281,10 @@ void TJourney::ExportAll(int mois)
             auto* rb = Child<QRadioButton>(d, QStringLiteral("RBExport%1").arg(fmt.tag));
             QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
             QVERIFY(rb->isChecked());
-            Choose(d->CBMoisDeb, NomMois(mois));
-            Choose(d->CBMoisFin, NomMois(mois));
-            QCOMPARE(d->SpinAnnee->value(), Plan.Year);
-            Click(Child<QPushButton>(d, "BtnOk"));
+            Choose(d->CB_MoisD, NomMois(mois));
+            Choose(d->CB_MoisF, NomMois(mois));
+            QCOMPARE(d->SE_Annee->value(), Plan.Year);
+            Click(Child<QPushButton>(d, "ButtonOK"));
         });
         const QString file = base + QLatin1Char('.') + fmt.ext;
         QVERIFY2(clipboard || QFileInfo::exists(file), qPrintable(file));
