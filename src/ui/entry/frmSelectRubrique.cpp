@@ -4,6 +4,7 @@
 #include "TPrompt.h"
 #include "dmPointage.h"
 #include "unDefinitionCompte.h"
+#include "unListLibelle.h"
 #include "unPointage.h"
 #include "unRoutine.h"
 
@@ -19,7 +20,7 @@
 
 TFormSelectRubrique::TFormSelectRubrique(TCompte& compte, const TListRefLib& refLib, const QStringList& transactions,
                                          QWidget* parent)
-    : QDialog(parent), FCompte(compte)
+    : QDialog(parent), FCompte(compte), FRefLib(refLib)
 {
     setObjectName(QStringLiteral("FormSelectRubrique"));
     setWindowTitle(QStringLiteral("Insertion d'une opération"));
@@ -72,6 +73,14 @@ void TFormSelectRubrique::SetOperation(const TOperation& aOperation)
 {
     MaskEditDate->setDate(aOperation.DateOp.isValid() ? aOperation.DateOp : Today());
     lOperation->setText(TexteInsertion(aOperation));
+    // Start on the first category of the operation's direction, so that a
+    // debit is not offered a credit category.
+    for (int i = 0; i < FRefLib.Count(); ++i) {
+        if (FRefLib.Objects(i)->RD() == aOperation.Credit) {
+            SelectLibelle->SetRubrique(FRefLib.Strings(i));
+            break;
+        }
+    }
     SelectLibelle->SetCredit(aOperation.Credit);
 }
 

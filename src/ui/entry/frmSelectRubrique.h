@@ -35,4 +35,5 @@ private:
     void OkClick();
 
     TCompte& FCompte;
+    const TListRefLib& FRefLib;
 };

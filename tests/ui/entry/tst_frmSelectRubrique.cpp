@@ -90,6 +90,8 @@ void TestFormSelectRubrique::heading()
     QCOMPARE(d.lOperation->text(), text);
     QCOMPARE(d.MaskEditDate->date(), shownDate);
     QCOMPARE(d.SelectLibelle->Credit(), credit);
+    // The first category of the operation's direction is offered.
+    QCOMPARE(d.SelectLibelle->Rubrique(), credit ? QStringLiteral("Salaire") : QStringLiteral("Alimentation"));
 }
 
 void TestFormSelectRubrique::noCommentKind()
