@@ -133,7 +133,7 @@ void TestExportCli::exportsSavedOperationsWithoutTouchingThem()
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QVERIFY(text.startsWith(QStringLiteral("Pointage;Date;Rubrique;Libellé;Transaction;Crédit;Débit;Solde\r\n")));
+    QVERIFY(text.startsWith(QStringLiteral("Pointe;Date;Rubrique;Libellé;Transaction;Crédit;Débit;Solde\r\n")));
     QVERIFY(text.contains(QStringLiteral("\"Loyer; \"\"mars\"\"\"")));
     QVERIFY(text.contains(QStringLiteral("Café <b>&</b> 🍰")));
     QVERIFY(!text.contains(QStringLiteral("Avril"))); // April is outside the period

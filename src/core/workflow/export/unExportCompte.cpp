@@ -14,10 +14,11 @@
 
 QList<TExportColumn> DefaultExportColumns()
 {
-    return {{QStringLiteral("Pointe"), QStringLiteral("Pointage")},  {QStringLiteral("Date"), QStringLiteral("Date")},
-            {QStringLiteral("Rubrique"), QStringLiteral("Rubrique")}, {QStringLiteral("Libellé"), QStringLiteral("Libellé")},
-            {QStringLiteral("Transaction"), QStringLiteral("Transaction")}, {QStringLiteral("Crédit"), QStringLiteral("Crédit")},
-            {QStringLiteral("Débit"), QStringLiteral("Débit")},       {QStringLiteral("Solde"), QStringLiteral("Solde")}};
+    // The export dialog's first choice, titled like its grid: by field name.
+    QList<TExportColumn> columns;
+    for (const char* field : {"Pointe", "Date", "Rubrique", "Libellé", "Transaction", "Crédit", "Débit", "Solde"})
+        columns << TExportColumn{QString::fromUtf8(field), QString()};
+    return columns;
 }
 
 namespace {
