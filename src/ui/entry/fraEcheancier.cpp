@@ -2,6 +2,7 @@
 // entry line, hand it to TEcheancier and redraw.
 #include "fraEcheancier.h"
 
+#include "controls/DateEdit.h"
 #include "controls/DataSetModel.h"
 #include "controls/EditBtnMath.h"
 #include "fraLibelle.h"
@@ -102,7 +103,7 @@ void TFrameEcheancier::CreateEntryLine()
 {
     PanelSaisie = new QWidget(this);
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
-    MaskEditDate = new QDateEdit(PanelSaisie);
+    MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
     MaskEditDate->setCalendarPopup(true);
     MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -2,6 +2,7 @@
 // the commands that hand over to other windows.
 #include "fraSaisie.h"
 
+#include "controls/DateEdit.h"
 #include "TLogoLabel.h"
 #include "controls/EditBtnMath.h"
 #include "unSaisie.h"
@@ -112,7 +113,7 @@ void TFrameSaisie::CreateEntryLine()
 {
     PanelSaisie = new QWidget(this);
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
-    MaskEditDate = new QDateEdit(PanelSaisie);
+    MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
     MaskEditDate->setCalendarPopup(true);
     MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,5 +1,6 @@
 #include "frmSelectRubrique.h"
 
+#include "controls/DateEdit.h"
 #include "entry/fraLibelle.h"
 #include "TPrompt.h"
 #include "dmPointage.h"
@@ -35,7 +36,7 @@ TFormSelectRubrique::TFormSelectRubrique(TCompte& compte, const TListRefLib& ref
 
     auto* line = new QHBoxLayout;
     auto* dateBox = new QFormLayout;
-    MaskEditDate = new QDateEdit(Today(), this);
+    MaskEditDate = new TDateEdit(Today(), this);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
     MaskEditDate->setCalendarPopup(true);
     MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

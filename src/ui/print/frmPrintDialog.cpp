@@ -1,5 +1,6 @@
 #include "frmPrintDialog.h"
 
+#include "controls/DateEdit.h"
 #include "dmDataBase.h"
 #include "dmFreeReport.h"
 #include "unGlobals.h"
@@ -56,9 +57,9 @@ TFormCommonPrintExport::TFormCommonPrintExport(TdtmVesk& aStore, QWidget* parent
     auto* tsFree = new QWidget;
     tsFree->setObjectName(QStringLiteral("tsFree"));
     auto* ff = new QFormLayout(tsFree);
-    edDateFirst = new QDateEdit(today);
+    edDateFirst = new TDateEdit(today);
     edDateFirst->setObjectName(QStringLiteral("edDateFirst"));
-    edDateLast = new QDateEdit(today);
+    edDateLast = new TDateEdit(today);
     edDateLast->setObjectName(QStringLiteral("edDateLast"));
     for (QDateEdit* e : {edDateFirst, edDateLast}) {
         e->setCalendarPopup(true);

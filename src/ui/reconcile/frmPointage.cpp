@@ -1,4 +1,5 @@
 #include "frmPointage.h"
+#include "controls/DateEdit.h"
 #include "frmCheckOperation.h"
 
 #include "controls/EditBtnMath.h"
@@ -108,7 +109,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     EditNRecette = amount("EditNRecette");
     ml->addRow(QStringLiteral("Dépense :"), EditNDepense);
     ml->addRow(QStringLiteral("Recette :"), EditNRecette);
-    edDateVesk = new QDateEdit(this);
+    edDateVesk = new TDateEdit(this);
     edDateVesk->setObjectName(QStringLiteral("edDateVesk"));
     edDateVesk->setCalendarPopup(true);
     edDateVesk->setToolTip(QStringLiteral("Par défaut la date utilisée sera la date de l'opération trouvée"));

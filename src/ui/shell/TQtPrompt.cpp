@@ -1,5 +1,6 @@
 #include "TQtPrompt.h"
 
+#include "controls/DateEdit.h"
 #include "unRoutine.h"
 #include "controls/dmIcones.h"
 
@@ -12,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -39,7 +42,11 @@ int TitleWidth(const QWidget* w, const QString& title)
 {
     QFont f = w->font();
     f.setBold(true);
-    return QFontMetrics(f).horizontalAdvance(title) + 120;
+    // The window manager adds the program's name after the title.
+    const QString shown = QGuiApplication::applicationDisplayName().isEmpty()
+                              ? title
+                              : title + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    return QFontMetrics(f).horizontalAdvance(shown) + 120;
 }
 
 QMessageBox::StandardButton MessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
@@ -98,7 +105,9 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         d.setTextValue(r.value.toString());
         d.setOkButtonText(QStringLiteral("OK"));
         d.setCancelButtonText(QStringLiteral("Annuler"));
-        d.setMinimumWidth(TitleWidth(&d, r.caption));
+        // The input dialog's layout sets its own minimum: the edit holds the width.
+        if (auto* edit = d.findChild<QLineEdit*>())
+            edit->setMinimumWidth(TitleWidth(&d, r.caption) - 24);
         for (QAbstractButton* b : d.findChildren<QPushButton*>())
             SetIcone(b, b->text() == QStringLiteral("OK") ? Icones::Ok : Icones::Annuler);
         return d.exec() == QDialog::Accepted ? QVariant(d.textValue()) : QVariant();
@@ -108,7 +117,7 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         d.setWindowTitle(r.caption);
         auto* lay = new QVBoxLayout(&d);
         lay->addWidget(new QLabel(r.text, &d));
-        auto* edit = new QDateEdit(r.value.toDate().isValid() ? r.value.toDate() : Today(), &d);
+        auto* edit = new TDateEdit(r.value.toDate().isValid() ? r.value.toDate() : Today(), &d);
         edit->setCalendarPopup(true);
         lay->addWidget(edit);
         auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);

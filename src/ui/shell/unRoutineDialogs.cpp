@@ -1,5 +1,6 @@
 #include "unRoutineDialogs.h"
 
+#include "controls/DateEdit.h"
 #include "TPrompt.h"
 #include "unRoutine.h"
 #include "controls/dmIcones.h"
@@ -106,7 +107,7 @@ bool InputDate(const QString& caption, const QString& prompt, QDate& date)
 {
     TInputDialog d(QStringLiteral("InputDate"), caption);
     QLabel* label = d.AddLabel(QStringLiteral("Label"), prompt, d.X(8), d.Y(8));
-    auto* edit = new QDateEdit(&d);
+    auto* edit = new TDateEdit(&d);
     edit->setObjectName(QStringLiteral("DateEdit"));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));

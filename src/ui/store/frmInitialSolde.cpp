@@ -1,5 +1,6 @@
 #include "frmInitialSolde.h"
 
+#include "controls/DateEdit.h"
 #include "controls/EditBtnMath.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -20,7 +21,7 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
     setWindowTitle(QStringLiteral("Edition du solde initial"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    edDateFirst = new QDateEdit(this);
+    edDateFirst = new TDateEdit(this);
     edDateFirst->setObjectName(QStringLiteral("edDateFirst"));
     edDateFirst->setCalendarPopup(true);
     edDateFirst->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,5 +1,6 @@
 #include "frmSearch.h"
 
+#include "controls/DateEdit.h"
 #include "TPrompt.h"
 #include "controls/DataSetModel.h"
 #include "controls/EditBtnMath.h"
@@ -70,8 +71,8 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
 
     auto* gDate = new QGroupBox(QStringLiteral("Intervalle de date/Transaction "));
     auto* lDate = new QGridLayout(gDate);
-    edDateFirst = Named(new QDateEdit(aCompte.FirstDate.isValid() ? aCompte.FirstDate : Today()), "edDateFirst");
-    edDateLast = Named(new QDateEdit(aCompte.LastDate.isValid() ? aCompte.LastDate : Today()), "edDateLast");
+    edDateFirst = Named(new TDateEdit(aCompte.FirstDate.isValid() ? aCompte.FirstDate : Today()), "edDateFirst");
+    edDateLast = Named(new TDateEdit(aCompte.LastDate.isValid() ? aCompte.LastDate : Today()), "edDateLast");
     for (QDateEdit* e : {edDateFirst, edDateLast}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,0 +1,19 @@
+#include "DateEdit.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+TDateEdit::TDateEdit(QWidget* parent) : TDateEdit(QDate(2000, 1, 1), parent) {}
+
+TDateEdit::TDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent)
+{
+    lineEdit()->installEventFilter(this);
+}
+
+bool TDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the click has placed the cursor; a drag that selected text keeps it.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !lineEdit()->hasSelectedText())
+        setSelectedSection(currentSection());
+    return QDateEdit::eventFilter(watched, event);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A date field that behaves like a date mask: a click in the day, the month
+// or the year selects that part, so the digits typed next replace it (a
+// plain date edit puts the cursor inside the full part and refuses them).
+#include <QDateEdit>
+
+class TDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+    explicit TDateEdit(const QDate& date, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
