@@ -83,11 +83,13 @@ bool ShowsAmount(const QString& text, TMoney m)
     digits.remove(QChar(0x202F)).remove(QChar(0xA0));
     // A machine-read format holds the number itself: a spreadsheet cell
     // (<v>83.819999999999993</v>), an XML element (<Montant>680</Montant>),
-    // a delimited field (680).
+    // a delimited field (680 or 58,8).
     static const QRegularExpression fields(QStringLiteral("[\\t\\r\\n;<>\"]"));
     for (const QString& field : text.split(fields, Qt::SkipEmptyParts)) {
         bool ok = false;
-        const double v = field.trimmed().toDouble(&ok);
+        double v = field.trimmed().toDouble(&ok);
+        if (!ok) // delimited text writes the French decimal mark
+            v = QLocale().toDouble(field.trimmed(), &ok);
         if (ok && TMoney::FromDouble(std::abs(v)).SameCents(m.Abs()))
             return true;
     }

@@ -248,7 +248,7 @@ void TestExportDialog::amountsInTheLocalCurrency()
     const QString file = s.Env.Root() + QStringLiteral("devise.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    const QString amount = local ? AmountNumber(Eur(100).ToLocal(6.55957)) : QStringLiteral("100");
+    const QString amount = local ? AmountNumber(Eur(100).ToLocal(6.55957)).replace(QLatin1Char('.'), QLatin1Char(',')) : QStringLiteral("100");
     QCOMPARE(ReadFile(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
 }
 

@@ -137,7 +137,7 @@ void TestExportCli::exportsSavedOperationsWithoutTouchingThem()
     QVERIFY(text.contains(QStringLiteral("\"Loyer; \"\"mars\"\"\"")));
     QVERIFY(text.contains(QStringLiteral("Café <b>&</b> 🍰")));
     QVERIFY(!text.contains(QStringLiteral("Avril"))); // April is outside the period
-    QVERIFY(text.contains(QStringLiteral(";10.5;89.5\r\n")));
+    QVERIFY(text.contains(QStringLiteral(";10,5;89,5\r\n")));
     QCOMPARE(files.Snapshot(), before);
 
     // By number, to a spreadsheet.

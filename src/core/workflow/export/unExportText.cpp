@@ -2,6 +2,7 @@
 // into a file that replaces the target only once complete.
 #include "unExportWriters.h"
 
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
@@ -98,8 +99,20 @@ QString PlainValue(const TExportCell& cell)
     return cell.Kind == TExportKind::Amount ? AmountNumber(cell.Amount) : cell.Text;
 }
 
+// Delimited text is read by a spreadsheet in the user's language: a French
+// one takes "12,5" for a number and "12.5" for text (or a date). With a comma
+// separator the value is quoted.
+QString LocalNumber(TMoney amount, const QString& mark)
+{
+    QString n = AmountNumber(amount);
+    const qsizetype dot = n.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        n.replace(dot, 1, mark);
+    return n;
+}
+
 // One line of delimited text (without its end), into a reused buffer.
-void DelimitedLine(QString& line, const TExportSource& source, int row, const QString& sep)
+void DelimitedLine(QString& line, const TExportSource& source, int row, const QString& sep, const QString& mark)
 {
     line.clear();
     for (int c = 0; c < source.ColumnCount(); ++c) {
@@ -109,7 +122,7 @@ void DelimitedLine(QString& line, const TExportSource& source, int row, const QS
         if (cell.Null)
             continue;
         if (cell.Kind == TExportKind::Amount)
-            line += AmountNumber(cell.Amount);
+            AppendCsvField(line, LocalNumber(cell.Amount, mark), sep);
         else
             AppendCsvField(line, cell.Kind == TExportKind::Text ? CsvText(cell.Text) : cell.Text, sep);
     }
@@ -166,12 +179,13 @@ QString HeaderHtml(const TExportSource& source)
 QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress)
 {
     QString text = DelimitedHeader(source, separator);
+    const QString mark = QLocale().decimalPoint();
     QString line;
     const int total = source.RowCount();
     for (int r = 0; r < total; ++r) {
         if (progress && r % KStep == 0 && !progress(r, total))
             return QString();
-        DelimitedLine(line, source, r, separator);
+        DelimitedLine(line, source, r, separator, mark);
         text += line;
     }
     return text;
@@ -196,6 +210,7 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
         return TExportResult::Failed;
     const QString sep = options.Separator.isEmpty() ? QStringLiteral("\t") : options.Separator;
     out.Write(DelimitedHeader(source, sep));
+    const QString mark = QLocale().decimalPoint();
     QString line;
     const int total = source.RowCount();
     for (int r = 0; r < total; ++r) {
@@ -203,7 +218,7 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
             out.Cancel();
             return TExportResult::Cancelled;
         }
-        DelimitedLine(line, source, r, sep);
+        DelimitedLine(line, source, r, sep, mark);
         out.Write(line);
     }
     if (options.Progress && !options.Progress(total, total)) {

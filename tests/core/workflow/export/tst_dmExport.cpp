@@ -52,6 +52,8 @@ struct TFixture {
 
 QString Montant(int i) { return AmountNumber(TMoney::FromDouble(1234.5 + i)); }
 QString Solde(int i) { return AmountNumber(TMoney::FromDouble(-10.25 * i)); }
+// Delimited text writes amounts with the French decimal mark.
+QString Fr(QString number) { return number.replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 // RFC 4180 reading.
 QList<QStringList> ParseCsv(const QString& text, QChar sep)
@@ -152,7 +154,7 @@ void TestExport::csv()
                                    QStringLiteral("Solde (€)")}));
     for (int i = 0; i < KHostile.size(); ++i)
         QCOMPARE(rows[i + 1], (QStringList{KHostile[i], QDate(2026, 1, 5 + i).toString(QStringLiteral("dd/MM/yyyy")),
-                                           Montant(i), Solde(i)}));
+                                           Fr(Montant(i)), Fr(Solde(i))}));
 }
 
 void TestExport::xml()
@@ -419,7 +421,7 @@ void TestExport::formulaLookingLabels()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(f.readAll()), QLatin1Char(';'));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12.5")})); // amounts stay numbers
+    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12,5")})); // amounts stay numbers
     QCOMPARE(ParseCsv(ExportDelimitedText(source, QStringLiteral("\t")), QLatin1Char('\t')).value(1).value(0), csv);
 
     // The spreadsheet holds it as a string cell, never a formula.
