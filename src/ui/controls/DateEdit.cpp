@@ -17,3 +17,5 @@ bool TDateEdit::eventFilter(QObject* watched, QEvent* event)
         setSelectedSection(currentSection());
     return QDateEdit::eventFilter(watched, event);
 }
+
+bool TDateEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }

@@ -12,6 +12,7 @@ class TestDateEdit : public QObject {
 private slots:
     void clickThenType_data();
     void clickThenType();
+    void tabLeavesTheDate();
 };
 
 void TestDateEdit::clickThenType_data()
@@ -50,6 +51,26 @@ void TestDateEdit::clickThenType()
     QCOMPARE(QApplication::focusWidget(), edit);
     QTest::keyClicks(QApplication::focusWidget(), typed);
     QCOMPARE(edit->date(), expected);
+}
+
+// Tab from any part of the date goes to the next field, as from any field.
+void TestDateEdit::tabLeavesTheDate()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new TDateEdit(QDate(2026, 12, 13), &window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 QTEST_MAIN(TestDateEdit)
