@@ -197,6 +197,7 @@ void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, in
     FPointage = std::make_unique<TPointage>(FStore, FCompte, aDate, aMoisLu, aAnneeLu);
     FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
     FPointage->OnCheck = [this](const TOperation& s, const TOperation& found, bool dejaPointe) {
+        ShowTotals(); // the running totals stay in view while the user decides
         TFormCheckOperation dialog(this);
         return dialog.Check(s, found, dejaPointe);
     };

@@ -226,12 +226,13 @@ void tst_frmPointage::terminerKeepsWhatWasPointed()
     typeText(QApplication::focusWidget(), StatementsDir() + QStringLiteral("/jgnash/bank1-commas.ofx"));
     QTest::mouseClick(form.cbConfirmation, Qt::LeftButton);
     QVERIFY(form.cbConfirmation->isChecked());
-    QStringList searched;
+    QStringList searched, totals;
     const int shown = answerModals([&] { QTest::mouseClick(form.ButtonAnalyse, Qt::LeftButton); },
                                    [&](QWidget* w, int rank) {
                                        auto* d = qobject_cast<TFormCheckOperation*>(w);
                                        QVERIFY(d);
                                        searched << d->lSearch->text();
+                                       totals << form.lSoldePointage->text();
                                        if (rank == 0)
                                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Accepter
                                        else
@@ -242,6 +243,8 @@ void tst_frmPointage::terminerKeepsWhatWasPointed()
     QCOMPARE(searched.size(), 2);
     QVERIFY(searched[0].startsWith(QStringLiteral("Le 03/12/2007, Crédit de : 160,5 €")));
     QVERIFY(searched[1].startsWith(QStringLiteral("Le 07/12/2007, Crédit de : 300,01 €")));
+    // The running totals are in view while the next operation is asked about.
+    QVERIFY2(totals[1].startsWith(QStringLiteral("Pointage : Crédit = 160,50")), qPrintable(totals[1]));
     const auto pointe = [&](int id) {
         f.Mois()->SetFiltered(false);
         return f.Value(id, QStringLiteral("Pointe")).toString();
