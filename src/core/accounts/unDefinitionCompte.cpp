@@ -1,5 +1,6 @@
 #include "unDefinitionCompte.h"
 
+#include "unFileSteps.h"
 #include "IniFile.h"
 #include "unCesar.h"
 #include "unDefinitionIni.h"
@@ -94,7 +95,7 @@ TIniFile TCompte::ReadSettingsFile(const QString& path, int aIdCompte)
     // A file that exists but cannot be read must not turn into defaults
     // that the next save would write over it.
     if (!f.open(QIODevice::ReadOnly))
-        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(f.fileName(), f.errorString()));
+        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(f.fileName(), FileErrorText(f.errorString())));
     const QByteArray raw = f.read(TIniFile::MaxFileSize + 1);
     if (raw.size() > TIniFile::MaxFileSize)
         throw EDamagedFile(path, TIniFile::TooBigText(path, raw.size()));

@@ -242,7 +242,7 @@ void TListCompte::EncodeIniFile(const QString& aName)
     const QString path = DirData + aName + QStringLiteral(".ini");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
+        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, FileErrorText(f.errorString())));
     const QByteArray clear = f.readAll();
     f.close();
     QString error;
@@ -375,7 +375,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
     } else {
         // Unreadable is not damaged: stop, nothing changes.
         if (!f.open(QIODevice::ReadOnly))
-            throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
+            throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, FileErrorText(f.errorString())));
         raw = f.read(TIniFile::MaxFileSize + 1);
         if (raw.size() > TIniFile::MaxFileSize)
             damage = QStringLiteral("il est bien trop volumineux pour un fichier de réglages");

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "unFileSteps.h"
 #include "unException.h"
 #include "unText.h"
 
@@ -29,7 +30,7 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
     if (f.size() > MaxFileSize)
         throw EDamagedFile(fileName, TooBigText(fileName, f.size()));
     if (!f.open(QIODevice::ReadOnly))
-        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(fileName, f.errorString()));
+        throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(fileName, FileErrorText(f.errorString())));
     // Never more than the cap, even from a file that grows while read.
     const QByteArray bytes = f.read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)

@@ -100,6 +100,23 @@ QString SystemErrorText(int err)
     }
 }
 
+QString FileErrorText(const QString& reason)
+{
+    // Qt words a failed open, read or write with the system's own (English)
+    // text of the error: it is recognised and said in French.
+    for (int err : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, EISDIR, ENOTEMPTY, EEXIST, ENOTDIR, EIO,
+                    ENAMETOOLONG, EBUSY, ETXTBSY, EXDEV, EMFILE, ENFILE, EINVAL}) {
+        if (reason.compare(QString::fromLocal8Bit(std::strerror(err)), Qt::CaseInsensitive) == 0)
+            return SystemErrorText(err);
+    }
+    // Qt's own wording of the same errors.
+    if (reason.startsWith(QLatin1String("Filename refers to a directory")))
+        return SystemErrorText(EISDIR);
+    if (reason.startsWith(QLatin1String("No file engine available")))
+        return SystemErrorText(ENOENT);
+    return reason;
+}
+
 bool IsDiskFullError(int err) { return err == ENOSPC || err == EDQUOT; }
 
 QString DiskFullText(const QString& path)

@@ -25,6 +25,9 @@ int SyncFile(int fd);
 
 // French text of a system error, as shown to the user.
 QString SystemErrorText(int err);
+// The same for the reason a Qt file reports (its errorString()); a reason it
+// does not recognise is kept as it is.
+QString FileErrorText(const QString& reason);
 bool IsDiskFullError(int err);
 // "Le disque est plein..." for a file that could not be written: says that
 // the file on disk was left as it was.

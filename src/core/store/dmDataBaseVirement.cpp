@@ -6,6 +6,7 @@
 // amount (locale decimal mark, no grouping), CR LF.
 #include "dmDataBase.h"
 
+#include "unFileSteps.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -117,7 +118,7 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
             // The operation is recorded; the user must know its counterpart is not.
             Prompt().Error(QStringLiteral("Le virement vers le compte \"%1\" n'a pu être écrit : %2")
-                               .arg(aListCompte.NomOfId(v->CompteA), f.errorString()));
+                               .arg(aListCompte.NomOfId(v->CompteA), FileErrorText(f.errorString())));
             continue;
         }
         f.close();
@@ -222,7 +223,7 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
         }
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : %2").arg(fileName, file.errorString()));
+            Prompt().Error(QStringLiteral("Impossible de lire les virements en attente (%1) : %2").arg(fileName, FileErrorText(file.errorString())));
             continue;
         }
         const QList<QByteArray> lines = file.readAll().split('\n');

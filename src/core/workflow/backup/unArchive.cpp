@@ -67,7 +67,7 @@ bool DeflateFile(QIODevice& file, const QString& fileName, QByteArray& compresse
     for (bool last = false; !last && ok;) {
         const qint64 n = file.read(in.data(), in.size());
         if (n < 0) {
-            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(fileName, file.errorString()));
+            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(fileName, FileErrorText(file.errorString())));
             ok = false;
             break;
         }
@@ -110,7 +110,7 @@ bool CompressEntries(const QString& archive, const QList<TArchiveSource>& source
     QDir().mkpath(QFileInfo(archive).absolutePath());
     QSaveFile out(archive);
     if (!out.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("Impossible de créer l'archive %1 : %2").arg(archive, out.errorString()));
+        SetError(error, QStringLiteral("Impossible de créer l'archive %1 : %2").arg(archive, FileErrorText(out.errorString())));
         return false;
     }
     for (const TArchiveSource& source : sources) {
@@ -124,7 +124,7 @@ bool CompressEntries(const QString& archive, const QList<TArchiveSource>& source
         }
         const QString label = source.Path.isEmpty() ? source.Name : source.Path;
         if (!in->open(QIODevice::ReadOnly)) {
-            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(label, in->errorString()));
+            SetError(error, QStringLiteral("Lecture impossible de %1 : %2").arg(label, FileErrorText(in->errorString())));
             out.cancelWriting();
             return false;
         }
@@ -144,13 +144,13 @@ bool CompressEntries(const QString& archive, const QList<TArchiveSource>& source
         AppendU32(header, quint32(size));
         AppendU32(header, quint32(compressed.size()));
         if (out.write(header) != header.size() || out.write(compressed) != compressed.size()) {
-            SetError(error, QStringLiteral("Écriture impossible de l'archive %1 : %2").arg(archive, out.errorString()));
+            SetError(error, QStringLiteral("Écriture impossible de l'archive %1 : %2").arg(archive, FileErrorText(out.errorString())));
             out.cancelWriting();
             return false;
         }
     }
     if (!out.commit()) {
-        SetError(error, QStringLiteral("Écriture impossible de l'archive %1 : %2").arg(archive, out.errorString()));
+        SetError(error, QStringLiteral("Écriture impossible de l'archive %1 : %2").arg(archive, FileErrorText(out.errorString())));
         return false;
     }
     return true;
@@ -193,7 +193,7 @@ bool TArchiveReader::Open(const QString& path, const TArchiveLimits& limits)
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         FDevice = nullptr;
-        return Fail(QStringLiteral("Lecture impossible de %1 : %2").arg(path, file->errorString()));
+        return Fail(QStringLiteral("Lecture impossible de %1 : %2").arg(path, FileErrorText(file->errorString())));
     }
     FOwned = std::move(file);
     return Open(FOwned.get(), limits);
@@ -311,7 +311,7 @@ bool TArchiveReader::ReadEntry(int index, QIODevice& out, quint64 maxSize)
             break;
         }
         if (n && out.write(buf.constData(), qint64(n)) != qint64(n)) {
-            why = QStringLiteral("Écriture impossible : %1").arg(out.errorString());
+            why = QStringLiteral("Écriture impossible : %1").arg(FileErrorText(out.errorString()));
             break;
         }
     }
@@ -394,11 +394,11 @@ bool TArchiveExtraction::StageFiles(const QString& archive, const QString& folde
         if (const int err = FileStepFault(TFileStep::Write, f.fileName()))
             return Fail(WriteErrorText(f.fileName(), err));
         if (!f.open(QIODevice::WriteOnly))
-            return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), f.errorString()));
+            return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), FileErrorText(f.errorString())));
         if (!reader.ReadEntry(i, f, e.Size))
             return Fail(reader.ErrorString());
         if (!f.flush()) // QFile::close() cannot report a full disk
-            return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), f.errorString()));
+            return Fail(QStringLiteral("Écriture impossible de %1 : %2").arg(f.fileName(), FileErrorText(f.errorString())));
         // On disk before anything may count on it.
         if (const int err = FileStepFault(TFileStep::Sync, f.fileName()))
             return Fail(WriteErrorText(f.fileName(), err));

@@ -3,6 +3,7 @@
 // complete: a failed or cancelled export leaves the target as it was.
 #include "unExportWriters.h"
 
+#include "unFileSteps.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -22,7 +23,7 @@ bool ReserveExportTemp(const QString& target, QString& temp, QString* error)
     reserve.setAutoRemove(false);
     if (!reserve.open()) {
         if (error)
-            *error = ExportWriteError(target, reserve.errorString());
+            *error = ExportWriteError(target, FileErrorText(reserve.errorString()));
         return false;
     }
     temp = reserve.fileName();
@@ -34,7 +35,7 @@ TExportResult CommitExportTemp(const QString& temp, const QString& target, QStri
     const QString path = QFileInfo(target).absoluteFilePath();
     // rename() replaces the target in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = SystemErrorText(errno);
         QFile::remove(temp);
         if (error)
             *error = ExportWriteError(target, why);

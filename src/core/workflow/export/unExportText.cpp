@@ -2,6 +2,7 @@
 // into a file that replaces the target only once complete.
 #include "unExportWriters.h"
 
+#include "unFileSteps.h"
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -52,7 +53,7 @@ private:
     bool Fail(QString* error)
     {
         if (error)
-            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(FFile.fileName(), FFile.errorString());
+            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(FFile.fileName(), FileErrorText(FFile.errorString()));
         return false;
     }
     QSaveFile FFile;

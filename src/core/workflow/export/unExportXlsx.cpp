@@ -8,7 +8,24 @@
 
 namespace {
 
-QString Reason(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+QString Reason(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("mémoire insuffisante");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("le fichier ne peut être créé");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("fichier temporaire impossible à écrire (disque plein ?)");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("écriture impossible (disque plein ?)");
+    default:
+        return QStringLiteral("erreur du classeur (%1)").arg(QString::fromUtf8(lxw_strerror(e)));
+    }
+}
 
 // Excel refuses longer strings.
 QByteArray CellText(const QString& text) { return text.left(32767).toUtf8(); }

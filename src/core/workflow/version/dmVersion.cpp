@@ -1,5 +1,6 @@
 #include "dmVersion.h"
 
+#include "unFileSteps.h"
 #include "TPrompt.h"
 #include "unDefinitionVesk.h"
 #include "unVersionCheck.h"
@@ -164,7 +165,7 @@ TdtmVersion::TResult TdtmVersion::Download(const TVesk& settings)
     // a cut or cancelled transfer leaves nothing under that name.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return problem(file.errorString());
+        return problem(FileErrorText(file.errorString()));
 
     std::unique_ptr<TDownloadProgress> progress = FProgressFactory ? FProgressFactory() : nullptr;
     if (!progress)
@@ -190,7 +191,7 @@ TdtmVersion::TResult TdtmVersion::Download(const TVesk& settings)
             return;
         }
         if (file.write(data) != data.size()) {
-            failure = file.errorString();
+            failure = FileErrorText(file.errorString());
             reply->abort();
             return;
         }
@@ -225,7 +226,7 @@ TdtmVersion::TResult TdtmVersion::Download(const TVesk& settings)
         return problem(failure);
     }
     if (!file.commit())
-        return problem(file.errorString());
+        return problem(FileErrorText(file.errorString()));
     Prompt().Information(QStringLiteral("Téléchargement terminé.\nPour installer la nouvelle version, quitter le "
                                         "programme et lancer le programme d'installation"));
     return rDownloaded;

@@ -368,6 +368,10 @@ void TestExport::cancelledOrFailedLeavesTargetAlone()
         QString error;
         QCOMPARE(WriteExport(TExportFormat(format), source, target, {}, &error), TExportResult::Failed);
         QVERIFY2(error.startsWith(QStringLiteral("Impossible d'écrire le fichier ")), qPrintable(error));
+        // The system's reason is said in French too.
+        QVERIFY2(error.endsWith(QStringLiteral("fichier ou dossier introuvable"))
+                     || error.endsWith(QStringLiteral("un dossier ou un fichier occupe déjà cet emplacement")),
+                 qPrintable(error));
         QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         QVERIFY(QDir(env.Root() + QStringLiteral("dossier")).isEmpty());
     }
