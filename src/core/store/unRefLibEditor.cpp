@@ -1,11 +1,17 @@
 #include "unRefLibEditor.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "IniFile.h"
 #include "dmDataBase.h"
 #include "unDefinitionCompte.h"
 #include "unListLibelle.h"
 #include "unTableGuard.h"
 #include "unTransactionsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <exception>
@@ -246,18 +252,30 @@ int TRefLibEditor::CountUse(const QString& rubrique, const QString* libelle) con
     return CountIn(FStore.Ta_Mois, rubrique, libelle) + CountIn(FStore.Ta_Echeance, rubrique, libelle);
 }
 
-void TRefLibEditor::LoadModel()
+bool TRefLibEditor::LoadModel(QString* error)
 {
+    const QString model = TdtmVesk::RefLibFileName(0);
+    TListRefLib refLib;
+    if (QFileInfo::exists(model))
+        FStore.InitListRefLib(0, refLib);
+    if (refLib.IsEmpty()) {
+        if (error)
+            *error = QStringLiteral("Le modèle de compte %1 est introuvable ou ne contient aucune rubrique.\n"
+                                    "Vos rubriques restent telles qu'elles étaient.")
+                         .arg(QDir::toNativeSeparators(model));
+        return false;
+    }
     FStore.InitListRefLib(0, FRefLib);
     FStore.InitTransaction(0, FTransactions);
     if (!FCompte)
-        return;
+        return true;
     for (const auto& c : FCompte->Carte) {
         FTransactions << c->Nom;
         FTransactions << c->Nom + QStringLiteral(" DAB");
     }
     for (const auto& c : FCompte->Cheque)
         FTransactions << c->Nom;
+    return true;
 }
 
 bool TRefLibEditor::Save(QString* error)

@@ -46,8 +46,9 @@ public:
     int CountUse(const QString& rubrique, const QString* libelle = nullptr) const;
 
     // The model's lists, then each card's name and name + " DAB" and each
-    // chequebook's name. The renames made so far stay.
-    void LoadModel();
+    // chequebook's name. The renames made so far stay. A model file that is
+    // missing or holds no category changes nothing: false, `error` says why.
+    bool LoadModel(QString* error = nullptr);
 
     // Writes the file (keeping its standing transfers), then carries the
     // renames into the operations and schedules and saves them. On failure

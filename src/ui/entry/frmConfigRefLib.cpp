@@ -460,7 +460,11 @@ void TFormConfigRefLib::ButtonLoadClick()
     if (!Prompt().OkCancel(
             QStringLiteral("Attention, chargement du modèle : toutes vos précédentes modifications vont être perdues.")))
         return;
-    FEditor.LoadModel();
+    QString error;
+    if (!FEditor.LoadModel(&error)) {
+        Prompt().Error(error);
+        return;
+    }
     FillRubriques();
     FillTransactions();
     SetChange(true);

@@ -169,10 +169,21 @@ private slots:
         QVERIFY(FTrans.contains(QStringLiteral("Virement")));
         FEditor->DeleteTransaction(int(FTrans.indexOf(QStringLiteral("Chèque"))));
         QVERIFY(!FTrans.contains(QStringLiteral("Chèque")));
+        // Without a model, or with an empty one, nothing changes.
+        const QStringList before = FTrans;
+        const QStringList names = FList.Names();
+        QFile::remove(DirProgram + QStringLiteral("Data/Compte0.ini"));
+        QString error;
+        QVERIFY(!FEditor->LoadModel(&error));
+        QVERIFY2(error.contains(QStringLiteral("Vos rubriques restent telles qu'elles étaient.")), qPrintable(error));
+        WriteText(DirProgram + QStringLiteral("Data/Compte0.ini"), QStringLiteral("[Transactions]\nTotal=0\n"));
+        QVERIFY(!FEditor->LoadModel());
+        QCOMPARE(FTrans, before);
+        QCOMPARE(FList.Names(), names);
         // The model brings the account's cards and chequebooks along.
         WriteText(DirProgram + QStringLiteral("Data/Compte0.ini"),
                   QStringLiteral("[Transactions]\nTotal=1\nTrans1=Commentaire\n[RefVeskZ]\nTotal=1\nRef1=Divers\n"));
-        FEditor->LoadModel();
+        QVERIFY(FEditor->LoadModel());
         QCOMPARE(FTrans, (QStringList{QStringLiteral("Commentaire"), QStringLiteral("Visa"), QStringLiteral("Visa DAB"),
                                       QStringLiteral("Chéquier 1")}));
         QCOMPARE(FList.Names(), QStringList{QStringLiteral("Divers")});
