@@ -1,6 +1,7 @@
 // Compilations and totals on a 100,000-operation account (ten years).
 // Run: build/bench/bench_compil
 #include "BenchAccount.h"
+#include "BenchCompil.h"
 
 #include "dmDataBaseCompil.h"
 #include "unSchemas.h"
@@ -12,27 +13,14 @@ namespace {
 const int KOps = 100000;
 const QString KGridMonth = QStringLiteral("Date >= '01/12/2010' and Date < '01/01/2011'");
 
-struct TFixture {
-    QObject Owner;
-    TMyClientDataSet* Mois;
-    TMyClientDataSet* Compil;
-    TMyClientDataSet* Search;
-    TMyClientDataSet* Tableau;
-    std::unique_ptr<TDataBaseCompil> Compilation;
-    TFixture()
+struct TFixture : TBenchCompil {
+    TFixture() : TBenchCompil(KOps)
     {
-        InitBench();
-        Mois = CreateTaMois(&Owner);
-        Compil = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Compil"), Mois);
-        Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
-        Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
-        MakeBenchAccount(*Mois, KOps);
         // As the entry frame shows it: one month, a record in its middle.
         Mois->SetIndexName(QStringLiteral("IXDate"));
         Mois->SetFilter(KGridMonth);
         Mois->SetFiltered(true);
         Mois->SetRecNo(Mois->RecordCount() / 2);
-        Compilation = std::make_unique<TDataBaseCompil>(*Mois, *Compil, *Search, *Tableau);
     }
 };
 

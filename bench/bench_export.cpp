@@ -5,6 +5,8 @@
 //   build/bench/bench_export --benchmark_filter=BM_Export/Excel
 // Run: build/bench/bench_export
 #include "BenchAccount.h"
+#include "BenchCompil.h"
+#include "unExportCompte.h"
 
 #include "dmDataBaseCompil.h"
 #include "unExportWriters.h"
@@ -28,33 +30,14 @@ double PeakRssMB()
     return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-struct TFixture {
-    QObject Owner;
-    TMyClientDataSet* Mois;
-    TMyClientDataSet* Compil;
-    TMyClientDataSet* Search;
-    TMyClientDataSet* Tableau;
-    std::unique_ptr<TDataBaseCompil> Compilation;
+struct TFixture : TBenchCompil {
     std::unique_ptr<TDataSetExportSource> Source;
     QTemporaryDir Dir;
     double BaseRss = 0;
-    TFixture()
+    TFixture() : TBenchCompil(KOps)
     {
-        InitBench();
-        Mois = CreateTaMois(&Owner);
-        Compil = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Compil"), Mois);
-        Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
-        Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
-        MakeBenchAccount(*Mois, KOps);
-        Compilation = std::make_unique<TDataBaseCompil>(*Mois, *Compil, *Search, *Tableau);
         Compilation->MakeCompil(QDate(2001, 1, 1), QDate(2010, 12, 31), true, true);
-        const QList<TExportColumn> columns = {
-            {QStringLiteral("Pointe"), QStringLiteral("Pointage")}, {QStringLiteral("Date"), QStringLiteral("Date")},
-            {QStringLiteral("Rubrique"), QStringLiteral("Rubrique")}, {QStringLiteral("Libellé"), QStringLiteral("Libellé")},
-            {QStringLiteral("Transaction"), QStringLiteral("Transaction")}, {QStringLiteral("Crédit"), QStringLiteral("Crédit")},
-            {QStringLiteral("Débit"), QStringLiteral("Débit")}, {QStringLiteral("Solde"), QStringLiteral("Solde")},
-        };
-        Source = std::make_unique<TDataSetExportSource>(*Compil, columns);
+        Source = std::make_unique<TDataSetExportSource>(*Compil, DefaultExportColumns());
         BaseRss = PeakRssMB();
     }
 };

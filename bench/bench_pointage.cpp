@@ -4,6 +4,7 @@
 // scripted answer instead of the dialog.
 //   build/bench/bench_pointage
 #include "BenchAccount.h"
+#include "BenchPrompt.h"
 
 #include "TPrompt.h"
 #include "dmDataBase.h"
@@ -25,19 +26,9 @@ const int KOperations = 100000;
 const int KReleve = 500;
 const unsigned KSeed = 7;
 
-class TYesPrompt : public TPrompt {
-protected:
-    QVariant Ask(const TPromptRequest& r) override
-    {
-        if (r.kind == TPromptRequest::YesNoCancel)
-            return int(TPrompt::Yes);
-        return true;
-    }
-};
-
 struct TBenchPointage {
     QTemporaryDir Dir;
-    TYesPrompt Prompt;
+    TBenchYesPrompt Prompt;
     TdtmVesk Store;
     TListCompte List;
     TCompte* Compte = nullptr;

@@ -2,6 +2,7 @@
 // PDF, and the operation search over the 100,000-operation account.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_print
 #include "BenchAccount.h"
+#include "BenchCompil.h"
 
 #include "dmDataBaseCompil.h"
 #include "print/unReportPainter.h"
@@ -16,23 +17,7 @@
 #include <memory>
 
 namespace {
-struct TFixture {
-    QObject Owner;
-    TMyClientDataSet* Mois;
-    TMyClientDataSet* Compil;
-    TMyClientDataSet* Search;
-    TMyClientDataSet* Tableau;
-    std::unique_ptr<TDataBaseCompil> Compilation;
-    explicit TFixture(int operations)
-    {
-        Mois = CreateTaMois(&Owner);
-        Compil = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Compil"), Mois);
-        Search = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Search"), Mois);
-        Tableau = CreateTaSnapshot(&Owner, QStringLiteral("Ta_Tableau"), Mois);
-        MakeBenchAccount(*Mois, operations);
-        Compilation = std::make_unique<TDataBaseCompil>(*Mois, *Compil, *Search, *Tableau);
-    }
-};
+using TFixture = TBenchCompil;
 
 // Ten years of 3,000 operations each.
 TFixture& Year3000()

@@ -4,6 +4,7 @@
 // a full screen. Runs offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_saisie
 #include "BenchAccount.h"
+#include "BenchPrompt.h"
 
 #include "controls/EditBtnMath.h"
 #include "entry/fraLibelle.h"
@@ -28,20 +29,9 @@
 namespace {
 const int KOperations = 100000;
 
-// Questions of the benchmark are answered Yes (a duplicate is recorded).
-class TYesPrompt : public TPrompt {
-protected:
-    QVariant Ask(const TPromptRequest& r) override
-    {
-        if (r.kind == TPromptRequest::YesNoCancel)
-            return int(TPrompt::Yes);
-        return true;
-    }
-};
-
 struct TBenchScreen {
     QTemporaryDir Dir;
-    TYesPrompt Prompt;
+    TBenchYesPrompt Prompt;
     TdtmVesk Store;
     TListCompte List;
     TCompte* Compte = nullptr;
