@@ -26,9 +26,7 @@ const int KOperations = 100000;
 const int KReleve = 500;
 const unsigned KSeed = 7;
 
-struct TBenchPointage {
-    QTemporaryDir Dir;
-    TBenchYesPrompt Prompt;
+struct TBenchPointage : TBenchFolders {
     TdtmVesk Store;
     TListCompte List;
     TCompte* Compte = nullptr;
@@ -38,11 +36,6 @@ struct TBenchPointage {
 
     TBenchPointage()
     {
-        DirProgram = Dir.path() + QStringLiteral("/program/");
-        DirAppli = Dir.path() + QStringLiteral("/appli/");
-        DirData = DirAppli + QStringLiteral("Data/");
-        QDir().mkpath(DirData);
-        SetPrompt(&Prompt);
         Compte = List.Compte(List.Add(1, QStringLiteral("Courant")));
         Compte->Annee = 2011;
         Compte->Mois = 3;
@@ -56,7 +49,6 @@ struct TBenchPointage {
         Releve = Dir.filePath(QStringLiteral("releve.ofx"));
         WriteStatement();
     }
-    ~TBenchPointage() { SetPrompt(nullptr); }
 
     // The first 500 booked, not yet pointed operations from July 2010 on,
     // each with a bank date 0 to 3 days after the account's.

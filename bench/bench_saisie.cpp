@@ -29,20 +29,13 @@
 namespace {
 const int KOperations = 100000;
 
-struct TBenchScreen {
-    QTemporaryDir Dir;
-    TBenchYesPrompt Prompt;
+struct TBenchScreen : TBenchFolders {
     TdtmVesk Store;
     TListCompte List;
     TCompte* Compte = nullptr;
 
     TBenchScreen()
     {
-        DirProgram = Dir.path() + QStringLiteral("/program/");
-        DirAppli = Dir.path() + QStringLiteral("/appli/");
-        DirData = DirAppli + QStringLiteral("Data/");
-        QDir().mkpath(DirData);
-        SetPrompt(&Prompt);
         Compte = List.Compte(List.Add(1, QStringLiteral("Courant")));
         Compte->Annee = 2011;
         Compte->Mois = 3;
@@ -55,7 +48,6 @@ struct TBenchScreen {
         ListTransaction = {QStringLiteral("Carte Bleue"), QStringLiteral("Chèque"), QStringLiteral("Virement")};
         CurrentCompte = Compte;
     }
-    ~TBenchScreen() { SetPrompt(nullptr); }
 
     bool Load() { return Store.LoadDataCompte(Compte, true); }
 };

@@ -3,6 +3,8 @@
 // confirmed), so that no dialog stops the measure.
 #include "TPrompt.h"
 
+#include <QTemporaryDir>
+
 class TBenchYesPrompt : public TPrompt {
 protected:
     QVariant Ask(const TPromptRequest& r) override
@@ -11,4 +13,13 @@ protected:
             return int(TPrompt::Yes);
         return true;
     }
+};
+
+// Program, user and data folders in a temporary folder, and the yes-prompt
+// installed, for as long as the object lives.
+struct TBenchFolders {
+    QTemporaryDir Dir;
+    TBenchYesPrompt Prompt;
+    TBenchFolders();
+    ~TBenchFolders();
 };

@@ -41,24 +41,6 @@ void ClickBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-// A row of a list chosen by a click on it.
-void ClickItem(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
-}
-
-// Text typed into an edit reached by a click, then Enter.
-void TypeEnter(QLineEdit* edit, const QString& text)
-{
-    QApplication::setActiveWindow(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), edit);
-    typeText(QApplication::focusWidget(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-}
 } // namespace
 
 bool AnswerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer, int least,
@@ -264,10 +246,10 @@ void TJourney::DefineCodes(QDialog* d, const QList<TPlanCode>& codes)
     QVERIFY(editor);
     for (const TPlanCode& c : codes) {
         Choose(editor->CBRD, c.Credit ? QStringLiteral("C") : QStringLiteral("D"));
-        TypeEnter(editor->EditRef, c.Rubrique);
+        typeEnter(editor->EditRef, c.Rubrique);
         QCOMPARE(editor->ListBoxRef->currentItem()->text(), c.Rubrique);
-        TypeEnter(editor->EditLib, c.Libelle);
-        ClickItem(editor->ListBoxLib, c.Libelle);
+        typeEnter(editor->EditLib, c.Libelle);
+        clickListRow(editor->ListBoxLib, c.Libelle);
         const QList<QListWidgetItem*> kinds = editor->ListBoxTrans->findItems(c.Trans, Qt::MatchExactly);
         QVERIFY2(!kinds.isEmpty(), qPrintable(c.Trans));
         const QRect r = editor->ListBoxTrans->visualItemRect(kinds.first());

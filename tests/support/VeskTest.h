@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QLineEdit;
+class QListWidget;
 class QWidget;
 
 class TTestEnv {
@@ -26,6 +28,10 @@ private:
 
 // Types text one character at a time, accented letters included.
 void typeText(QWidget* w, const QString& text);
+// Chooses the row showing `text` by a click on it (the test fails when absent).
+void clickListRow(QListWidget* list, const QString& text);
+// Text typed into an edit reached by a click, then Enter.
+void typeEnter(QLineEdit* edit, const QString& text);
 
 // Runs `action` (which opens a modal dialog) and calls `answer` with the
 // dialog once it is shown; fails the test if no dialog appears in time.

@@ -28,26 +28,6 @@ void WriteModel()
     QVERIFY(ini.UpdateFile());
 }
 
-// A row of a list chosen by a click on it.
-void ClickRow(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
-}
-
-// Text typed into an edit reached by a click, then Enter.
-void TypeEnter(QLineEdit* edit, const QString& text)
-{
-    // Under load the dialog may not be active yet: a click then moves no focus.
-    QApplication::setActiveWindow(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), edit);
-    typeText(QApplication::focusWidget(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-}
-
 QString FileText(const QString& path)
 {
     QFile f(path);
@@ -95,26 +75,26 @@ private slots:
             QCOMPARE(d->ListBoxTrans->count(), 2 + 2 * 2 + 1);
 
             // Without credit or debit the category is refused.
-            TypeEnter(d->EditRef, Ami);
+            typeEnter(d->EditRef, Ami);
             QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Crédits (C) ou Débits (D) ?"));
             d->EditRef->clear();
             Choose(d->CBRD, QStringLiteral("C"));
-            TypeEnter(d->EditRef, Ami);
+            typeEnter(d->EditRef, Ami);
             QCOMPARE(d->ListBoxRef->currentItem()->text(), Ami);
             QCOMPARE(d->LabelRD->text(), QStringLiteral("C"));
-            TypeEnter(d->EditLib, QStringLiteral("Cadeau"));
-            TypeEnter(d->EditLib, QStringLiteral("Fleurs"));
+            typeEnter(d->EditLib, QStringLiteral("Cadeau"));
+            typeEnter(d->EditLib, QStringLiteral("Fleurs"));
             QCOMPARE(d->ListBoxLib->count(), 2);
 
             // The label used by recorded operations, renamed.
-            ClickRow(d->ListBoxRef, Alimentation);
-            ClickRow(d->ListBoxLib, QStringLiteral("Courses"));
+            clickListRow(d->ListBoxRef, Alimentation);
+            clickListRow(d->ListBoxLib, QStringLiteral("Courses"));
             s.Env.Prompt.Answer(QStringLiteral("Supermarché"));
             QTest::mouseClick(d->ButtonRenameLib, Qt::LeftButton);
             QCOMPARE(d->ListBoxLib->item(0)->text(), QStringLiteral("Supermarché"));
 
             // A default kind checked for the new name.
-            ClickRow(d->ListBoxLib, QStringLiteral("Supermarché"));
+            clickListRow(d->ListBoxLib, QStringLiteral("Supermarché"));
             QListWidgetItem* cb = d->ListBoxTrans->findItems(QStringLiteral("CB"), Qt::MatchExactly).first();
             const QRect r = d->ListBoxTrans->visualItemRect(cb);
             QTest::mouseClick(d->ListBoxTrans->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
@@ -127,7 +107,7 @@ private slots:
 
             // A duplicate in the same category is refused; the file stays as saved.
             const int before = s.Env.Prompt.Requests.size();
-            TypeEnter(d->EditLib, QStringLiteral("Marché"));
+            typeEnter(d->EditLib, QStringLiteral("Marché"));
             QCOMPARE(s.Env.Prompt.Requests.size(), before + 1);
             QVERIFY(s.Env.Prompt.LastText().contains(QStringLiteral("existe déjà")));
             QCOMPARE(d->ListBoxLib->count(), 2);
@@ -200,7 +180,7 @@ private slots:
         answerModal([&] { s.Form->MI_CodeRef->trigger(); }, [&](QWidget* w) {
             auto* d = qobject_cast<TFormConfigRefLib*>(w);
             QVERIFY(d);
-            TypeEnter(d->EditTrans, QStringLiteral("Prélèvement"));
+            typeEnter(d->EditTrans, QStringLiteral("Prélèvement"));
             QVERIFY(d->ButtonSave->isEnabled());
             s.Env.Prompt.Answer(int(TPrompt::Cancel));
             QTest::mouseClick(d->ButtonQuitter, Qt::LeftButton);
