@@ -180,7 +180,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     connect(ButtonAnalyse, &QPushButton::clicked, this, &TFormPointage::ButtonAnalyseClick);
     connect(ButtonReleve, &QPushButton::clicked, this, &TFormPointage::ButtonReleveClick);
     connect(ButtonQuitter, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this); });
+    connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this, QStringLiteral("pointage")); });
     EditNDepense->Edit()->setFocus();
 
     QSettings settings(DisplayFile(), QSettings::IniFormat);

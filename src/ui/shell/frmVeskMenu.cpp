@@ -345,7 +345,7 @@ void TFormVesk::MI_CodeRefClick()
         return;
     {
         TFormConfigRefLib dialog(*dtmVesk, ListRefLib, ListTransaction, CurrentCompte, this);
-        dialog.OnAide = [&dialog] { ShowAide(&dialog); };
+        dialog.OnAide = [&dialog] { ShowAide(&dialog, QStringLiteral("rubriques")); };
         dialog.exec();
     }
     // What was not saved is dropped: the lists come back from the file.
@@ -419,7 +419,7 @@ void TFormVesk::MI_EcheancierClick()
     SetTitreVue(QStringLiteral("- Echéancier"));
     FrameEcheancier = new TFrameEcheancier(*dtmVesk, *ListCompte, *CurrentCompte);
     FrameEcheancier->OnFermer = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameEcheancier); };
-    FrameEcheancier->OnAide = [this] { MI_AideVeskClick(); };
+    FrameEcheancier->OnAide = [this] { ShowAide(this, QStringLiteral("echeances")); };
     FrameEcheancier->OnImprimer = [this](TFrameEcheancier*) { ShowEcheancierReport(); };
     FrameEcheancier->OnExporter = [](TFrameEcheancier* f, int tag) { ExportGridItem(f, f->EcheanceGrid, tag); };
     FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
@@ -439,6 +439,6 @@ void TFormVesk::MI_VirementClick()
     if (!CurrentCompte || !dtmVesk)
         return;
     TFormVirement form(*dtmVesk, *ListCompte, *CurrentCompte, ListRefLib, this);
-    form.OnAide = [this] { MI_AideVeskClick(); };
+    form.OnAide = [&form] { ShowAide(&form, QStringLiteral("echeances")); };
     form.exec();
 }

@@ -256,7 +256,7 @@ void TFormSearch::SearchGridContextMenu(const QPoint& pos)
     dtmExport->GetPopupMenu()->popup(SearchGrid->viewport()->mapToGlobal(pos));
 }
 
-void TFormSearch::ButtonAideClick() { TFormAide::ShowFor(this); }
+void TFormSearch::ButtonAideClick() { TFormAide::ShowFor(this, QStringLiteral("recherche")); }
 
 void TFormSearch::cbRubriqueListChange()
 {

@@ -8,12 +8,15 @@
 #include "shell/unCommandes.h"
 #include "entry/fraSaisie.h"
 #include "shell/frmVesk.h"
+#include "reconcile/frmPointage.h"
 #include "unBackup.h"
 #include "unDefinition.h"
+#include "unDefinitionCompte.h"
 #include "unGlobals.h"
 #include "dmDataBase.h"
 #include "update/frmInfo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,8 +28,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTimer>
@@ -70,6 +75,23 @@ public:
 public slots:
     void open(const QUrl& url) { Urls << url; }
 };
+
+// The help window is scrolled down to the heading reading `heading`, which
+// is in view.
+void VerifyHeadingInView(TFormAide* aide, const QString& heading)
+{
+    QVERIFY(aide && aide->isVisible());
+    QTextBrowser* b = aide->Browser;
+    QTextBlock block = b->document()->begin();
+    while (block.isValid() && block.text() != heading)
+        block = block.next();
+    QVERIFY2(block.isValid(), qPrintable(heading));
+    const QRectF r = b->document()->documentLayout()->blockBoundingRect(block);
+    const int top = b->verticalScrollBar()->value();
+    QVERIFY(top > 0);
+    QVERIFY2(r.bottom() > top && r.top() < top + b->viewport()->height(),
+             qPrintable(QStringLiteral("%1 at %2, view from %3").arg(heading).arg(r.top()).arg(top)));
+}
 }
 
 namespace {
@@ -85,6 +107,9 @@ private slots:
     void calculatrice();
     void calculatriceMissing();
     void aide();
+    void aideSections_data();
+    void aideSections();
+    void aideButtonOpensItsSection();
     void aPropos();
     void backupAndRestore();
     void editBaseWithoutAccount();
@@ -254,6 +279,51 @@ void TestFrmVeskMenu::aide()
     QVERIFY(page.contains(QStringLiteral("lang=\"fr\"")));
     for (const char* text : {"Ouvrir un compte", "Sauvegarde", "Bienvenue dans Vesk"})
         QVERIFY2(page.contains(QString::fromUtf8(text)), text);
+}
+
+// The help opens at each section the windows' "Aide" buttons ask for, also
+// when the help window is made and shown for the first time.
+void TestFrmVeskMenu::aideSections_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("saisie") << "saisie" << "L'écran de saisie";
+    QTest::newRow("rubriques") << "rubriques" << "Rubriques, libellés et transactions";
+    QTest::newRow("echeances") << "echeances" << "Echéancier et virements";
+    QTest::newRow("pointage") << "pointage" << "Pointage des relevés";
+    QTest::newRow("recherche") << "recherche" << "Recherche d'opération";
+    QTest::newRow("impression") << "impression" << "Impression";
+    QTest::newRow("export") << "export" << "Exportation";
+    QTest::newRow("statistiques") << "statistiques" << "Statistiques et coût d'un crédit";
+}
+
+void TestFrmVeskMenu::aideSections()
+{
+    QFETCH(QString, anchor);
+    QFETCH(QString, heading);
+    TTestEnv env;
+    QWidget owner;
+    TFormAide* aide = TFormAide::ShowFor(&owner, anchor);
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    VerifyHeadingInView(aide, heading);
+    // The section is listed in the contents line.
+    QVERIFY(aide->Browser->toHtml().contains(QStringLiteral("href=\"#%1\"").arg(anchor)));
+}
+
+void TestFrmVeskMenu::aideButtonOpensItsSection()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    TCompte compte;
+    compte.SetName(QStringLiteral("Courant"));
+    TFormPointage pointage(store, compte);
+    pointage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pointage));
+    QTest::mouseClick(pointage.findChild<QPushButton*>(QStringLiteral("ButtonAide")), Qt::LeftButton);
+    auto* aide = pointage.findChild<TFormAide*>(QStringLiteral("FormAide"));
+    QVERIFY(aide);
+    QVERIFY(QTest::qWaitForWindowExposed(aide));
+    VerifyHeadingInView(aide, QStringLiteral("Pointage des relevés"));
 }
 
 void TestFrmVeskMenu::aPropos()
