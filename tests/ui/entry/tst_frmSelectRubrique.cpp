@@ -70,7 +70,7 @@ void TestFormSelectRubrique::heading_data()
                                                        "(VIR &lt;b&gt;SALAIRE&lt;/b&gt; &amp; CIE)")
                                      << QDate(2011, 3, 9);
     QTest::newRow("no date") << true << QDate() << QStringLiteral("X")
-                             << QStringLiteral("<b>Insertion de : </b>Crédit de : 42,5") << QDate(2011, 3, 15);
+                             << QStringLiteral("<b>Insertion de : </b>Crédit de : 2500") << QDate(2011, 3, 15);
 }
 
 void TestFormSelectRubrique::heading()
@@ -86,7 +86,8 @@ void TestFormSelectRubrique::heading()
     FillRefLib(refLib);
     TFormSelectRubrique d(compte, refLib, Transactions);
     QCOMPARE(d.windowTitle(), QStringLiteral("Insertion d'une opération"));
-    d.SetOperation(Op(credit, date, Eur(42.5), libelle));
+    // Thousands are not grouped: "2500", as the bank writes it.
+    d.SetOperation(Op(credit, date, date.isValid() ? Eur(42.5) : Eur(2500), libelle));
     QCOMPARE(d.lOperation->text(), text);
     QCOMPARE(d.MaskEditDate->date(), shownDate);
     QCOMPARE(d.SelectLibelle->Credit(), credit);

@@ -17,8 +17,10 @@ QString ShortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortF
 
 QString AmountText(TMoney m)
 {
-    // The shortest decimal form with the locale's mark.
-    return QLocale().toString(m.ToDouble(), 'g', 15);
+    // The shortest decimal form with the locale's mark, without grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(m.ToDouble(), 'g', 15);
 }
 
 QDate MonthStart(int mois, int anneeP) { return QDate(anneeP + 1, mois, 1); }
