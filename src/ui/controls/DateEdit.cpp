@@ -2,11 +2,14 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 TDateEdit::TDateEdit(QWidget* parent) : TDateEdit(QDate(2000, 1, 1), parent) {}
 
 TDateEdit::TDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent)
 {
+    setCalendarPopup(true);
+    setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     lineEdit()->installEventFilter(this);
 }
 

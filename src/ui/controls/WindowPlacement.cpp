@@ -1,9 +1,13 @@
 #include "controls/WindowPlacement.h"
 
+#include "unGlobals.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+
+QString DisplayFileName() { return DirAppli + QStringLiteral("Display.ini"); }
 
 bool RestoreWindowPlacement(QSettings& settings, const QString& group, QWidget* window)
 {

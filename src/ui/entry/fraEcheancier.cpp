@@ -105,8 +105,6 @@ void TFrameEcheancier::CreateEntryLine()
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
     MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setCalendarPopup(true);
-    MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     MaskEditDate->setMinimumWidth(96);
 
     SEPeriode = new QSpinBox(PanelSaisie);

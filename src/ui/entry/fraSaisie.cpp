@@ -115,8 +115,6 @@ void TFrameSaisie::CreateEntryLine()
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
     MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setCalendarPopup(true);
-    MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     MaskEditDate->setMinimumWidth(96);
     MaskEditDate->installEventFilter(this);
 

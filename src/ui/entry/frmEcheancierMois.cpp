@@ -2,6 +2,7 @@
 #include "frmEcheancierMois.h"
 
 #include "controls/DataSetModel.h"
+#include "controls/WindowPlacement.h"
 #include "print/dmExport.h"
 #include "unDefinition.h"
 #include "unDefinitionListCompte.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString SettingsFile() { return DirAppli + QStringLiteral("Display.ini"); }
 const QString KGeometry = QStringLiteral("Echeance/Geometry");
 
 QString Signed(bool euro, const QString& symbole, TMoney m)
@@ -113,12 +113,12 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     v->addWidget(Grid, 1);
     v->addLayout(bottom);
     resize(840, 360);
-    QSettings s(SettingsFile(), QSettings::IniFormat);
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
     restoreGeometry(s.value(KGeometry).toByteArray());
 }
 
 TFormEcheancierMois::~TFormEcheancierMois()
 {
-    QSettings s(SettingsFile(), QSettings::IniFormat);
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
     s.setValue(KGeometry, saveGeometry());
 }

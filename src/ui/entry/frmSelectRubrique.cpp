@@ -38,8 +38,6 @@ TFormSelectRubrique::TFormSelectRubrique(TCompte& compte, const TListRefLib& ref
     auto* dateBox = new QFormLayout;
     MaskEditDate = new TDateEdit(Today(), this);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setCalendarPopup(true);
-    MaskEditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     MaskEditDate->installEventFilter(this);
     dateBox->addRow(QStringLiteral("Date"), MaskEditDate);
     line->addLayout(dateBox);

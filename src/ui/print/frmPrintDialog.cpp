@@ -61,10 +61,6 @@ TFormCommonPrintExport::TFormCommonPrintExport(TdtmVesk& aStore, QWidget* parent
     edDateFirst->setObjectName(QStringLiteral("edDateFirst"));
     edDateLast = new TDateEdit(today);
     edDateLast->setObjectName(QStringLiteral("edDateLast"));
-    for (QDateEdit* e : {edDateFirst, edDateLast}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
     ff->addRow(QStringLiteral("Date départ :"), edDateFirst);
     ff->addRow(QStringLiteral("Date arrivée :"), edDateLast);
     pcImpression->addTab(tsFree, QStringLiteral("Impression libre"));

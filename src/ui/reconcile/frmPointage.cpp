@@ -4,6 +4,7 @@
 
 #include "controls/EditBtnMath.h"
 #include "controls/MathEdit.h"
+#include "controls/WindowPlacement.h"
 #include "entry/fraLibelle.h"
 #include "entry/frmSelectRubrique.h"
 #include "shell/frmAide.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-QString DisplayFile() { return DirAppli + QStringLiteral("Display.ini"); }
 const QString KGeometry = QStringLiteral("Pointage/Geometry");
 const QString KConfirmation = QStringLiteral("Pointage/Confirmation");
 
@@ -111,7 +111,6 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     ml->addRow(QStringLiteral("Recette :"), EditNRecette);
     edDateVesk = new TDateEdit(this);
     edDateVesk->setObjectName(QStringLiteral("edDateVesk"));
-    edDateVesk->setCalendarPopup(true);
     edDateVesk->setToolTip(QStringLiteral("Par défaut la date utilisée sera la date de l'opération trouvée"));
     ml->addRow(QStringLiteral("Date banque"), edDateVesk);
     edLibelleVesk = new QLineEdit(this);
@@ -183,7 +182,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     connect(ButtonAide, &QPushButton::clicked, this, [this] { TFormAide::ShowFor(this, QStringLiteral("pointage")); });
     EditNDepense->Edit()->setFocus();
 
-    QSettings settings(DisplayFile(), QSettings::IniFormat);
+    QSettings settings(DisplayFileName(), QSettings::IniFormat);
     restoreGeometry(settings.value(KGeometry).toByteArray());
     cbConfirmation->setChecked(settings.value(KConfirmation, false).toBool());
 }
@@ -204,10 +203,8 @@ void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, in
     FPointage->OnSelectRubrique = [this](const TOperation& s, QDate& date, QString& rubrique, QString& libelle, QString& transaction) {
         return SelectRubrique(this, FCompte, s, date, rubrique, libelle, transaction);
     };
-    const QString shortFmt = QLocale().dateFormat(QLocale::ShortFormat);
     PanelDate->setText(QStringLiteral("Relevé du ") + QLocale().toString(aDate, QLocale::ShortFormat));
     LabelDateSolde->setText(QStringLiteral("Dernier relevé : ") + QLocale().toString(FCompte.DatePointage, QLocale::ShortFormat));
-    edDateVesk->setDisplayFormat(shortFmt);
     edDateVesk->setDate(aDate);
     setWindowTitle(windowTitle() + QStringLiteral(" : ") + aNomCompte);
     ShowTotals();
@@ -292,7 +289,7 @@ void TFormPointage::done(int r)
     }
     if (!FPlacementSaved) {
         FPlacementSaved = true;
-        QSettings settings(DisplayFile(), QSettings::IniFormat);
+        QSettings settings(DisplayFileName(), QSettings::IniFormat);
         settings.setValue(KGeometry, saveGeometry());
         settings.setValue(KConfirmation, cbConfirmation->isChecked());
     }

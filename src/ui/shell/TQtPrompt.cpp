@@ -118,7 +118,6 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         auto* lay = new QVBoxLayout(&d);
         lay->addWidget(new QLabel(r.text, &d));
         auto* edit = new TDateEdit(r.value.toDate().isValid() ? r.value.toDate() : Today(), &d);
-        edit->setCalendarPopup(true);
         lay->addWidget(edit);
         auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
         SetIcone(bb->button(QDialogButtonBox::Ok), Icones::Ok);

@@ -363,7 +363,6 @@ void TFormVesk::CommitData(QSessionManager& manager)
 
 // --- Display.ini ---
 
-QString TFormVesk::DisplayFileName() { return DirAppli + QStringLiteral("Display.ini"); }
 
 int TFormVesk::ReadDisplayInt(const QString& key, int defaultValue)
 {

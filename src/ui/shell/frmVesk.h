@@ -90,7 +90,6 @@ public:
     void TimerDateTimer();
 
     // --- Display.ini (window placement, panel widths, grid layouts) ---
-    static QString DisplayFileName(); // DirAppli + "Display.ini"
     void RestorePlacement();
     void SavePlacement();
     static int ReadDisplayInt(const QString& key, int defaultValue);

@@ -1,5 +1,6 @@
 // Main window: loading, catching up, opening and showing accounts.
 #include "frmVesk.h"
+#include "controls/WindowPlacement.h"
 #include "entry/frmBase.h"
 #include "shell/unCommandes.h"
 

@@ -109,8 +109,6 @@ bool InputDate(const QString& caption, const QString& prompt, QDate& date)
     QLabel* label = d.AddLabel(QStringLiteral("Label"), prompt, d.X(8), d.Y(8));
     auto* edit = new TDateEdit(&d);
     edit->setObjectName(QStringLiteral("DateEdit"));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     edit->setDate(date.isValid() ? date : Today());
     edit->setGeometry(label->x(), label->y() + label->height() + 5, d.X(164), edit->sizeHint().height());
     d.AddButtons(d.Y(41) + 4, 38, 92);

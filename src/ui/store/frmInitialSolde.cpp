@@ -23,8 +23,6 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
 
     edDateFirst = new TDateEdit(this);
     edDateFirst->setObjectName(QStringLiteral("edDateFirst"));
-    edDateFirst->setCalendarPopup(true);
-    edDateFirst->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     connect(edDateFirst, &QDateEdit::editingFinished, this, [this] { edDateFirstAcceptDate(edDateFirst->date()); });
     connect(edDateFirst->calendarWidget(), &QCalendarWidget::clicked, this,
             [this](const QDate& d) { edDateFirstAcceptDate(d); });

@@ -1,6 +1,7 @@
 // The standing-transfer dialog.
 #include "frmVirement.h"
 
+#include "controls/WindowPlacement.h"
 #include "TPrompt.h"
 #include "unCheckVirement.h"
 #include "unDefinition.h"
@@ -175,7 +176,7 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     }
 
     resize(800, 420);
-    QSettings s(DirAppli + QStringLiteral("Display.ini"), QSettings::IniFormat);
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
     restoreGeometry(s.value(KGeometry).toByteArray());
 }
 
@@ -303,7 +304,7 @@ void TFormVirement::done(int r)
             Prompt().Error(e.Message());
         }
         FStore.ClearList(FRefLibA);
-        QSettings s(DirAppli + QStringLiteral("Display.ini"), QSettings::IniFormat);
+        QSettings s(DisplayFileName(), QSettings::IniFormat);
         s.setValue(KGeometry, saveGeometry());
     }
     QDialog::done(r);

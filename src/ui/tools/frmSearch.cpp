@@ -43,7 +43,6 @@ template <class T> T* Named(T* w, const char* name)
 const QString KDisplayGroup = QStringLiteral("Search");
 const QString KGridGroup = QStringLiteral("Search/SearchGrid");
 
-QString DisplayFile() { return DirAppli + QStringLiteral("Display.ini"); }
 
 // The data keeps euros: the edit's value in euros, at the cent.
 TMoney ReadAmount(const TEditBtnCurrency* e) { return TMoney::FromDouble(e->SecondaryValue()).RoundedToCents(); }
@@ -73,10 +72,6 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     auto* lDate = new QGridLayout(gDate);
     edDateFirst = Named(new TDateEdit(aCompte.FirstDate.isValid() ? aCompte.FirstDate : Today()), "edDateFirst");
     edDateLast = Named(new TDateEdit(aCompte.LastDate.isValid() ? aCompte.LastDate : Today()), "edDateLast");
-    for (QDateEdit* e : {edDateFirst, edDateLast}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
     lDate->addWidget(new QLabel(QStringLiteral("Date comprise entre :")), 0, 0);
     lDate->addWidget(edDateFirst, 0, 1);
     lDate->addWidget(new QLabel(QStringLiteral("et")), 0, 2);
@@ -230,14 +225,14 @@ TFormSearch::~TFormSearch() = default;
 
 void TFormSearch::RestorePlacement()
 {
-    QSettings s(DisplayFile(), QSettings::IniFormat);
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
     FColumns->Restore(s, KGridGroup);
     RestoreWindowPlacement(s, KDisplayGroup, this);
 }
 
 void TFormSearch::SavePlacement()
 {
-    QSettings s(DisplayFile(), QSettings::IniFormat);
+    QSettings s(DisplayFileName(), QSettings::IniFormat);
     FColumns->Save(s, KGridGroup);
     SaveWindowPlacement(s, KDisplayGroup, this);
 }
