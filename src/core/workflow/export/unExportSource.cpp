@@ -17,11 +17,6 @@ TExportCell TExportCell::OfAmount(TMoney amount)
     return c;
 }
 
-QString TExportCell::Shown() const
-{
-    return Kind == TExportKind::Amount && !Null ? FormatFloat2(Amount) : Text;
-}
-
 TExportCell TExportCell::OfDate(const QDate& date)
 {
     TExportCell c;

@@ -19,10 +19,6 @@ struct TExportCell {
     TMoney Amount;
     QDate Date;
 
-    // The value as shown: amounts "1 234,50" (formatted only when asked, as
-    // most formats write the plain number).
-    QString Shown() const;
-
     static TExportCell OfText(const QString& text);
     static TExportCell OfAmount(TMoney amount);
     static TExportCell OfDate(const QDate& date);

@@ -53,7 +53,7 @@ private:
     bool Fail(QString* error)
     {
         if (error)
-            *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(FFile.fileName(), FileErrorText(FFile.errorString()));
+            *error = ExportWriteError(FFile.fileName(), FileErrorText(FFile.errorString()));
         return false;
     }
     QSaveFile FFile;

@@ -105,7 +105,7 @@ QString XmlColumnName(const QString& title)
 
 void AppendCsvField(QString& line, const QString& value, const QString& separator)
 {
-    bool quote = !separator.isEmpty() && separator.size() > 1 && value.contains(separator);
+    bool quote = separator.size() > 1 && value.contains(separator);
     const QChar sep = separator.size() == 1 ? separator.front() : QChar();
     for (QChar c : value) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || (c == sep && !sep.isNull())) {
@@ -124,13 +124,6 @@ void AppendCsvField(QString& line, const QString& value, const QString& separato
         line += c;
     }
     line += QLatin1Char('"');
-}
-
-QString CsvField(const QString& value, const QString& separator)
-{
-    QString line;
-    AppendCsvField(line, value, separator);
-    return line;
 }
 
 QString CsvText(const QString& text)

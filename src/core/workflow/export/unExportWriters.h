@@ -41,9 +41,8 @@ TExportResult WriteExport(TExportFormat format, const TExportSource& source, con
 // else that a name cannot hold becomes "_" (a leading digit gets "_" before it).
 QString XmlColumnName(const QString& title);
 
-// One delimited value, quoted (quotes doubled) when it holds the separator,
+// One delimited value appended to `line`, quoted (quotes doubled) when it holds the separator,
 // a quote or a line break.
-QString CsvField(const QString& value, const QString& separator);
 void AppendCsvField(QString& line, const QString& value, const QString& separator);
 // A text cell of delimited text made harmless for spreadsheets, which would
 // run a value starting with "=", "+", "-" or "@" as a formula: such a value
