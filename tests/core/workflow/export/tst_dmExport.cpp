@@ -102,6 +102,17 @@ QByteArray Unzip(const QString& zip, const QString& member)
     return p.readAllStandardOutput();
 }
 
+// The texts of a workbook's shared strings, by index.
+QStringList SharedStrings(const QString& xlsx)
+{
+    QStringList strings;
+    QXmlStreamReader r(Unzip(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
+            strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
+    return strings;
+}
+
 } // namespace
 
 class TestExport : public QObject {
@@ -242,14 +253,7 @@ void TestExport::xlsx()
     QCOMPARE(WriteExport(TExportFormat::Excel, source, file, {}, &error), TExportResult::Done);
     const QByteArray sheet = Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(!sheet.isEmpty());
-    const QByteArray shared = Unzip(file, QStringLiteral("xl/sharedStrings.xml"));
-    QStringList strings;
-    {
-        QXmlStreamReader r(shared);
-        while (!r.atEnd())
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
-                strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
+    const QStringList strings = SharedStrings(file);
     // Cell reference -> (type attribute, value or text).
     QMap<QString, QPair<QString, QString>> cells;
     QXmlStreamReader r(sheet);
@@ -433,14 +437,32 @@ void TestExport::formulaLookingLabels()
     QCOMPARE(WriteExport(TExportFormat::Excel, source, xlsx, {}), TExportResult::Done);
     const QByteArray sheet = Unzip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(!sheet.contains("<f>"));
+    // A2 is a string cell, either shared (its <v> indexes sharedStrings.xml) or inline (<is><t>).
     QXmlStreamReader r(sheet);
-    QString a2;
+    QString type;
+    QString value;
+    bool found = false;
     while (!r.atEnd())
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("c")
-            && r.attributes().value(QStringLiteral("r")) == QLatin1String("A2"))
-            a2 = r.readElementText(QXmlStreamReader::IncludeChildElements);
-    const QByteArray shared = Unzip(xlsx, QStringLiteral("xl/sharedStrings.xml"));
-    QVERIFY(a2 == label || shared.contains(label.toHtmlEscaped().toUtf8()) || shared.contains(label.toUtf8()));
+            && r.attributes().value(QStringLiteral("r")) == QLatin1String("A2")) {
+            found = true;
+            type = r.attributes().value(QStringLiteral("t")).toString();
+            while (!(r.isEndElement() && r.name() == QLatin1String("c")) && !r.atEnd())
+                if (r.readNext() == QXmlStreamReader::StartElement
+                    && (r.name() == QLatin1String("v") || r.name() == QLatin1String("t")))
+                    value += r.readElementText();
+        }
+    QVERIFY(found);
+    if (type == QLatin1String("s")) {
+        bool isIndex = false;
+        const int idx = value.toInt(&isIndex);
+        const QStringList strings = SharedStrings(xlsx);
+        QVERIFY2(isIndex && idx >= 0 && idx < strings.size(), qPrintable(value));
+        QCOMPARE(strings[idx], label);
+    } else {
+        QCOMPARE(type, QStringLiteral("inlineStr"));
+        QCOMPARE(value, label);
+    }
 }
 
 void TestExport::shownAmountsAsFormatFloat2_data()
