@@ -539,11 +539,21 @@ void TestFrmVeskMain::autoOpenYieldsToTheUser()
     QTest::mouseClick(Frame(1)->ButtonOpenCompte, Qt::LeftButton);
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
     QVERIFY(!form.TimerAutoOpen->isActive());
+    // Were the automatic opening to fire anyway, its password dialog would
+    // block the wait below: close whatever modal window shows up and say so.
+    bool asked = false;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&asked] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = true;
+            modal->close();
+        }
+    });
+    closer.start();
     QTest::qWait(form.TimerAutoOpen->interval() + 200);
-    QWidget* asked = QApplication::activeModalWidget();
-    if (asked)
-        asked->close();
-    QVERIFY(!asked);
+    closer.stop();
+    QVERIFY2(!asked, "the automatic opening asked for a password after the user's own choice");
     QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
 }
 
