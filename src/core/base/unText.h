@@ -6,6 +6,8 @@
 
 QString DecodeText(const QByteArray& bytes);
 QString DecodeCp1252(const QByteArray& bytes);
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
+// checked without decoding.
 bool IsValidUtf8(const QByteArray& bytes);
 
 // Writes a whole file through a temporary file and a rename, so that a crash

@@ -19,48 +19,6 @@ bool IsAscii(const QByteArray& bytes)
     return true;
 }
 
-// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
-// checked without decoding: an 8-bit file fails at its first accent.
-bool IsUtf8(const QByteArray& bytes)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const uchar c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more;
-        uchar lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            more = 1;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else
-            return false;
-        if (end - p <= more)
-            return false;
-        if (p[1] < lo || p[1] > hi)
-            return false;
-        for (int k = 2; k <= more; ++k)
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-        p += more + 1;
-    }
-    return true;
-}
-
 // Value of "KEY:value" in the OFX 1.x header (upper-cased), empty if absent.
 QByteArray HeaderValue(const QByteArray& head, const char* key)
 {
@@ -93,7 +51,7 @@ QString DecodeStatement(const QByteArray& bytes)
     // Text that is valid UTF-8 and holds non-ASCII characters is UTF-8,
     // whatever the header claims: 8-bit text almost never is, and some
     // banks declare CHARSET:1252 while sending UTF-8.
-    if (IsUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     const QByteArray head = bytes.left(4096);
     const QByteArray charset = HeaderValue(head, "CHARSET");
