@@ -72,29 +72,25 @@ QString FileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Whether a text shows an amount, whichever way its format writes it.
+// Whether a text shows an amount, whichever way its format writes it: some
+// field of the text, taken whole, is that number. A machine-read format holds
+// the number itself: a spreadsheet cell (<v>83.819999999999993</v>), an XML
+// element (<Montant>680</Montant>), a delimited field (680 or 58,8); the
+// documents show it grouped (1 234,56).
 bool ShowsAmount(const QString& text, TMoney m)
 {
-    const QString comma = Typed(m.Abs());
-    QString dot = comma;
-    dot.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString grouped = QLocale().toString(double(m.Abs().Cents()) / 100.0, 'f', 2);
-    QString digits = text;
-    digits.remove(QChar(0x202F)).remove(QChar(0xA0));
-    // A machine-read format holds the number itself: a spreadsheet cell
-    // (<v>83.819999999999993</v>), an XML element (<Montant>680</Montant>),
-    // a delimited field (680 or 58,8).
     static const QRegularExpression fields(QStringLiteral("[\\t\\r\\n;<>\"]"));
-    for (const QString& field : text.split(fields, Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(fields, Qt::SkipEmptyParts)) {
+        QString field = part.trimmed();
+        field.remove(QChar(0x202F)).remove(QChar(0xA0));
         bool ok = false;
-        double v = field.trimmed().toDouble(&ok);
-        if (!ok) // delimited text writes the French decimal mark
-            v = QLocale().toDouble(field.trimmed(), &ok);
+        double v = field.toDouble(&ok);
+        if (!ok) // the French decimal mark
+            v = QLocale().toDouble(field, &ok);
         if (ok && TMoney::FromDouble(std::abs(v)).SameCents(m.Abs()))
             return true;
     }
-    return text.contains(comma) || text.contains(dot) || text.contains(grouped) || digits.contains(comma)
-           || digits.contains(dot);
+    return false;
 }
 
 // Saves the shown preview as PDF through its tool button and the file dialog.
