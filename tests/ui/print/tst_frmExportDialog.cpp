@@ -248,7 +248,8 @@ void TestExportDialog::amountsInTheLocalCurrency()
     const QString file = s.Env.Root() + QStringLiteral("devise.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    const QString amount = local ? AmountNumber(Eur(100).ToLocal(6.55957)).replace(QLatin1Char('.'), QLatin1Char(',')) : QStringLiteral("100");
+    // 100 € × 6.55957 = 655.957 F, written unrounded.
+    const QString amount = local ? QStringLiteral("655,957") : QStringLiteral("100");
     QCOMPARE(ReadFile(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
 }
 
