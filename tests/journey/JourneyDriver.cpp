@@ -143,17 +143,9 @@ QWidget* TJourney::Modal() { return QApplication::activeModalWidget(); }
 void TJourney::ClickMenu(QAction* action)
 {
     QVERIFY(action->isEnabled());
-    QMenu* menu = nullptr;
-    for (QMenu* m : Form->menuBar()->findChildren<QMenu*>())
-        if (m->actions().contains(action))
-            menu = m;
-    QVERIFY(menu);
-    QMenuBar* bar = Form->menuBar();
     if (QApplication::activeWindow() != Form.get())
         QApplication::setActiveWindow(Form.get());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    clickMenuCommand(Form->menuBar(), action);
 }
 
 void TJourney::ClickMenuModal(QAction* action, const std::function<void(QWidget*)>& answer)

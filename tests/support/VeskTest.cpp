@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QProcess>
 #include <QTimer>
@@ -60,6 +62,19 @@ void typeEnter(QLineEdit* edit, const QString& text)
 
 // On a loaded machine a dialog can be shown before it is the active window:
 // clicks would then give the focus to nothing in it.
+void clickMenuCommand(QMenuBar* bar, QAction* action)
+{
+    QVERIFY(bar);
+    QMenu* menu = nullptr;
+    for (QMenu* m : bar->findChildren<QMenu*>())
+        if (m->actions().contains(action))
+            menu = m;
+    QVERIFY(menu);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
 static void WaitActive(QWidget* m)
 {
     if (!m->isActiveWindow() && !QTest::qWaitForWindowActive(m, 2000))

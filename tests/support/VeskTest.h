@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QAction;
 class QLineEdit;
 class QListWidget;
+class QMenuBar;
 class QWidget;
 
 class TTestEnv {
@@ -32,6 +34,10 @@ void typeText(QWidget* w, const QString& text);
 void clickListRow(QListWidget* list, const QString& text);
 // Text typed into an edit reached by a click, then Enter.
 void typeEnter(QLineEdit* edit, const QString& text);
+
+// Chooses a command as a person does: a click on the menu of `bar` that
+// holds it, then on the command (the test fails when no menu holds it).
+void clickMenuCommand(QMenuBar* bar, QAction* action);
 
 // Runs `action` (which opens a modal dialog) and calls `answer` with the
 // dialog once it is shown; fails the test if no dialog appears in time.

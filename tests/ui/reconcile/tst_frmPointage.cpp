@@ -73,19 +73,6 @@ QString InstanceName(const char* test)
     return QStringLiteral("vesk-pointage-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
 }
 
-void ClickMenu(TFormVesk& form, QAction* action)
-{
-    QMenu* menu = nullptr;
-    for (QMenu* m : form.menuBar()->findChildren<QMenu*>())
-        if (m->actions().contains(action))
-            menu = m;
-    QVERIFY(menu);
-    QMenuBar* bar = form.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
 } // namespace
 
 class tst_frmPointage : public QObject {
@@ -327,7 +314,7 @@ void tst_frmPointage::menuCommandThenArchivedMonthInEntryScreen()
 
     env.Prompt.Answer(QDate(2011, 2, 1)); // the statement date
     QString title, panel;
-    QVERIFY(answerModal([&] { ClickMenu(form, form.findChild<QAction*>(QStringLiteral("MI_Pointage"))); },
+    QVERIFY(answerModal([&] { clickMenuCommand(form.menuBar(), form.findChild<QAction*>(QStringLiteral("MI_Pointage"))); },
                         [&](QWidget* w) {
                             QCOMPARE(w->objectName(), QStringLiteral("FormPointage"));
                             title = w->windowTitle();

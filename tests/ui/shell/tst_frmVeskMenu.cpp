@@ -94,10 +94,6 @@ void VerifyHeadingInView(TFormAide* aide, const QString& heading)
 }
 }
 
-namespace {
-void ClickMenu(TFormVesk& form, QAction* action);
-}
-
 class TestFrmVeskMenu : public QObject {
     Q_OBJECT
 private slots:
@@ -266,7 +262,7 @@ void TestFrmVeskMenu::aide()
     // The help beside the program is the one shown.
     QDir().mkpath(DirProgram + QStringLiteral("Aide"));
     QVERIFY(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Aide/Vesk.html"), TFormVesk::HelpFileName()));
-    ClickMenu(form, form.MI_AideVesk);
+    clickMenuCommand(form.menuBar(), form.MI_AideVesk);
     aide = form.findChild<TFormAide*>(QStringLiteral("FormAide"));
     QVERIFY(aide);
     QCOMPARE(aide->Browser->source(), QUrl::fromLocalFile(DirProgram + QStringLiteral("Aide/Vesk.html")));
@@ -504,22 +500,6 @@ void TestFrmVeskMenu::trayClick()
     QTRY_VERIFY(form.isVisible() && !form.isMinimized());
 }
 
-namespace {
-// Chooses a command as a person does: a click on its menu, then on it.
-void ClickMenu(TFormVesk& form, QAction* action)
-{
-    QMenu* menu = nullptr;
-    for (QMenu* m : form.menuBar()->findChildren<QMenu*>())
-        if (m->actions().contains(action))
-            menu = m;
-    QVERIFY(menu);
-    QMenuBar* bar = form.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
-} // namespace
 
 // The statistics and the credit calculator open as modal windows, the
 // calculator in the open account's currency.
@@ -546,7 +526,7 @@ void TestFrmVeskMenu::toolsOpenTheirWindows()
     auto* a = form.findChild<QAction*>(action);
     QVERIFY(a && a->isEnabled());
     QString shown;
-    QVERIFY(answerModal([&] { ClickMenu(form, a); },
+    QVERIFY(answerModal([&] { clickMenuCommand(form.menuBar(), a); },
                         [&](QWidget* w) {
                             shown = w->windowTitle();
                             static_cast<QDialog*>(w)->reject();
