@@ -113,8 +113,7 @@ TJourney::~TJourney() { Form.reset(); }
 void TJourney::Start(const QDateTime& now)
 {
     Env.SetNow(now);
-    Form = std::make_unique<TFormVesk>(
-        nullptr, QStringLiteral("vesk-journey-%1").arg(QCoreApplication::applicationPid()));
+    Form = std::make_unique<TFormVesk>(nullptr, instanceName("journey"));
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!Form->First, 10000);

@@ -62,6 +62,14 @@ void typeEnter(QLineEdit* edit, const QString& text)
 
 // On a loaded machine a dialog can be shown before it is the active window:
 // clicks would then give the focus to nothing in it.
+QString instanceName(const char* group, const char* test)
+{
+    QString name = QStringLiteral("vesk-%1-%2").arg(QString::fromLatin1(group)).arg(QCoreApplication::applicationPid());
+    if (test)
+        name += QLatin1Char('-') + QString::fromLatin1(test);
+    return name;
+}
+
 void clickMenuCommand(QMenuBar* bar, QAction* action)
 {
     QVERIFY(bar);

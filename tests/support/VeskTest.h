@@ -35,6 +35,10 @@ void clickListRow(QListWidget* list, const QString& text);
 // Text typed into an edit reached by a click, then Enter.
 void typeEnter(QLineEdit* edit, const QString& text);
 
+// The single-instance name of a main window made by a test:
+// "vesk-<group>-<pid>[-<test>]", so that concurrent test programs never meet.
+QString instanceName(const char* group, const char* test = nullptr);
+
 // Chooses a command as a person does: a click on the menu of `bar` that
 // holds it, then on the command (the test fails when no menu holds it).
 void clickMenuCommand(QMenuBar* bar, QAction* action);

@@ -142,8 +142,7 @@ struct TSaisieScreen {
     // Starts the program and opens the account; the frame has the focus.
     TFrameSaisie* Open(const char* name)
     {
-        Form = std::make_unique<TFormVesk>(
-            nullptr, QStringLiteral("vesk-saisie-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(name)));
+        Form = std::make_unique<TFormVesk>(nullptr, instanceName("saisie", name));
         Form->show();
         if (!QTest::qWaitForWindowExposed(Form.get()))
             return nullptr;

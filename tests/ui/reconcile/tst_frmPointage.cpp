@@ -68,11 +68,6 @@ struct TFormFixture : TSaisieFixture {
     }
 };
 
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-pointage-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 } // namespace
 
 class tst_frmPointage : public QObject {
@@ -287,7 +282,7 @@ void tst_frmPointage::menuCommandThenArchivedMonthInEntryScreen()
         list.Add(list.Vesk().FCpCompte + 1, QStringLiteral("Courant"));
         list.SaveToFile(true, true);
     }
-    TFormVesk form(nullptr, InstanceName("menu"));
+    TFormVesk form(nullptr, instanceName("pointage", "menu"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(!form.First);

@@ -19,11 +19,6 @@
 #include <QTest>
 
 namespace {
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-config-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 // XDG_CONFIG_HOME in a temporary folder for the start-up entry.
 struct TConfigHome {
     QByteArray Old = qgetenv("XDG_CONFIG_HOME");
@@ -160,7 +155,7 @@ void TestFrmConfiguration::commandSavesAndAppliesSettings()
     TTestEnv env;
     TConfigHome home(env.Root() + QStringLiteral("config"));
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("command"));
+    TFormVesk form(nullptr, instanceName("config", "command"));
     const QColor chosen(0x20, 0x40, 0x60);
     QVERIFY(answerModal([&] { form.MI_Configuration->trigger(); },
                         [&](QWidget* d) {
@@ -216,7 +211,7 @@ void TestFrmConfiguration::closingWithoutChangeStillWrites()
     TTestEnv env;
     TConfigHome home(env.Root() + QStringLiteral("config"));
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("nochange"));
+    TFormVesk form(nullptr, instanceName("config", "nochange"));
     QFile::remove(TVesk::FileName());
     QVERIFY(answerModal([&] { form.MI_Configuration->trigger(); },
                         [&](QWidget* d) { static_cast<QDialog*>(d)->reject(); })); // the title bar's close

@@ -16,13 +16,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-}
-
 class TestFrmVesk : public QObject {
     Q_OBJECT
 private slots:
@@ -39,7 +32,7 @@ void TestFrmVesk::creationMakesFolders()
 {
     TTestEnv env;
     QDir(DirData).removeRecursively();
-    TFormVesk form(nullptr, InstanceName("create"));
+    TFormVesk form(nullptr, instanceName("test", "create"));
     QVERIFY(!form.Terminated());
     QVERIFY(!form.CreationFailed());
     for (const char* sub : {"Data", "Backup", "Relevés", "Export"})
@@ -56,7 +49,7 @@ void TestFrmVesk::creationMakesFolders()
 void TestFrmVesk::firstPaintAndCtrlQ()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("paint"));
+    TFormVesk form(nullptr, instanceName("test", "paint"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
     auto* fichier = form.menuBar()->findChild<QMenu*>(QStringLiteral("MI_Fichier"));
     QVERIFY(fichier);
@@ -91,7 +84,7 @@ void TestFrmVesk::firstPaintAndCtrlQ()
 void TestFrmVesk::closeSaisieIsQueued()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("close"));
+    TFormVesk form(nullptr, instanceName("test", "close"));
     form.WindowSaisie = true;
     TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
     QVERIFY(form.WindowSaisie); // nothing happens inside the poster's handler
@@ -107,7 +100,7 @@ void TestFrmVesk::unwritableDataFolder()
     blocker.close();
     DirAppli = blocker.fileName() + QLatin1Char('/');
     DirData = DirAppli + QStringLiteral("Data/");
-    TFormVesk form(nullptr, InstanceName("unwritable"));
+    TFormVesk form(nullptr, instanceName("test", "unwritable"));
     QVERIFY(form.CreationFailed());
     QCOMPARE(env.Prompt.Requests.size(), 1);
     QCOMPARE(env.Prompt.Requests.at(0).kind, TPromptRequest::Error);
@@ -118,7 +111,7 @@ void TestFrmVesk::unwritableDataFolder()
 void TestFrmVesk::secondInstanceInProcess()
 {
     TTestEnv env;
-    const QString name = InstanceName("second");
+    const QString name = instanceName("test", "second");
     TFormVesk first(nullptr, name);
     QVERIFY(!first.UnPas2->ApplicationDejaLance());
     first.showMinimized();
@@ -198,7 +191,7 @@ void TestFrmVesk::secondInstanceProcesses()
 void TestFrmVesk::staleInstanceSocket()
 {
     // What a process that ended abruptly leaves behind must not block the next start.
-    const QString name = InstanceName("stale");
+    const QString name = instanceName("test", "stale");
     QFile stale(QDir::tempPath() + QLatin1Char('/') + name);
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();

@@ -27,11 +27,6 @@
 #include <functional>
 
 namespace {
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-main-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 // Writes the account list and the accounts' settings as the program would.
 void MakeAccounts(const std::function<void(TListCompte&)>& fill)
 {
@@ -137,7 +132,7 @@ void TestFrmVeskMain::welcomeWithoutAccount()
 {
     TTestEnv env;
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("welcome"));
+    TFormVesk form(nullptr, instanceName("main", "welcome"));
     ShowAndSettle(form);
     QVERIFY(form.pWelcome->isVisible());
     QVERIFY(!form.pCompte->isVisible());
@@ -167,7 +162,7 @@ void TestFrmVeskMain::summaryFrames()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("summary"));
+    TFormVesk form(nullptr, instanceName("main", "summary"));
     ShowAndSettle(form);
     QVERIFY(!form.pWelcome->isVisible());
     QVERIFY(form.pCompte->isVisible());
@@ -221,7 +216,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
     settings.write("\x93\x07\xff\x10 bruit");
     settings.close();
     {
-        TFormVesk form(nullptr, InstanceName("damaged-settings"));
+        TFormVesk form(nullptr, instanceName("main", "damaged-settings"));
         QVERIFY(!form.CreationFailed());
         ShowAndSettle(form);
         QCOMPARE(env.Prompt.Requests.size(), 1);
@@ -238,7 +233,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
     QVERIFY(vesk.open(QIODevice::WriteOnly));
     vesk.write(QByteArray("\x00\x01 illisible", 12));
     vesk.close();
-    TFormVesk form(nullptr, InstanceName("damaged-vesk"));
+    TFormVesk form(nullptr, instanceName("main", "damaged-vesk"));
     QVERIFY(!form.CreationFailed());
     ShowAndSettle(form);
     // The damaged settings file of account 2 is still there: said again.
@@ -284,7 +279,7 @@ void TestFrmVeskMain::passWordThreeWrongAnswers()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("pw3"));
+    TFormVesk form(nullptr, instanceName("main", "pw3"));
     ShowAndSettle(form);
     const int shown = answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
                                    [&](QWidget* d, int) {
@@ -318,7 +313,7 @@ void TestFrmVeskMain::passWordThenEntryView()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("pwok"));
+    TFormVesk form(nullptr, instanceName("main", "pwok"));
     ShowAndSettle(form);
     answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
                  [&](QWidget* d, int rank) { TypePassWord(d, rank == 0 ? QStringLiteral("x") : QStringLiteral("sésame")); },
@@ -343,7 +338,7 @@ void TestFrmVeskMain::archivedCannotOpen()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("archive"));
+    TFormVesk form(nullptr, instanceName("main", "archive"));
     ShowAndSettle(form);
     form.OpenCompte(3);
     QCOMPARE(env.Prompt.LastText(),
@@ -358,7 +353,7 @@ void TestFrmVeskMain::enterOnOuvrir()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("enter"));
+    TFormVesk form(nullptr, instanceName("main", "enter"));
     ShowAndSettle(form);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -373,7 +368,7 @@ void TestFrmVeskMain::selectCompteBlackensEveryFrame()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("black"));
+    TFormVesk form(nullptr, instanceName("main", "black"));
     ShowAndSettle(form);
     const auto nameColor = [](int i) { return Frame(i)->lNomCompte->palette().color(QPalette::WindowText); };
     for (int i = 0; i < 3; ++i) {
@@ -408,7 +403,7 @@ void TestFrmVeskMain::openCompteCommand()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("opencmd"));
+    TFormVesk form(nullptr, instanceName("main", "opencmd"));
     ShowAndSettle(form);
     form.FLastOpenId = lastOpen;
     answerModal([&] { form.MI_OpenCompte->trigger(); },
@@ -433,7 +428,7 @@ void TestFrmVeskMain::openCompteCommandSameAccount()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("samecmd"));
+    TFormVesk form(nullptr, instanceName("main", "samecmd"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QVERIFY(form.SaisieDocked());
@@ -463,7 +458,7 @@ void TestFrmVeskMain::closeEntryView()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("close"));
+    TFormVesk form(nullptr, instanceName("main", "close"));
     ShowAndSettle(form);
     form.OpenCompte(1);
     QVERIFY(form.WindowSaisie);
@@ -489,7 +484,7 @@ void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("sched"));
+    TFormVesk form(nullptr, instanceName("main", "sched"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     form.CloseSaisie(false, false); // the schedule frame takes the entry view's place
@@ -512,7 +507,7 @@ void TestFrmVeskMain::autoOpenAtStart()
         ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 2); // "Livret"
         ini.UpdateFile();
     }
-    TFormVesk form(nullptr, InstanceName("auto"));
+    TFormVesk form(nullptr, instanceName("main", "auto"));
     QCOMPARE(form.FLastOpenId, 1);
     ShowAndSettle(form);
     QTRY_VERIFY(CurrentCompte);
@@ -533,7 +528,7 @@ void TestFrmVeskMain::autoOpenYieldsToTheUser()
         ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 3); // "Épargne commune"
         ini.UpdateFile();
     }
-    TFormVesk form(nullptr, InstanceName("autouser"));
+    TFormVesk form(nullptr, instanceName("main", "autouser"));
     ShowAndSettle(form);
     QVERIFY(form.TimerAutoOpen->isActive());
     QTest::mouseClick(Frame(1)->ButtonOpenCompte, Qt::LeftButton);
@@ -562,7 +557,7 @@ void TestFrmVeskMain::changeOfDay()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("day"));
+    TFormVesk form(nullptr, instanceName("main", "day"));
     ShowAndSettle(form);
     QVERIFY(form.TimerDate->isActive());
     QCOMPARE(form.TimerDate->interval(), 10000);
@@ -591,7 +586,7 @@ void TestFrmVeskMain::changeOfDayInSummary()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("daysum"));
+    TFormVesk form(nullptr, instanceName("main", "daysum"));
     ShowAndSettle(form);
     env.SetNow(QDateTime(QDate(2011, 3, 16), QTime(0, 0, 5)));
     form.TimerDateTimer();
@@ -607,7 +602,7 @@ void TestFrmVeskMain::placementFile()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("place"));
+    TFormVesk form(nullptr, instanceName("main", "place"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     form.resize(800, 560);
@@ -630,7 +625,7 @@ void TestFrmVeskMain::virementNeedsTwoAccounts()
     TTestEnv env;
     TdtmVesk store;
     MakeAccounts([](TListCompte& list) { AddCompte(list, QStringLiteral("Seul")); });
-    TFormVesk form(nullptr, InstanceName("vir"));
+    TFormVesk form(nullptr, instanceName("main", "vir"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QVERIFY(form.MI_Backup->isEnabled());
@@ -649,7 +644,7 @@ void TestFrmVeskMain::catchUpAtFirstPaint()
         c->Annee = 2011;
         c->Mois = 3;
     });
-    TFormVesk form(nullptr, InstanceName("catchup"));
+    TFormVesk form(nullptr, instanceName("main", "catchup"));
     QCOMPARE(ListCompte->Compte(0)->Mois, 12);
     ShowAndSettle(form);
     // Three months added, then one automatic backup; the other account has none.
@@ -674,7 +669,7 @@ void TestFrmVeskMain::catchUpAtChangeOfDay()
         c->Annee = 2011;
         c->Mois = 3;
     });
-    TFormVesk form(nullptr, InstanceName("catchupday"));
+    TFormVesk form(nullptr, instanceName("main", "catchupday"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     env.SetNow(QDateTime(QDate(2011, 4, 1), QTime(0, 0, 5)));
@@ -690,7 +685,7 @@ void TestFrmVeskMain::toolTipsHeadedVesk()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("tip"));
+    TFormVesk form(nullptr, instanceName("main", "tip"));
     ShowAndSettle(form);
     QPushButton* b = Frame(0)->ButtonOpenCompte;
     QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), b->mapToGlobal(QPoint(4, 4)));
@@ -708,7 +703,7 @@ void TestFrmVeskMain::minimizeAtStart()
         list.Vesk().FMinimize = true;
         list.Vesk().FTrayIcon = false;
     });
-    TFormVesk form(nullptr, InstanceName("minimize"));
+    TFormVesk form(nullptr, instanceName("main", "minimize"));
     QVERIFY(!form.TrayIconShown());
     ShowAndSettle(form);
     QTRY_VERIFY(form.isMinimized());
@@ -727,7 +722,7 @@ void TestFrmVeskMain::screenshotSummary()
     QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/Banque Exemple.png"),
                 DirProgram + QStringLiteral("Ressources/Banque Exemple.png"));
     MakeThreeAccounts();
-    TFormVesk form(nullptr, InstanceName("grab"));
+    TFormVesk form(nullptr, instanceName("main", "grab"));
     form.resize(1000, 520); // a wide window: the frames take the room
     ShowAndSettle(form);
     Frame(0)->SetFocusCompte();

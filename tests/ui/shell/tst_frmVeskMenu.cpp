@@ -38,11 +38,6 @@
 #include <QUrl>
 
 namespace {
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-menu-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 void MakeAccounts(const QStringList& names)
 {
     TListCompte list;
@@ -158,7 +153,7 @@ void TestFrmVeskMenu::captions()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("captions"));
+    TFormVesk form(nullptr, instanceName("menu", "captions"));
     auto* m = form.menuBar()->findChild<QMenu*>(menu);
     QVERIFY(m);
     QAction* a = nullptr;
@@ -179,7 +174,7 @@ void TestFrmVeskMenu::captions()
 void TestFrmVeskMenu::trayMenu()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("traymenu"));
+    TFormVesk form(nullptr, instanceName("menu", "traymenu"));
     QStringList items;
     for (QAction* a : form.PopupMenuTray->actions())
         items << a->objectName() + QLatin1Char('=') + a->text();
@@ -209,7 +204,7 @@ void TestFrmVeskMenu::calculatrice()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toLocal8Bit());
-    TFormVesk form(nullptr, InstanceName("calc"));
+    TFormVesk form(nullptr, instanceName("menu", "calc"));
     QCOMPARE(TFormVesk::FindCalculatrice(), bin + QStringLiteral("/galculator"));
     form.MI_Calculatrice->trigger();
     qputenv("PATH", oldPath);
@@ -222,7 +217,7 @@ void TestFrmVeskMenu::calculatriceMissing()
     TTestEnv env;
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", env.Root().toLocal8Bit());
-    TFormVesk form(nullptr, InstanceName("nocalc"));
+    TFormVesk form(nullptr, instanceName("menu", "nocalc"));
     form.MI_Calculatrice->trigger();
     qputenv("PATH", oldPath);
     QCOMPARE(env.Prompt.LastText(), QStringLiteral("Aucune calculatrice n'a été trouvée sur cet ordinateur."));
@@ -232,7 +227,7 @@ void TestFrmVeskMenu::aide()
 {
     TTestEnv env;
     TUrlCatcher catcher;
-    TFormVesk form(nullptr, InstanceName("aide"));
+    TFormVesk form(nullptr, instanceName("menu", "aide"));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -325,7 +320,7 @@ void TestFrmVeskMenu::aideButtonOpensItsSection()
 void TestFrmVeskMenu::aPropos()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("apropos"));
+    TFormVesk form(nullptr, instanceName("menu", "apropos"));
     answerModal([&] { form.MI_APropos->trigger(); },
                 [](QWidget* d) {
                     QCOMPARE(d->windowTitle(), QStringLiteral("A propos"));
@@ -345,7 +340,7 @@ void TestFrmVeskMenu::backupAndRestore()
     TTestEnv env;
     TdtmVesk store;
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, InstanceName("backup"));
+    TFormVesk form(nullptr, instanceName("menu", "backup"));
     ShowAndSettle(form);
     form.MI_Backup->trigger(); // no open account: disabled, nothing asked
     QVERIFY(env.Prompt.Requests.isEmpty());
@@ -380,7 +375,7 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
 {
     TTestEnv env;
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("editbase0"));
+    TFormVesk form(nullptr, instanceName("menu", "editbase0"));
     ShowAndSettle(form);
     QFile ini(DirAppli + QStringLiteral("Vesk.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -438,7 +433,7 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
     TTestEnv env;
     TdtmVesk store;
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, InstanceName("editbase"));
+    TFormVesk form(nullptr, instanceName("menu", "editbase"));
     ShowAndSettle(form);
     form.OpenCompte(1);
     answerModal([&] { form.MI_EditBase->trigger(); },
@@ -478,7 +473,7 @@ void TestFrmVeskMenu::unreadableTables()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("pas une table");
     }
-    TFormVesk form(nullptr, InstanceName("abime"));
+    TFormVesk form(nullptr, instanceName("menu", "abime"));
     ShowAndSettle(form);
     env.Prompt.Reset();
     form.OpenCompte(0);
@@ -492,7 +487,7 @@ void TestFrmVeskMenu::unreadableTables()
 void TestFrmVeskMenu::trayClick()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, InstanceName("trayclick"));
+    TFormVesk form(nullptr, instanceName("menu", "trayclick"));
     ShowAndSettle(form);
     form.TrayIconClick();
     QTRY_VERIFY(form.isMinimized() || !form.isVisible());
@@ -518,7 +513,7 @@ void TestFrmVeskMenu::toolsOpenTheirWindows()
     TTestEnv env;
     TdtmVesk store;
     MakeAccounts({QStringLiteral("Courant")});
-    TFormVesk form(nullptr, InstanceName("tools"));
+    TFormVesk form(nullptr, instanceName("menu", "tools"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QApplication::setActiveWindow(&form);
@@ -553,7 +548,7 @@ void TestFrmVeskMenu::addressNotOpenedOfferedToCopy()
         asked << url;
         return false; // no browser on this desktop
     });
-    TFormVesk form(nullptr, InstanceName("address"));
+    TFormVesk form(nullptr, instanceName("menu", "address"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QApplication::setActiveWindow(&form);

@@ -21,11 +21,6 @@
 #include <QUrl>
 
 namespace {
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-tools-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 void MakeAccount(const QString& internet, bool navigateur)
 {
     TListCompte list;
@@ -84,7 +79,7 @@ void TestFrmVeskTools::connexionDesktopBrowser()
     TTestEnv env;
     TdtmVesk store;
     MakeAccount(QStringLiteral("www.banque-exemple.fr"), false);
-    TFormVesk form(nullptr, InstanceName("desktop"));
+    TFormVesk form(nullptr, instanceName("tools", "desktop"));
     bool builtIn = false;
     form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { builtIn = true; };
     OpenFirst(form);
@@ -107,7 +102,7 @@ void TestFrmVeskTools::connexionBuiltInBrowser()
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
     QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/Banque Exemple.png"),
                 DirProgram + QStringLiteral("Ressources/logo.png"));
-    TFormVesk form(nullptr, InstanceName("builtin"));
+    TFormVesk form(nullptr, instanceName("tools", "builtin"));
     QStringList call;
     form.OpenBrowser = [&](QWidget* parent, const QString& title, const QString& address, const QString& logo) {
         QCOMPARE(parent, &form);
@@ -137,7 +132,7 @@ void TestFrmVeskTools::connexionRefusesOtherAddresses()
     TTestEnv env;
     TdtmVesk store;
     MakeAccount(address, false);
-    TFormVesk form(nullptr, InstanceName("refuse"));
+    TFormVesk form(nullptr, instanceName("tools", "refuse"));
     OpenFirst(form);
     TUrlCatcher catcher;
     QVERIFY(!form.MI_Connexion->isEnabled());
@@ -153,7 +148,7 @@ void TestFrmVeskTools::addCompte()
     TTestEnv env;
     TdtmVesk store;
     MakeAccount(QString(), false);
-    TFormVesk form(nullptr, InstanceName("addcompte"));
+    TFormVesk form(nullptr, instanceName("tools", "addcompte"));
     OpenFirst(form);
     QVERIFY(answerModal([&] { form.MI_AddCompte->trigger(); },
                         [](QWidget* d) {
@@ -169,7 +164,7 @@ void TestFrmVeskTools::editSoldeOpensDialog()
     TTestEnv env;
     TdtmVesk store;
     MakeAccount(QString(), false);
-    TFormVesk form(nullptr, InstanceName("editsolde"));
+    TFormVesk form(nullptr, instanceName("tools", "editsolde"));
     OpenFirst(form);
     QVERIFY(form.MI_EditSolde->isEnabled());
     QVERIFY(answerModal([&] { form.MI_EditSolde->trigger(); },

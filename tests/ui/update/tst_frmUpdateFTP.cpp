@@ -23,11 +23,6 @@ namespace {
 const QString KVersionPath = QStringLiteral("/Vesk/version.php");
 const QString KInstallerPath = QStringLiteral("/Vesk/vesk_amd64.deb");
 
-QString InstanceName(const char* test)
-{
-    return QStringLiteral("vesk-update-%1-%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(test));
-}
-
 void PointAt(const TLocalHttpServer& server)
 {
     TListCompte list;
@@ -124,7 +119,7 @@ void TestFrmUpdateFTP::updateCommand()
     server.SetAnswer(KVersionPath, TCannedAnswer{200, "5.0\n1000"});
     PointAt(server);
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("command"));
+    TFormVesk form(nullptr, instanceName("update", "command"));
     form.TimerCheckVersion->start();
     form.MI_Update->trigger();
     QVERIFY(!form.TimerCheckVersion->isActive()); // one check at a time
@@ -139,7 +134,7 @@ void TestFrmUpdateFTP::silentCheckAfterStart()
     server.SetAnswer(KVersionPath, TCannedAnswer{200, "5.0\n1000"});
     PointAt(server);
     TdtmVesk store;
-    TFormVesk form(nullptr, InstanceName("silent"));
+    TFormVesk form(nullptr, instanceName("update", "silent"));
     QCOMPARE(form.TimerCheckVersion->interval(), 10000);
     form.show();
     QTRY_VERIFY(!form.First);
