@@ -1,8 +1,5 @@
 #include "unRefLibEditor.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "IniFile.h"
 #include "dmDataBase.h"
 #include "unDefinitionCompte.h"

@@ -4,6 +4,7 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
+#include "unSaisie.h"
 #include "unTableGuard.h"
 
 #include <QFileInfo>
@@ -229,27 +230,13 @@ TCheckAnswer TPointage::InsertOperation(const TOperation& s)
     t->SetFiltered(false);
     int id = 0;
     try {
-        t->Append();
-        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
-        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(FCompte.InternalNumber());
-        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("C"));
-        t->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
-        t->FieldByName(QStringLiteral("RD"))->SetAsString(s.Credit ? QStringLiteral("+") : QStringLiteral("-"));
-        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(rubrique);
-        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(libelle);
-        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(transaction);
-        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(s.Montant);
-        t->FieldByName(QStringLiteral("Comment"))
-            ->SetAsString(FCompte.Local ? QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, s.Montant) : QString());
-        t->Post();
+        id = TSaisie::AppendOperation(FStore, FCompte, QStringLiteral("C"), date, rubrique, libelle, transaction, s.Montant,
+                                      s.Credit);
     } catch (...) {
-        t->Cancel();
         RestoreMainFilter();
         throw;
     }
-    const TMoney signedAmount = s.Credit ? s.Montant : -s.Montant;
-    FCompte.Solde += signedAmount;
-    FCompte.SoldeI += signedAmount;
+    TSaisie::CountOperation(FCompte, QStringLiteral("C"), transaction, s.Credit ? s.Montant : -s.Montant);
     {
         static const TListNomCompte noNames;
         FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, false);
