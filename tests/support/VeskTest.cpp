@@ -70,6 +70,13 @@ QString instanceName(const char* group, const char* test)
     return name;
 }
 
+bool tabTo(QWidget* target, int maxTabs)
+{
+    for (int i = 0; i < maxTabs && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target->window(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
 void clickMenuCommand(QMenuBar* bar, QAction* action)
 {
     QVERIFY(bar);

@@ -39,6 +39,11 @@ void typeEnter(QLineEdit* edit, const QString& text);
 // "vesk-<group>-<pid>[-<test>]", so that concurrent test programs never meet.
 QString instanceName(const char* group, const char* test = nullptr);
 
+// Presses Tab in the focused widget (in the window of `target` when nothing
+// has the focus) until `target` has it, at most `maxTabs` times; whether it
+// has the focus then.
+bool tabTo(QWidget* target, int maxTabs = 40);
+
 // Chooses a command as a person does: a click on the menu of `bar` that
 // holds it, then on the command (the test fails when no menu holds it).
 void clickMenuCommand(QMenuBar* bar, QAction* action);

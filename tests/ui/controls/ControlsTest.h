@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the edit control tests: a shown, active window, and the
 // focus given as a person gives it.
+#include "VeskTest.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -21,8 +23,7 @@ inline void FocusTo(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
     if (reason == Qt::MouseFocusReason) {
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     } else {
-        for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        tabTo(target, 60);
     }
     QCOMPARE(QApplication::focusWidget(), target);
 }

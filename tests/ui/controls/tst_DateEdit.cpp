@@ -7,6 +7,21 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+// A date field followed by another field, in a window not shown yet.
+struct TDateWindow {
+    QWidget Window;
+    TDateEdit* Edit = new TDateEdit(QDate(2026, 12, 13), &Window);
+    QLineEdit* Next = new QLineEdit(&Window);
+    TDateWindow()
+    {
+        auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Edit);
+        layout->addWidget(Next);
+    }
+};
+} // namespace
+
 class TestDateEdit : public QObject {
     Q_OBJECT
 private slots:
@@ -32,15 +47,12 @@ void TestDateEdit::clickThenType()
     QFETCH(int, at);
     QFETCH(QString, typed);
     QFETCH(QDate, expected);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* edit = new TDateEdit(QDate(2026, 12, 13), &window);
+    TDateWindow w;
+    TDateEdit* edit = w.Edit;
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    layout->addWidget(edit);
-    layout->addWidget(new QLineEdit(&window));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    w.Window.show();
+    QApplication::setActiveWindow(&w.Window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.Window));
 
     auto* line = edit->findChild<QLineEdit*>();
     QVERIFY(line);
@@ -56,21 +68,13 @@ void TestDateEdit::clickThenType()
 // Tab from any part of the date goes to the next field, as from any field.
 void TestDateEdit::tabLeavesTheDate()
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* edit = new TDateEdit(QDate(2026, 12, 13), &window);
-    auto* next = new QLineEdit(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus(Qt::TabFocusReason);
-    QCOMPARE(edit->currentSection(), QDateTimeEdit::DaySection);
+    TDateWindow w;
+    FocusTo(w.Edit);
+    QCOMPARE(w.Edit->currentSection(), QDateTimeEdit::DaySection);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), next);
+    QCOMPARE(QApplication::focusWidget(), w.Next);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(QApplication::focusWidget(), w.Edit);
 }
 
 QTEST_MAIN(TestDateEdit)

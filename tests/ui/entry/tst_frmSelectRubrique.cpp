@@ -151,11 +151,8 @@ void TestFormSelectRubrique::keyboardChoice()
     QTest::mouseClick(d.MaskEditDate, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), d.MaskEditDate);
     // Tab reaches the category list; a key picks "Salaire".
+    tabTo(d.SelectLibelle->ComboBoxCodeRef, 6);
     QWidget* w = QApplication::focusWidget();
-    for (int i = 0; i < 6 && w != d.SelectLibelle->ComboBoxCodeRef; ++i) {
-        QTest::keyClick(w, Qt::Key_Tab);
-        w = QApplication::focusWidget();
-    }
     QCOMPARE(w, d.SelectLibelle->ComboBoxCodeRef);
     QTest::keyClick(w, Qt::Key_S);
     QCOMPARE(d.SelectLibelle->Rubrique(), QStringLiteral("Salaire"));

@@ -128,14 +128,6 @@ void Key(Qt::Key key, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(Focus(), key, mods);
 }
 
-// Tab until the widget has the focus (a person's way to it).
-bool TabTo(QWidget* target)
-{
-    for (int i = 0; i < 40 && Focus() != target; ++i)
-        QTest::keyClick(Focus(), Qt::Key_Tab);
-    return Focus() == target;
-}
-
 void ClickRadio(TFormExportDialog& d, int tag)
 {
     auto* rb = d.findChild<QRadioButton*>(QStringLiteral("RBExport%1").arg(tag));
@@ -167,11 +159,11 @@ void ChooseMonths(TFormExportDialog& d, int year, const QString& month)
     QTabBar* bar = d.pcImpression->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QCOMPARE(d.pcImpression->currentIndex(), 0);
-    QVERIFY(TabTo(d.CB_MoisD));
+    QVERIFY(tabTo(d.CB_MoisD));
     QTest::keyClicks(Focus(), month);
-    QVERIFY(TabTo(d.CB_MoisF));
+    QVERIFY(tabTo(d.CB_MoisF));
     QTest::keyClicks(Focus(), month);
-    QVERIFY(TabTo(d.SE_Annee));
+    QVERIFY(tabTo(d.SE_Annee));
     Key(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Focus(), QString::number(year));
 }
@@ -200,14 +192,14 @@ void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
     QVERIFY(d.CB_Comment->isVisible());
     // CSV with ";", the dates alone, February only.
     ClickRadio(d, 4);
-    QVERIFY(TabTo(d.CBSeparateur));
+    QVERIFY(tabTo(d.CBSeparateur));
     Key(Qt::Key_Down);
     QCOMPARE(d.Separator(), QStringLiteral(";"));
     CheckOnly(d, {QStringLiteral("Date")});
     ChooseMonths(d, 2011, QStringLiteral("F"));
     QCOMPARE(d.CB_MoisD->currentIndex(), 1);
     QCOMPARE(d.CB_MoisF->currentIndex(), 1);
-    QVERIFY(TabTo(d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))));
+    QVERIFY(tabTo(d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))));
     Key(Qt::Key_Space);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     const QString file = s.Env.Root() + QStringLiteral("periode.csv");

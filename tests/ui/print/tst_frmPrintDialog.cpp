@@ -25,22 +25,11 @@ QList<TOp> Operations()
             op(QDate(2011, 5, 6), 55, "Muguet"),               op(QDate(2011, 11, 2), 66, "Brume")};
 }
 
-// Tab until `target` has the focus; false when a whole round misses it.
-bool TabTo(QWidget* target)
-{
-    for (int i = 0; i < 20; ++i) {
-        if (QApplication::focusWidget() == target)
-            return true;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    return QApplication::focusWidget() == target;
-}
-
 // A month chosen in a list reached by Tab, with the arrow keys.
 bool SelectByKeys(QComboBox* combo, const QString& text)
 {
     const int target = combo->findText(text);
-    if (target < 0 || !TabTo(combo))
+    if (target < 0 || !tabTo(combo))
         return false;
     for (int i = 0; i < 12 && combo->currentIndex() != target; ++i)
         QTest::keyClick(QApplication::focusWidget(), combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
@@ -151,7 +140,7 @@ void tst_frmPrintDialog::periodToPreview()
                 QVERIFY(SelectByKeys(d->CB_MoisD, QStringLiteral("Mars")));
                 QVERIFY(SelectByKeys(d->CB_MoisF, mode == QLatin1String("months") ? QStringLiteral("Mai") : QStringLiteral("Mars")));
             }
-            QVERIFY(TabTo(d->SE_Annee));
+            QVERIFY(tabTo(d->SE_Annee));
             TypeYearEnter(2011);
             QCOMPARE(d->SE_Annee->value(), 2011);
             // Enter in the year moves on to "&OK" and does not close yet
