@@ -56,7 +56,6 @@ public:
     void Statistics();
     void PrintMonthList(const QString& pdf);
     void PrintRib(const QString& pdf);
-    static QStringList PdfText(const QString& pdf);
     void ExportAll(int mois);
     void BackupRestore(const QString& archive);
     void TableViewer(int records);

@@ -43,35 +43,6 @@ QString Plain(const QString& s)
 }
 QString Plain(TMoney m) { return Plain(Typed(m)); }
 
-// The text of a PDF, one string per page.
-QStringList PdfPages(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-// A file's member read from a zip archive (the word-processor and
-// spreadsheet exports).
-QString Unzip(const QString& archive, const QString& member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString FileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // Whether a text shows an amount, whichever way its format writes it: some
 // field of the text, taken whole, is that number. A machine-read format holds
 // the number itself: a spreadsheet cell (<v>83.819999999999993</v>), an XML
@@ -252,8 +223,6 @@ void TJourney::PrintRib(const QString& pdf)
     QCOMPARE(rank, 1);
 }
 
-QStringList TJourney::PdfText(const QString& pdf) { return PdfPages(pdf); }
-
 void TJourney::ExportAll(int mois)
 {
     struct TFormat {
@@ -290,11 +259,12 @@ void TJourney::ExportAll(int mois)
         if (clipboard)
             text = QApplication::clipboard()->text();
         else if (fmt.ext == QLatin1String("odt"))
-            text = Unzip(file, QStringLiteral("content.xml"));
+            text = QString::fromUtf8(unzipMember(file, QStringLiteral("content.xml")));
         else if (fmt.ext == QLatin1String("xlsx"))
-            text = Unzip(file, QStringLiteral("xl/sharedStrings.xml")) + Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+            text = QString::fromUtf8(unzipMember(file, QStringLiteral("xl/sharedStrings.xml"))
+                                     + unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")));
         else
-            text = FileText(file);
+            text = fileText(file);
         QVERIFY2(!text.isEmpty(), qPrintable(file));
         for (const TPlanOp& op : month) {
             QVERIFY2(text.contains(op.Libelle), qPrintable(fmt.ext + QLatin1Char(' ') + op.Libelle));

@@ -105,14 +105,14 @@ void TestYearJourney::aYear()
     j.PrintMonthList(liste);
     if (failed("impression"))
         return;
-    CheckMonthList(plan, TJourney::PdfText(liste));
+    CheckMonthList(plan, pdfPages(liste));
     if (failed("liste imprimée"))
         return;
     const QString rib = j.Env.Root() + QStringLiteral("rib.pdf");
     j.PrintRib(rib);
     if (failed("rib"))
         return;
-    const QStringList ribPages = TJourney::PdfText(rib);
+    const QStringList ribPages = pdfPages(rib);
     QCOMPARE(ribPages.size(), 1);
     QVERIFY(ribPages.first().contains(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE")));
     QVERIFY(ribPages.first().contains(plan.NumCompte()));

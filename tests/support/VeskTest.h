@@ -64,6 +64,16 @@ int answerModals(const std::function<void()>& action, const std::function<void(Q
 // feed); empty when it cannot be read.
 QString PdfText(const QString& file);
 
+// The text of a PDF, one string per page; empty when it cannot be read.
+QStringList pdfPages(const QString& file);
+
+// A file's text read as UTF-8; empty when it cannot be read.
+QString fileText(const QString& path);
+
+// A member of a zip archive (the word-processor and spreadsheet files), read
+// with unzip -p; empty when it cannot be read.
+QByteArray unzipMember(const QString& archive, const QString& member);
+
 // Folder of the shared statement corpus (or VESK_STATEMENTS_DIR).
 QString StatementsDir();
 

@@ -28,12 +28,6 @@ void WriteModel()
     QVERIFY(ini.UpdateFile());
 }
 
-QString FileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 QStringList Names(TMyClientDataSet* t)
 {
     QStringList r;
@@ -103,7 +97,7 @@ private slots:
             QVERIFY(d->ButtonSave->isEnabled());
             QTest::mouseClick(d->ButtonSave, Qt::LeftButton);
             QVERIFY(!d->ButtonSave->isEnabled());
-            saved = FileText(file);
+            saved = fileText(file);
 
             // A duplicate in the same category is refused; the file stays as saved.
             const int before = s.Env.Prompt.Requests.size();
@@ -114,7 +108,7 @@ private slots:
             QVERIFY(!d->ButtonSave->isEnabled());
             QTest::mouseClick(d->ButtonQuitter, Qt::LeftButton);
         });
-        QCOMPARE(FileText(file), saved);
+        QCOMPARE(fileText(file), saved);
         // The chooser of the entry screen shows the saved lists.
         QVERIFY(s.Frame()->FrameLibelle->ComboBoxCodeRef->findText(Ami) >= 0);
 
@@ -176,7 +170,7 @@ private slots:
         s.MakeAccount(QDate(2011, 1, 1));
         QVERIFY(s.Open("close"));
         const QString file = TdtmVesk::RefLibFileName(CurrentCompte->InternalNumber());
-        const QString before = FileText(file);
+        const QString before = fileText(file);
         answerModal([&] { s.Form->MI_CodeRef->trigger(); }, [&](QWidget* w) {
             auto* d = qobject_cast<TFormConfigRefLib*>(w);
             QVERIFY(d);
@@ -189,7 +183,7 @@ private slots:
             QTest::mouseClick(d->ButtonQuitter, Qt::LeftButton);
             QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Vous n'avez pas sauvé. Je sauve ?"));
         });
-        QCOMPARE(FileText(file), before);
+        QCOMPARE(fileText(file), before);
         QVERIFY(!ListTransaction.contains(QStringLiteral("Prélèvement")));
     }
 };

@@ -44,14 +44,6 @@ struct TTables {
     }
 };
 
-// The text of a PDF, one string per page.
-QStringList PdfPages(const QString& file)
-{
-    QStringList pages = PdfText(file).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 } // namespace
 
 class tst_Print : public QObject {
@@ -140,7 +132,7 @@ void tst_Print::moisPdf()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("mois.pdf"));
     QVERIFY(WriteReportPdf(doc, file));
-    const QStringList pages = PdfPages(file);
+    const QStringList pages = pdfPages(file);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QCOMPARE(pages.size(), int(doc.Layout(printer).size()));
@@ -197,7 +189,7 @@ void tst_Print::ribPdf()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rib.pdf"));
     QVERIFY(WriteReportPdf(doc, file));
-    const QStringList pages = PdfPages(file);
+    const QStringList pages = pdfPages(file);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages[0].contains(QStringLiteral("FR76 3000 6000 0112 3456 7890 189")));
     QVERIFY(pages[0].contains(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE")));
@@ -248,7 +240,7 @@ void tst_Print::listPdf()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
     QVERIFY(WriteReportPdf(doc, file));
-    const QStringList pages = PdfPages(file);
+    const QStringList pages = pdfPages(file);
     QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
     QVERIFY(pages[0].contains(caption));
     QVERIFY2(pages[0].contains(QRegularExpression(footer)), qPrintable(pages[0].right(80)));
@@ -290,7 +282,7 @@ void tst_Print::preview()
     w.TBFirst->trigger();
     QTemporaryDir dir;
     QVERIFY(w.SaveAsPdf(dir.filePath(QStringLiteral("p.pdf"))));
-    QCOMPARE(PdfPages(dir.filePath(QStringLiteral("p.pdf"))).size(), w.Preview->pageCount());
+    QCOMPARE(pdfPages(dir.filePath(QStringLiteral("p.pdf"))).size(), w.Preview->pageCount());
     const QByteArray grab = qgetenv("VESK_GRAB_DIR");
     if (!grab.isEmpty())
         w.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/preview-mois.png"));

@@ -168,12 +168,6 @@ void ChooseMonths(TFormExportDialog& d, int year, const QString& month)
     QTest::keyClicks(Focus(), QString::number(year));
 }
 
-QString ReadFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
 
 void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
@@ -205,7 +199,7 @@ void TestExportDialog::dialogExportsCheckedColumnsOfThePeriod()
     const QString file = s.Env.Root() + QStringLiteral("periode.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    QCOMPARE(ReadFile(file), QStringLiteral("Date\r\n04/02/2011\r\n"));
+    QCOMPARE(fileText(file), QStringLiteral("Date\r\n04/02/2011\r\n"));
 }
 
 void TestExportDialog::amountsInTheLocalCurrency_data()
@@ -242,7 +236,7 @@ void TestExportDialog::amountsInTheLocalCurrency()
     QCOMPARE(d.Exporter(1), TExportResult::Done);
     // 100 € × 6.55957 = 655.957 F, written unrounded.
     const QString amount = local ? QStringLiteral("655,957") : QStringLiteral("100");
-    QCOMPARE(ReadFile(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
+    QCOMPARE(fileText(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
 }
 
 namespace {
@@ -391,9 +385,9 @@ void TestExportDialog::fileDialogAnswers()
     QCOMPARE(s.Env.Prompt.Pending(), 0);
     const QString target = name.isEmpty() ? old : s.Env.Root() + name + QStringLiteral(".csv");
     QVERIFY(QFile::exists(target) || !written);
-    QCOMPARE(ReadFile(target).startsWith(QStringLiteral("P\t")), written);
+    QCOMPARE(fileText(target).startsWith(QStringLiteral("P\t")), written);
     if (name != QLatin1String("ancien") || !written)
-        QCOMPARE(ReadFile(old), QStringLiteral("ancien"));
+        QCOMPARE(fileText(old), QStringLiteral("ancien"));
 }
 
 QTEST_MAIN(TestExportDialog)

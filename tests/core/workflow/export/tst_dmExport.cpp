@@ -93,20 +93,11 @@ QList<QStringList> ParseCsv(const QString& text, QChar sep)
     return rows;
 }
 
-QByteArray Unzip(const QString& zip, const QString& member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
 // The texts of a workbook's shared strings, by index.
 QStringList SharedStrings(const QString& xlsx)
 {
     QStringList strings;
-    QXmlStreamReader r(Unzip(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader r(unzipMember(xlsx, QStringLiteral("xl/sharedStrings.xml")));
     while (!r.atEnd())
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
             strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -251,7 +242,7 @@ void TestExport::xlsx()
     const QString file = env.Root() + QStringLiteral("out.xlsx");
     QString error;
     QCOMPARE(WriteExport(TExportFormat::Excel, source, file, {}, &error), TExportResult::Done);
-    const QByteArray sheet = Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheet = unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(!sheet.isEmpty());
     const QStringList strings = SharedStrings(file);
     // Cell reference -> (type attribute, value or text).
@@ -294,7 +285,7 @@ void TestExport::odt()
     TDataSetExportSource source(*fx.Mois, fx.Columns());
     const QString file = env.Root() + QStringLiteral("out.odt");
     QCOMPARE(WriteExport(TExportFormat::Word, source, file, {}), TExportResult::Done);
-    QCOMPARE(Unzip(file, QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
+    QCOMPARE(unzipMember(file, QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
     {
         // Readers find the media type as the first member, stored as is.
         QProcess p;
@@ -307,7 +298,7 @@ void TestExport::odt()
         QVERIFY2(entry.contains(QStringLiteral("mimetype")), qPrintable(entry));
         QVERIFY2(entry.contains(QStringLiteral("compression method:                             none (stored)")), qPrintable(entry));
     }
-    const QByteArray content = Unzip(file, QStringLiteral("content.xml"));
+    const QByteArray content = unzipMember(file, QStringLiteral("content.xml"));
     QXmlStreamReader r(content);
     QString text;
     while (!r.atEnd())
@@ -435,7 +426,7 @@ void TestExport::formulaLookingLabels()
     // The spreadsheet holds it as a string cell, never a formula.
     const QString xlsx = env.Root() + QStringLiteral("f.xlsx");
     QCOMPARE(WriteExport(TExportFormat::Excel, source, xlsx, {}), TExportResult::Done);
-    const QByteArray sheet = Unzip(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheet = unzipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(!sheet.contains("<f>"));
     // A2 is a string cell, either shared (its <v> indexes sharedStrings.xml) or inline (<is><t>).
     QXmlStreamReader r(sheet);
