@@ -100,17 +100,6 @@ void CheckAccountFiles(const TJourneyPlan& plan, int mois)
 }
 
 namespace {
-// Digits, comma and minus of a printed amount (group separators dropped).
-QString Digits(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
-            out += c;
-    return out;
-}
-QString Digits(TMoney m) { return Digits(Typed(m)); }
-
 // The amounts printed after `caption` on every line that holds it, in order.
 QStringList AmountsAfter(const QStringList& lines, const QString& caption)
 {
@@ -118,7 +107,7 @@ QStringList AmountsAfter(const QStringList& lines, const QString& caption)
     for (const QString& l : lines) {
         const int at = l.indexOf(caption);
         if (at >= 0)
-            r << Digits(l.mid(at + caption.size()));
+            r << amountDigits(l.mid(at + caption.size()));
     }
     return r;
 }
@@ -162,17 +151,17 @@ void CheckMonthList(const TJourneyPlan& plan, const QStringList& pages)
         for (const TPlanOp& op : ops)
             if (op.Date.month() == mois)
                 (op.Credit ? c : d) += op.Montant;
-        debits << Digits(d);
-        credits << Digits(c);
+        debits << TypedDigits(d);
+        credits << TypedDigits(c);
         totalD += d;
         totalC += c;
     }
-    debits << Digits(totalD);
-    credits << Digits(totalC);
+    debits << TypedDigits(totalD);
+    credits << TypedDigits(totalC);
     QCOMPARE(AmountsAfter(lines, QStringLiteral("Total débit (€)")), debits);
     QCOMPARE(AmountsAfter(lines, QStringLiteral("Total crédit (€)")), credits);
     const QStringList soldes = AmountsAfter(lines, QStringLiteral("Solde :"));
-    QCOMPARE(soldes.last(), Digits(totalC - totalD));
+    QCOMPARE(soldes.last(), TypedDigits(totalC - totalD));
     // "Solde en cours :" with the account's balance under it.
     int at = -1;
     for (int i = 0; i < lines.size() && at < 0; ++i)
@@ -182,5 +171,5 @@ void CheckMonthList(const TJourneyPlan& plan, const QStringList& pages)
         ++at;
     QVERIFY(at > 0 && at < lines.size());
     const QString below = lines[at].trimmed();
-    QCOMPARE(Digits(below.left(below.indexOf(QStringLiteral("€")))), Digits(plan.Solde(plan.Months)));
+    QCOMPARE(amountDigits(below.left(below.indexOf(QStringLiteral("€")))), TypedDigits(plan.Solde(plan.Months)));
 }

@@ -1,5 +1,7 @@
 #include "JourneyPlan.h"
 
+#include "VeskTest.h"
+
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -267,3 +269,5 @@ QByteArray TJourneyPlan::Ofx(int mois) const
 }
 
 QString Typed(TMoney m) { return QLocale(QLocale::French, QLocale::France).toString(double(m.Cents()) / 100.0, 'f', 2).remove(QChar(0x202F)).remove(QChar(0xA0)); }
+
+QString TypedDigits(TMoney m) { return amountDigits(Typed(m)); }

@@ -114,3 +114,5 @@ private:
 
 // "1234,56": an amount as a person types it.
 QString Typed(TMoney m);
+// The amountDigits of Typed(m), to compare with a shown amount's.
+QString TypedDigits(TMoney m);

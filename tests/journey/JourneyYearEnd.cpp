@@ -32,16 +32,6 @@
 namespace {
 void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
-// Digits, comma and minus of a displayed amount (group separators dropped).
-QString Plain(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
-            out += c;
-    return out;
-}
-QString Plain(TMoney m) { return Plain(Typed(m)); }
 
 // Whether a text shows an amount, whichever way its format writes it: some
 // field of the text, taken whole, is that number. A machine-read format holds
@@ -169,7 +159,7 @@ void TJourney::Statistics()
         QMap<QString, int> rows;
         for (int r = 1; r < t->rowCount(); ++r)
             rows.insert(t->item(r, 0) ? t->item(r, 0)->text() : QString(), r);
-        auto cell = [t](int r, int c) { return t->item(r, c) ? Plain(t->item(r, c)->text()) : QString(); };
+        auto cell = [t](int r, int c) { return t->item(r, c) ? amountDigits(t->item(r, c)->text()) : QString(); };
         TMoney credit, debit;
         for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
             QVERIFY2(rows.contains(it.key()), qPrintable(it.key()));
@@ -178,16 +168,16 @@ void TJourney::Statistics()
                 for (const TPlanOp& op : ops)
                     if (op.Rubrique == it.key() && op.Date.month() == mois)
                         m += op.Montant;
-                QCOMPARE(cell(rows[it.key()], mois), Plain(m));
+                QCOMPARE(cell(rows[it.key()], mois), TypedDigits(m));
             }
-            QCOMPARE(cell(rows[it.key()], 13), Plain(it.value()));
+            QCOMPARE(cell(rows[it.key()], 13), TypedDigits(it.value()));
         }
         for (const TPlanOp& op : ops)
             if (!op.Comment())
                 (op.Credit ? credit : debit) += op.Montant;
-        QCOMPARE(cell(rows.value(QStringLiteral("Crédit")), 13), Plain(credit));
-        QCOMPARE(cell(rows.value(QStringLiteral("Débit")), 13), Plain(debit));
-        QCOMPARE(cell(rows.value(QStringLiteral("SOLDE")), 13), Plain(credit - debit));
+        QCOMPARE(cell(rows.value(QStringLiteral("Crédit")), 13), TypedDigits(credit));
+        QCOMPARE(cell(rows.value(QStringLiteral("Débit")), 13), TypedDigits(debit));
+        QCOMPARE(cell(rows.value(QStringLiteral("SOLDE")), 13), TypedDigits(credit - debit));
         Click(s->ButtonFermer);
     });
 }

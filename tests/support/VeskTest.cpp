@@ -71,6 +71,15 @@ QString instanceName(const char* group, const char* test)
     return name;
 }
 
+QString amountDigits(const QString& shown)
+{
+    QString out;
+    for (QChar c : shown)
+        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
+            out += c;
+    return out;
+}
+
 bool tabTo(QWidget* target, int maxTabs)
 {
     for (int i = 0; i < maxTabs && QApplication::focusWidget() != target; ++i)

@@ -39,6 +39,10 @@ void typeEnter(QLineEdit* edit, const QString& text);
 // "vesk-<group>-<pid>[-<test>]", so that concurrent test programs never meet.
 QString instanceName(const char* group, const char* test = nullptr);
 
+// Digits, comma and minus of a shown amount (group separators, currency and
+// any other character dropped): "-1 234,56 €" gives "-1234,56".
+QString amountDigits(const QString& shown);
+
 // Presses Tab in the focused widget (in the window of `target` when nothing
 // has the focus) until `target` has it, at most `maxTabs` times; whether it
 // has the focus then.

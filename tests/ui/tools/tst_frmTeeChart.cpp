@@ -21,16 +21,6 @@
 #include <QTest>
 
 namespace {
-// Digits, comma and minus of a displayed amount (group separators dropped).
-QString Plain(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
-            out += c;
-    return out;
-}
-
 // Cents of an amount held in a chart (a double at the display boundary).
 qint64 Cents(double v) { return qint64(std::llround(v * 100)); }
 
@@ -158,7 +148,7 @@ void TestFormTeeChart::chartAndTableOfTheQuarter()
     QCOMPARE(all.value("Loisirs d'été"), conv(loisirs));
     QCOMPARE(all.value("Salaire"), conv(salaire));
     const QString foot = w.LabelFoot->text();
-    QVERIFY2(Plain(foot).contains(Plain(QLocale().toString(conv(salaire) / 100.0, 'f', 2))), qPrintable(foot));
+    QVERIFY2(amountDigits(foot).contains(amountDigits(QLocale().toString(conv(salaire) / 100.0, 'f', 2))), qPrintable(foot));
     QVERIFY2(foot.contains(local ? " F" : " €"), qPrintable(foot));
 
     Choose(w.ComboBoxCodeRef, QStringLiteral("Alimentation"));
@@ -184,7 +174,7 @@ void TestFormTeeChart::chartAndTableOfTheQuarter()
     // The table: categories as rows, months then "Total" as columns.
     QTableWidget* t = w.sgStatistique;
     auto cell = [t](int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); };
-    auto money = [conv](double euros) { return Plain(QLocale().toString(conv(euros) / 100.0, 'f', 2)); };
+    auto money = [conv](double euros) { return amountDigits(QLocale().toString(conv(euros) / 100.0, 'f', 2)); };
     QCOMPARE(cell(0, 0), QStringLiteral("Année 2011"));
     QCOMPARE(t->columnCount(), 5);
     QCOMPARE(cell(0, 1), NomMois(1));
@@ -202,7 +192,7 @@ void TestFormTeeChart::chartAndTableOfTheQuarter()
     };
     for (int r = 0; r < expected.size(); ++r)
         for (int c = 0; c < 4; ++c)
-            QCOMPARE(Plain(cell(r + 1, c + 1)), money(expected[r][c]));
+            QCOMPARE(amountDigits(cell(r + 1, c + 1)), money(expected[r][c]));
     QCOMPARE(t->item(6, 1)->foreground().color(), QColor(Qt::red)); // debits above credits
     QCOMPARE(t->item(6, 2)->foreground().color(), QColor(Qt::black));
 }
@@ -248,8 +238,8 @@ void TestFormTeeChart::periodWithoutOperations()
     QCOMPARE(w.ComboBoxCodeRef->count(), 1);
     QVERIFY(PieValues(w.DBChartRubrique).isEmpty());
     const QString foot = w.LabelFoot->text();
-    QVERIFY2(Plain(foot).contains("Crédit=0,00") || foot.contains(" Crédit = 0,00"), qPrintable(foot));
-    QVERIFY2(Plain(foot).endsWith(Plain(QLocale().toString(1234.56, 'f', 2))), qPrintable(foot));
+    QVERIFY2(amountDigits(foot).contains("Crédit=0,00") || foot.contains(" Crédit = 0,00"), qPrintable(foot));
+    QVERIFY2(amountDigits(foot).endsWith(amountDigits(QLocale().toString(1234.56, 'f', 2))), qPrintable(foot));
     QCOMPARE(w.sgStatistique->rowCount(), 4);
 }
 
