@@ -35,12 +35,6 @@ void ShowPageOf(QWidget* field)
     }
 }
 
-void ClickBox(QCheckBox* box)
-{
-    ShowPageOf(box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
 } // namespace
 
 bool AnswerModals(const std::function<void()>& action, const std::function<void(QWidget*, int)>& answer, int least,
@@ -91,6 +85,12 @@ void Click(QWidget* button)
     ShowPageOf(button);
     QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ClickBox(QCheckBox* box)
+{
+    ShowPageOf(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 void ClickType(QWidget* field, const QString& text)

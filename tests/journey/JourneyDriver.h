@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QDialog;
 class TFrameEcheancier;
 
@@ -93,5 +94,7 @@ struct TCloseOnFailure {
 
 // A click on a button.
 void Click(QWidget* button);
+// A click on a check box, its tab page brought to the front first.
+void ClickBox(QCheckBox* box);
 // A click on a field (its focus proxy), then the text typed over what it held.
 void ClickType(QWidget* field, const QString& text);

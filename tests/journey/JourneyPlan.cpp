@@ -1,6 +1,7 @@
 #include "JourneyPlan.h"
 
 #include "VeskTest.h"
+#include "unRoutine.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -227,10 +228,8 @@ QStringList TJourneyPlan::Asked(int mois) const
     }
     const QString last = mois > 1 ? Today(mois - 1).toString(QStringLiteral("dd/MM/yyyy")) : QString();
     r << QStringLiteral("Date du relevé :\nDernier relevé : ") + last << QStringLiteral("Analyse terminée");
-    static const char* const noms[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
-                                       "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
     for (int m = Archived(mois - 1) + 1; m <= Archived(mois); ++m)
-        r << QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(QString::fromUtf8(noms[m - 1])).arg(Year);
+        r << QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(NomMois(m)).arg(Year);
     return r;
 }
 

@@ -30,9 +30,6 @@
 #include <cmath>
 
 namespace {
-void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-
-
 // Whether a text shows an amount, whichever way its format writes it: some
 // field of the text, taken whole, is that number. A machine-read format holds
 // the number itself: a spreadsheet cell (<v>83.819999999999993</v>), an XML
@@ -219,8 +216,9 @@ void TJourney::ExportAll(int mois)
         int tag;
         QString ext;
     };
-    const TFormat formats[] = {{0, QStringLiteral("odt")}, {1, QStringLiteral("xlsx")}, {2, QStringLiteral("html")},
-                               {3, QStringLiteral("xml")}, {4, QStringLiteral("csv")}, {5, QString()}};
+    QList<TFormat> formats;
+    for (int tag = 0; tag <= 5; ++tag) // the dialog's buttons, the clipboard last
+        formats.append({tag, ExportExtension(TExportFormat(tag))});
     QList<TPlanOp> month;
     for (const TPlanOp& op : Plan.Counted())
         if (op.Date.month() == mois && !op.Comment())
