@@ -7,9 +7,17 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 
+#include <QDir>
 #include <QPair>
 #include <QString>
 #include <memory>
+
+// The transfer mailbox files waiting for an account ("VirCompte<n>.dat",
+// with any suffix its writing leaves).
+inline QStringList MailboxFiles(int account)
+{
+    return QDir(DirData).entryList({QStringLiteral("VirCompte%1.dat*").arg(account)}, QDir::Files);
+}
 
 class TStoreFixture {
 protected:
@@ -22,10 +30,7 @@ protected:
     void SetUpStore()
     {
         FEnv = std::make_unique<TTestEnv>();
-        FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
-        for (const auto& a : std::as_const(FAccounts))
-            FList->Add(a.first, a.second);
+        MakeList();
         FStore = std::make_unique<TdtmVesk>();
     }
     void TearDownStore()
@@ -44,11 +49,18 @@ protected:
         ListCompte = nullptr;
         FList.reset();
         FStore = std::make_unique<TdtmVesk>();
+        MakeList();
+        FList->Compte(0)->LoadFromFile();
+        FEnv->Prompt.Reset();
+    }
+
+private:
+    // The program's account list, made of FAccounts.
+    void MakeList()
+    {
         FList = std::make_unique<TListCompte>();
         ListCompte = FList.get();
         for (const auto& a : std::as_const(FAccounts))
             FList->Add(a.first, a.second);
-        FList->Compte(0)->LoadFromFile();
-        FEnv->Prompt.Reset();
     }
 };

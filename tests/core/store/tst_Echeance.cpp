@@ -1,5 +1,6 @@
 // Schedules carried into a month, letter changes and next month's forecast.
 // The clock stands at 15 March 2011, 10:00.
+#include "StoreFixture.h"
 #include "VeskTest.h"
 
 #include "unDefinition.h"
@@ -75,7 +76,6 @@ private:
     TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
     TMyClientDataSet* Ech() const { return FStore->Ta_Echeance; }
     QString EcheanceFile() const { return DirData + "Echeance1.cds"; }
-    QString Mailbox() const { return DirData + "VirCompte2.dat"; }
 
 private slots:
     void init()
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(FCompte->SoldeI, Eur(soldeI));
         // The counterpart goes out for every counted operation, never for a
         // comment, and only once the table holding it is saved.
-        QVERIFY(QDir(DirData).entryList({"VirCompte2.dat*"}).isEmpty());
+        QVERIFY(MailboxFiles(2).isEmpty());
 
         QCOMPARE(Ech()->Locate("IdEcheance", idEch), kept);
         if (kept) {
@@ -210,7 +210,7 @@ private slots:
         // alone before: saved first, a stop would lose operations they count.
         QVERIFY(!QFile::exists(EcheanceFile()));
         FStore->SaveDataCompte(FCompte.get(), false);
-        QCOMPARE(QDir(DirData).entryList({"VirCompte2.dat*"}).size(), carried && pointe != "X" ? 1 : 0);
+        QCOMPARE(MailboxFiles(2).size(), carried && pointe != "X" ? 1 : 0);
     }
 
     // Deleting a schedule makes the next one current: none may be skipped.

@@ -43,8 +43,10 @@ private:
         QVERIFY(FStore->LoadDataEcheance(c->InternalNumber()));
         QVERIFY(FStore->LoadDataCompte(c, true));
     }
-    // Records an operation in the open account and tests it against the transfers.
-    void Record(const QDate& date, double montant, const QString& rd, bool show = false)
+    // Records an operation in the open account and tests it against the
+    // transfers. A deferred one updates the balances as the entry screen does
+    // and leaves only when the table is saved.
+    void Record(const QDate& date, double montant, const QString& rd, bool show = false, bool deferred = false)
     {
         Mois()->Append();
         Mois()->FieldByName("IdCompte")->SetAsInteger(1);
@@ -55,7 +57,13 @@ private:
         Mois()->FieldByName("Montant")->SetAsFloat(montant);
         Mois()->FieldByName("RD")->SetAsString(rd);
         Mois()->Post();
-        FStore->TestVirement(Courant()->ListVirement(), FList->ListNomCompte(), show);
+        if (deferred) {
+            const TMoney m = Eur(rd == QLatin1String("-") ? montant : -montant);
+            Courant()->Solde -= m;
+            Courant()->SoldeI -= m;
+            FStore->UpdateSolde(Mois()->FieldByName("IdData")->AsInteger());
+        }
+        FStore->TestVirement(Courant()->ListVirement(), FList->ListNomCompte(), show, deferred);
     }
     // Everything the receiving account holds besides its opening balance, in chronological order.
     QStringList Received()
@@ -117,32 +125,20 @@ private slots:
     void deferredSentOnceOnly()
     {
         Load(Courant());
-        Mois()->Append();
-        Mois()->FieldByName("IdCompte")->SetAsInteger(1);
-        Mois()->FieldByName("Date")->SetAsDate(QDate(2011, 3, 5));
-        Mois()->FieldByName("Pointe")->SetAsString("C");
-        Mois()->FieldByName("Rubrique")->SetAsString(QStringLiteral("Épargne"));
-        Mois()->FieldByName(QStringLiteral("Libellé"))->SetAsString("Livret A");
-        Mois()->FieldByName("Montant")->SetAsFloat(40);
-        Mois()->FieldByName("RD")->SetAsString("-");
-        Mois()->Post();
-        Courant()->Solde -= Eur(40);
-        Courant()->SoldeI -= Eur(40);
-        FStore->UpdateSolde(Mois()->FieldByName("IdData")->AsInteger());
-        FStore->TestVirement(Courant()->ListVirement(), FList->ListNomCompte(), false, true);
-        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty()); // nothing before the save
+        Record(QDate(2011, 3, 5), 40, "-", false, true);
+        QVERIFY(MailboxFiles(4).isEmpty()); // nothing before the save
         FStore->SaveDataCompte(Courant(), true);
-        QCOMPARE(QDir(DirData).entryList({"VirCompte4.dat*"}).size(), 1);
+        QCOMPARE(MailboxFiles(4).size(), 1);
 
         Load(Livret());
         QVERIFY(FStore->MiseAJourVirement(Livret()));
         FStore->SaveDataCompte(Livret(), true);
-        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty());
+        QVERIFY(MailboxFiles(4).isEmpty());
 
         // The sender's saved table still lists it: opened again, it sends it again.
         Load(Courant());
         FStore->EnvoyerVirements();
-        QCOMPARE(QDir(DirData).entryList({"VirCompte4.dat*"}).size(), 1);
+        QCOMPARE(MailboxFiles(4).size(), 1);
         FStore->SaveDataCompte(Courant(), true);
         Load(Courant());
         FStore->EnvoyerVirements(); // now noted as sent: nothing more
@@ -153,7 +149,7 @@ private slots:
         FStore->SaveDataCompte(Livret(), true);
         Load(Livret());
         QCOMPARE(Received(), QStringList{"05/03/2011 C +40 Virement Famille/Virement reçu [Soit 262,38 F] =540"});
-        QVERIFY(QDir(DirData).entryList({"VirCompte4.dat*"}).isEmpty());
+        QVERIFY(MailboxFiles(4).isEmpty());
         QVERIFY2(FEnv->Prompt.Requests.isEmpty(), qPrintable(FEnv->Prompt.Texts().join('|')));
     }
 

@@ -176,7 +176,7 @@ private:
         o.DebitMoisPlus = Compte()->Carte[0]->DebitMoisPlus;
         o.Mois = Compte()->Mois;
         o.Table = FStore->TableBalances(Compte());
-        for (const QString& name : QDir(DirData).entryList({"VirCompte2.dat*"}, QDir::Files)) {
+        for (const QString& name : MailboxFiles(2)) {
             QFile f(DirData + name);
             if (f.open(QIODevice::ReadOnly))
                 for (const QByteArray& line : f.readAll().split('\n'))
