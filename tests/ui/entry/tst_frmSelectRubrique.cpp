@@ -42,6 +42,22 @@ TOperation Op(bool credit, const QDate& date, TMoney montant, const QString& lib
     op.Libelle = libelle;
     return op;
 }
+
+// The dialog over an account (opened on `firstDate` when given) and the
+// reference lists of FillRefLib.
+struct TSelectDialog {
+    TTestEnv Env;
+    TCompte Compte;
+    TListRefLib RefLib;
+    std::unique_ptr<TFormSelectRubrique> Dialog;
+    explicit TSelectDialog(const QDate& firstDate = {})
+    {
+        if (firstDate.isValid())
+            Compte.FirstDate = firstDate;
+        FillRefLib(RefLib);
+        Dialog = std::make_unique<TFormSelectRubrique>(Compte, RefLib, Transactions);
+    }
+};
 } // namespace
 
 class TestFormSelectRubrique : public QObject {
@@ -59,17 +75,18 @@ void TestFormSelectRubrique::heading_data()
     QTest::addColumn<bool>("credit");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("libelle");
+    QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("shownDate");
-    QTest::newRow("dated debit") << false << QDate(2011, 3, 2) << QStringLiteral("CARTE 01/03 MONOPRIX")
+    QTest::newRow("dated debit") << false << QDate(2011, 3, 2) << QStringLiteral("CARTE 01/03 MONOPRIX") << 42.5
                                  << QStringLiteral("<b>Insertion de : </b>Le 02/03/2011, Débit de : 42,5 € (CARTE 01/03 MONOPRIX)")
                                  << QDate(2011, 3, 2);
     // A label from the bank's file is shown as text, never as markup.
-    QTest::newRow("markup in label") << true << QDate(2011, 3, 9) << QStringLiteral("VIR <b>SALAIRE</b> & CIE")
+    QTest::newRow("markup in label") << true << QDate(2011, 3, 9) << QStringLiteral("VIR <b>SALAIRE</b> & CIE") << 42.5
                                      << QStringLiteral("<b>Insertion de : </b>Le 09/03/2011, Crédit de : 42,5 € "
                                                        "(VIR &lt;b&gt;SALAIRE&lt;/b&gt; &amp; CIE)")
                                      << QDate(2011, 3, 9);
-    QTest::newRow("no date") << true << QDate() << QStringLiteral("X")
+    QTest::newRow("no date") << true << QDate() << QStringLiteral("X") << 2500.0
                              << QStringLiteral("<b>Insertion de : </b>Crédit de : 2500") << QDate(2011, 3, 15);
 }
 
@@ -78,16 +95,14 @@ void TestFormSelectRubrique::heading()
     QFETCH(bool, credit);
     QFETCH(QDate, date);
     QFETCH(QString, libelle);
+    QFETCH(double, amount);
     QFETCH(QString, text);
     QFETCH(QDate, shownDate);
-    TTestEnv env;
-    TCompte compte;
-    TListRefLib refLib;
-    FillRefLib(refLib);
-    TFormSelectRubrique d(compte, refLib, Transactions);
+    TSelectDialog f;
+    TFormSelectRubrique& d = *f.Dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Insertion d'une opération"));
     // Thousands are not grouped: "2500", as the bank writes it.
-    d.SetOperation(Op(credit, date, date.isValid() ? Eur(42.5) : Eur(2500), libelle));
+    d.SetOperation(Op(credit, date, Eur(amount), libelle));
     QCOMPARE(d.lOperation->text(), text);
     QCOMPARE(d.MaskEditDate->date(), shownDate);
     QCOMPARE(d.SelectLibelle->Credit(), credit);
@@ -97,23 +112,17 @@ void TestFormSelectRubrique::heading()
 
 void TestFormSelectRubrique::noCommentKind()
 {
-    TTestEnv env;
-    TCompte compte;
-    TListRefLib refLib;
-    FillRefLib(refLib);
-    TFormSelectRubrique d(compte, refLib, Transactions);
+    TSelectDialog f;
+    TFormSelectRubrique& d = *f.Dialog;
     QCOMPARE(d.SelectLibelle->ComboBoxCodeTrans->findText(QStringLiteral("Commentaire")), -1);
     QVERIFY(d.SelectLibelle->ComboBoxCodeTrans->findText(QStringLiteral("CB")) >= 0);
 }
 
 void TestFormSelectRubrique::dateBeforeOpeningRefused()
 {
-    TTestEnv env;
-    TCompte compte;
-    compte.FirstDate = QDate(2011, 3, 1);
-    TListRefLib refLib;
-    FillRefLib(refLib);
-    TFormSelectRubrique d(compte, refLib, Transactions);
+    TSelectDialog f(QDate(2011, 3, 1));
+    TTestEnv& env = f.Env;
+    TFormSelectRubrique& d = *f.Dialog;
     d.SetOperation(Op(false, QDate(2011, 2, 27), Eur(10), QStringLiteral("CB")));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -140,11 +149,9 @@ void TestFormSelectRubrique::dateBeforeOpeningRefused()
 
 void TestFormSelectRubrique::keyboardChoice()
 {
-    TTestEnv env;
-    TCompte compte;
-    TListRefLib refLib;
-    FillRefLib(refLib);
-    TFormSelectRubrique d(compte, refLib, Transactions);
+    TSelectDialog f;
+    TTestEnv& env = f.Env;
+    TFormSelectRubrique& d = *f.Dialog;
     d.SetOperation(Op(true, QDate(2011, 3, 9), Eur(1500), QStringLiteral("VIR SALAIRE")));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
