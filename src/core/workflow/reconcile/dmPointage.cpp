@@ -11,16 +11,6 @@ namespace {
 // Larger than any statement a bank sends; keeps a wrong file from eating memory.
 constexpr qint64 MaxReleveSize = 64 * 1024 * 1024;
 
-const QString sSTMTRS = QStringLiteral("STMTRS");
-const QString sCCSTMTRS = QStringLiteral("CCSTMTRS");
-const QString sSTMTTRN = QStringLiteral("STMTTRN");
-const QString sACCTID = QStringLiteral("ACCTID");
-const QString sDTPOSTED = QStringLiteral("DTPOSTED");
-const QString sTRNAMT = QStringLiteral("TRNAMT");
-const QString sDTUSER = QStringLiteral("DTUSER");
-const QString sNAME = QStringLiteral("NAME");
-const QString sMEMO = QStringLiteral("MEMO");
-
 } // namespace
 
 TReleveFormat ReleveFormat(const QByteArray& data)

@@ -111,12 +111,9 @@ QString QifDateText(const TQifDate& d, bool dayFirst)
 const QString sOFX = QStringLiteral("OFX"), sBANKMSGSRSV1 = QStringLiteral("BANKMSGSRSV1"),
               sCREDITCARDMSGSRSV1 = QStringLiteral("CREDITCARDMSGSRSV1"), sSTMTTRNRS = QStringLiteral("STMTTRNRS"),
               sCCSTMTTRNRS = QStringLiteral("CCSTMTTRNRS"), sTRNUID = QStringLiteral("TRNUID"),
-              sSTMTRS = QStringLiteral("STMTRS"), sCCSTMTRS = QStringLiteral("CCSTMTRS"),
               sBANKACCTFROM = QStringLiteral("BANKACCTFROM"), sCCACCTFROM = QStringLiteral("CCACCTFROM"),
-              sACCTID = QStringLiteral("ACCTID"), sBANKTRANLIST = QStringLiteral("BANKTRANLIST"),
-              sSTMTTRN = QStringLiteral("STMTTRN"), sTRNTYPE = QStringLiteral("TRNTYPE"),
-              sDTPOSTED = QStringLiteral("DTPOSTED"), sTRNAMT = QStringLiteral("TRNAMT"), sNAME = QStringLiteral("NAME"),
-              sMEMO = QStringLiteral("MEMO"), sDEBIT = QStringLiteral("DEBIT"), sCREDIT = QStringLiteral("CREDIT");
+              sBANKTRANLIST = QStringLiteral("BANKTRANLIST"), sTRNTYPE = QStringLiteral("TRNTYPE"),
+              sDEBIT = QStringLiteral("DEBIT"), sCREDIT = QStringLiteral("CREDIT");
 
 // Reads QIF lines into the tree in one pass; values stay views into the
 // text until an operation keeps them.
