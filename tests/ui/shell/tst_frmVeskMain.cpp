@@ -42,6 +42,14 @@ TCompte* AddCompte(TListCompte& list, const QString& name)
     return list.Compte(index);
 }
 
+// Vesk.ini naming the last opened account, as the program leaves it.
+void WriteLastOpened(int idCompte)
+{
+    TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
+    ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), idCompte);
+    ini.UpdateFile();
+}
+
 // Three accounts: a plain one, one with hidden balances and a protected
 // one with two cards, plus an archived one.
 void MakeThreeAccounts()
@@ -502,11 +510,7 @@ void TestFrmVeskMain::autoOpenAtStart()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    {
-        TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
-        ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 2); // "Livret"
-        ini.UpdateFile();
-    }
+    WriteLastOpened(2); // "Livret"
     TFormVesk form(nullptr, instanceName("main", "auto"));
     QCOMPARE(form.FLastOpenId, 1);
     ShowAndSettle(form);
@@ -523,11 +527,7 @@ void TestFrmVeskMain::autoOpenYieldsToTheUser()
     TTestEnv env;
     TdtmVesk store;
     MakeThreeAccounts();
-    {
-        TIniFile ini(DirAppli + QStringLiteral("Vesk.ini"));
-        ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("IdCompte"), 3); // "Épargne commune"
-        ini.UpdateFile();
-    }
+    WriteLastOpened(3); // "Épargne commune"
     TFormVesk form(nullptr, instanceName("main", "autouser"));
     ShowAndSettle(form);
     QVERIFY(form.TimerAutoOpen->isActive());
