@@ -4,7 +4,7 @@
 // scripted answer instead of the dialog.
 //   build/bench/bench_pointage
 #include "BenchAccount.h"
-#include "BenchPrompt.h"
+#include "BenchAccountStore.h"
 
 #include "TPrompt.h"
 #include "dmDataBase.h"
@@ -26,24 +26,17 @@ const int KOperations = 100000;
 const int KReleve = 500;
 const unsigned KSeed = 7;
 
-struct TBenchPointage : TBenchFolders {
-    TdtmVesk Store;
-    TListCompte List;
-    TCompte* Compte = nullptr;
+struct TBenchPointage : TBenchAccountStore {
     QString Releve;
     QList<int> Ids; // operations the statement names
     int Dialogs = 0;
 
     TBenchPointage()
+        : TBenchAccountStore(KOperations)
     {
-        Compte = List.Compte(List.Add(1, QStringLiteral("Courant")));
-        Compte->Annee = 2011;
-        Compte->Mois = 3;
         Compte->RIB.Compte = QStringLiteral("0123456A020");
         Compte->MoisP = 6;
         Compte->AnneeP = 2009; // archived up to June 2010
-        CurrentCompte = Compte;
-        WriteBenchAccountFile(DirData + QStringLiteral("Compte1.cds"), KOperations);
         if (!Store.LoadDataCompte(Compte, true))
             qFatal("account not loaded");
         Releve = Dir.filePath(QStringLiteral("releve.ofx"));

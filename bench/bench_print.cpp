@@ -1,7 +1,6 @@
 // Printing and search: a year's operations list laid out and written as a
 // PDF, and the operation search over the 100,000-operation account.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_print
-#include "BenchAccount.h"
 #include "BenchCompil.h"
 
 #include "dmDataBaseCompil.h"
@@ -125,7 +124,6 @@ int main(int argc, char** argv)
 {
     // The PDF writer needs fonts: a GUI application (offscreen will do).
     QApplication app(argc, argv);
-    InitBench();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

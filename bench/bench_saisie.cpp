@@ -4,7 +4,7 @@
 // a full screen. Runs offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_saisie
 #include "BenchAccount.h"
-#include "BenchPrompt.h"
+#include "BenchAccountStore.h"
 
 #include "controls/EditBtnMath.h"
 #include "entry/fraLibelle.h"
@@ -29,24 +29,16 @@
 namespace {
 const int KOperations = 100000;
 
-struct TBenchScreen : TBenchFolders {
-    TdtmVesk Store;
-    TListCompte List;
-    TCompte* Compte = nullptr;
-
+struct TBenchScreen : TBenchAccountStore {
     TBenchScreen()
+        : TBenchAccountStore(KOperations)
     {
-        Compte = List.Compte(List.Add(1, QStringLiteral("Courant")));
-        Compte->Annee = 2011;
-        Compte->Mois = 3;
         Compte->FilterMois = 1;
-        WriteBenchAccountFile(DirData + QStringLiteral("Compte1.cds"), KOperations);
         auto libelles = std::make_unique<TListLibelle>();
         libelles->Add(QStringLiteral("Supermarché"), QStringLiteral("Carte Bleue"));
         ListRefLib.Clear();
         ListRefLib.Add(QStringLiteral("Alimentation"), std::move(libelles));
         ListTransaction = {QStringLiteral("Carte Bleue"), QStringLiteral("Chèque"), QStringLiteral("Virement")};
-        CurrentCompte = Compte;
     }
 
     bool Load() { return Store.LoadDataCompte(Compte, true); }
