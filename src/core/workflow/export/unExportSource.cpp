@@ -86,7 +86,12 @@ TExportCell TDataSetExportSource::Cell(int row, int column) const
     case TExportKind::Text:
         break;
     }
-    return TExportCell::OfText(v.isNull() ? QString() : ValueDisplayText(v, FTypes[size_t(column)]));
+    if (v.isNull())
+        return TExportCell::OfText(QString());
+    // A yes/no field ("Banque pointage") reads in French in the exported file.
+    if (FTypes[size_t(column)] == TFieldType::ftBoolean)
+        return TExportCell::OfText(v.toBool() ? QStringLiteral("Oui") : QStringLiteral("Non"));
+    return TExportCell::OfText(ValueDisplayText(v, FTypes[size_t(column)]));
 }
 
 void TListExportSource::AddColumn(const QString& title, TExportKind kind)

@@ -109,6 +109,7 @@ QStringList SharedStrings(const QString& xlsx)
 class TestExport : public QObject {
     Q_OBJECT
 private slots:
+    void yesNoFieldInFrench();
     void csv_data();
     void csv();
     void xml();
@@ -370,6 +371,24 @@ void TestExport::cancelledOrFailedLeavesTargetAlone()
         QCOMPARE(QDir(env.Root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         QVERIFY(QDir(env.Root() + QStringLiteral("dossier")).isEmpty());
     }
+}
+
+// "Banque pointage" is a yes/no field: the file says it in French, and an
+// empty value stays empty.
+void TestExport::yesNoFieldInFrench()
+{
+    TFixture fx;
+    fx.Mois->First();
+    for (bool value : {true, false}) {
+        fx.Mois->Edit();
+        fx.Mois->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(value);
+        fx.Mois->Post();
+        fx.Mois->Next();
+    }
+    TDataSetExportSource source(*fx.Mois, {{QStringLiteral("Banque pointage"), QString()}});
+    QCOMPARE(source.Cell(0, 0).Text, QStringLiteral("Oui"));
+    QCOMPARE(source.Cell(1, 0).Text, QStringLiteral("Non"));
+    QVERIFY(source.Cell(2, 0).Null);
 }
 
 void TestExport::clipboardTexts()
