@@ -30,7 +30,7 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
     edMontant = new TEditBtnCurrency(this);
     edMontant->setObjectName(QStringLiteral("edMontant"));
     edMontant->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edMontant->SetColorOnEdit(Qt::red);
+    // Red while being edited: the edit's own typing colour, on its usual background.
     // The account's currency: its symbol and rate; amounts kept in euros.
     edMontant->SetPrimaryMoney(compte.Symbole);
     edMontant->SetRatio(compte.Change);

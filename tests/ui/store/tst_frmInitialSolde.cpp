@@ -102,6 +102,10 @@ void TestFrmInitialSolde::changeBalanceAndDate()
                             QCOMPARE(form->edMontant->SecondaryValue(), 100.0);
                             StepDate(form, 19, -1); // 20/02/2011
                             TypeMontant(form, QStringLiteral("250"));
+                            // Red while being edited, and still readable.
+                            const QPalette p = form->edMontant->Edit()->palette();
+                            QCOMPARE(p.color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+                            QVERIFY(p.color(QPalette::Active, QPalette::Base) != p.color(QPalette::Active, QPalette::Text));
                             Click(form->ButtonOK);
                         }));
     QVERIFY(ok);
