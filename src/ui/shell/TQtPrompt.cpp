@@ -1,6 +1,7 @@
 #include "TQtPrompt.h"
 
 #include "controls/DateEdit.h"
+#include "controls/DialogTitle.h"
 #include "unRoutine.h"
 #include "controls/dmIcones.h"
 
@@ -34,19 +35,6 @@ namespace {
 QString Caption(const TPromptRequest& r, const QString& def)
 {
     return r.caption.isEmpty() ? def : r.caption;
-}
-
-// Wide enough for the title: window managers cut a title longer than the
-// box (the close button and a margin take room too).
-int TitleWidth(const QWidget* w, const QString& title)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    // The window manager adds the program's name after the title.
-    const QString shown = QGuiApplication::applicationDisplayName().isEmpty()
-                              ? title
-                              : title + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
-    return QFontMetrics(f).horizontalAdvance(shown) + 120;
 }
 
 QMessageBox::StandardButton MessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,

@@ -1,6 +1,7 @@
 #include "frmInitialSolde.h"
 
 #include "controls/DateEdit.h"
+#include "controls/DialogTitle.h"
 #include "controls/EditBtnMath.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* parent)
@@ -54,6 +56,7 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    layout->addItem(new QSpacerItem(TitleWidth(this, windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     setMinimumWidth(300);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (parent)
