@@ -238,7 +238,7 @@ void TestFormTeeChart::periodWithoutOperations()
     QCOMPARE(w.ComboBoxCodeRef->count(), 1);
     QVERIFY(PieValues(w.DBChartRubrique).isEmpty());
     const QString foot = w.LabelFoot->text();
-    QVERIFY2(amountDigits(foot).contains("Crédit=0,00") || foot.contains(" Crédit = 0,00"), qPrintable(foot));
+    QVERIFY2(foot.contains(QStringLiteral("Crédit = 0,00")), qPrintable(foot));
     QVERIFY2(amountDigits(foot).endsWith(amountDigits(QLocale().toString(1234.56, 'f', 2))), qPrintable(foot));
     QCOMPARE(w.sgStatistique->rowCount(), 4);
 }
