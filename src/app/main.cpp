@@ -4,10 +4,9 @@
 #include "unRoutine.h"
 #include "unStartUp.h"
 #include "dmDataBase.h"
-#include "tools/frmConnexion.h"
+#include "tools/unConnexionLauncher.h"
 
 #include <QApplication>
-#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -24,11 +23,6 @@ int main(int argc, char* argv[])
     QString error;
     const bool foldersOk = InitDataFolders(ExecutableFolder(QString::fromLocal8Bit(argv[0])), localAppData, &error);
 
-    // The built-in browser: its sandbox cannot run as root, and it shares
-    // its drawing contexts with the windows.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vesk"));
@@ -44,8 +38,8 @@ int main(int argc, char* argv[])
         TdtmVesk store;
         TFormVesk form;
         prompt.SetParentWidget(&form);
-        form.OpenBrowser = [](QWidget* parent, const QString& title, const QString& address, const QString& logo) {
-            TFormConnexion::ShowConnexion(parent, title, address, logo);
+        form.OpenBrowser = [](QWidget*, const QString& title, const QString& address, const QString& logo) {
+            return StartConnexionWindow(QCoreApplication::applicationDirPath(), title, address, logo);
         };
         if (form.Terminated())
             rc = 0;

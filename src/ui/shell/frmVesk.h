@@ -132,9 +132,10 @@ public:
     void CheckVersion(bool aSilent);
     TdtmVersion* dtmVersion = nullptr;
 
-    // The built-in browser window (title, address, logo file); the program
-    // installs it. Without it the desktop's browser opens the address.
-    std::function<void(QWidget* parent, const QString& title, const QString& address, const QString& logo)> OpenBrowser;
+    // Starts the built-in browser window (title, address, logo file); the
+    // program installs it. Without it, or when it returns false (the window
+    // could not start), the desktop's browser opens the address.
+    std::function<bool(QWidget* parent, const QString& title, const QString& address, const QString& logo)> OpenBrowser;
 
     // --- Notification-area icon ---
     // Shows or hides it (setting TrayIcon, at start and after the configuration).

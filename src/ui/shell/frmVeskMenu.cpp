@@ -254,12 +254,13 @@ void TFormVesk::MI_ConnexionClick()
             QStringLiteral("L'adresse du site de la banque n'est pas une adresse Internet (http ou https) :\n%1").arg(rib.Internet));
         return;
     }
-    if (!ListCompte->Vesk().FNavigateur || !OpenBrowser) {
-        OuvrirAdresse(url);
+    // The built-in window is a program of its own: when it is missing or
+    // cannot start, the desktop's browser opens the site instead.
+    if (ListCompte->Vesk().FNavigateur && OpenBrowser
+        && OpenBrowser(this, QStringLiteral("Connexion Internet : ") + rib.Nom, url.toString(),
+                       TildeFileIfExists(DirProgram, rib.Image)))
         return;
-    }
-    OpenBrowser(this, QStringLiteral("Connexion Internet : ") + rib.Nom, url.toString(),
-                TildeFileIfExists(DirProgram, rib.Image));
+    OuvrirAdresse(url);
 }
 
 void TFormVesk::MI_UpdateClick()

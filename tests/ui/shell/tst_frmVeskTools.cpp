@@ -68,6 +68,7 @@ class TestFrmVeskTools : public QObject {
 private slots:
     void connexionDesktopBrowser();
     void connexionBuiltInBrowser();
+    void connexionBuiltInCannotStart();
     void connexionRefusesOtherAddresses_data();
     void connexionRefusesOtherAddresses();
     void addCompte();
@@ -81,7 +82,7 @@ void TestFrmVeskTools::connexionDesktopBrowser()
     MakeAccount(QStringLiteral("www.banque-exemple.fr"), false);
     TFormVesk form(nullptr, instanceName("tools", "desktop"));
     bool builtIn = false;
-    form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { builtIn = true; };
+    form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { return builtIn = true; };
     OpenFirst(form);
     TUrlCatcher catcher;
     QGuiApplication::clipboard()->clear();
@@ -104,18 +105,36 @@ void TestFrmVeskTools::connexionBuiltInBrowser()
                 DirProgram + QStringLiteral("Ressources/logo.png"));
     TFormVesk form(nullptr, instanceName("tools", "builtin"));
     QStringList call;
+    QWidget* parentSeen = nullptr;
     form.OpenBrowser = [&](QWidget* parent, const QString& title, const QString& address, const QString& logo) {
-        QCOMPARE(parent, &form);
+        parentSeen = parent;
         call << title << address << logo;
+        return true;
     };
     OpenFirst(form);
     TUrlCatcher catcher;
     form.MI_Connexion->trigger();
+    QCOMPARE(parentSeen, &form);
     QCOMPARE(call, (QStringList{QStringLiteral("Connexion Internet : Banque Exemple"),
                                 QStringLiteral("https://www.banque-exemple.fr/"),
                                 DirProgram + QStringLiteral("Ressources/logo.png")}));
     QVERIFY(catcher.Urls.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("00012345678"));
+}
+
+void TestFrmVeskTools::connexionBuiltInCannotStart()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    MakeAccount(QStringLiteral("https://www.banque-exemple.fr/"), true);
+    TFormVesk form(nullptr, instanceName("tools", "builtinmissing"));
+    int tries = 0;
+    form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { return ++tries, false; };
+    OpenFirst(form);
+    TUrlCatcher catcher;
+    form.MI_Connexion->trigger();
+    QCOMPARE(tries, 1);
+    QCOMPARE(catcher.Urls, QList<QUrl>{QUrl(QStringLiteral("https://www.banque-exemple.fr/"))});
 }
 
 void TestFrmVeskTools::connexionRefusesOtherAddresses_data()
