@@ -31,7 +31,7 @@ start_once() {
   t0=$(now)
   (cd "$home" && HOME=$home XDG_DATA_HOME=$home/share XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
      exec "$prog" >/dev/null 2>&1) & pid=$!
-  for i in $(seq 1 3000); do
+  for i in $(seq 1 2000); do
     xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
     sleep 0.005
   done

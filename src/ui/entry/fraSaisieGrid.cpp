@@ -4,6 +4,7 @@
 
 #include "controls/DataSetModel.h"
 #include "controls/GridColumns.h"
+#include "controls/GridDelegate.h"
 #include "unSaisie.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -54,6 +55,7 @@ void TFrameSaisie::CreateGrid()
         MoisGridGetCellParams(row, column, style);
     });
     MoisGrid->setModel(DS_Mois);
+    MoisGrid->setItemDelegate(new TGridDelegate(MoisGrid));
     MoisGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     MoisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     MoisGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
