@@ -64,12 +64,12 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     GB_Liste->setObjectName(QStringLiteral("GB_Liste"));
     LabelDepart = Header(QStringLiteral(" Compte de départ (%1)").arg(FCompte.Nom()), Qt::red, GB_Liste);
     LabelDepart->setObjectName(QStringLiteral("LabelDepart"));
-    LabelArrive = Header(QStringLiteral(" Compte d'arrivé"), Qt::yellow, GB_Liste);
+    LabelArrive = Header(QStringLiteral(" Compte d'arrivée"), Qt::yellow, GB_Liste);
     LabelArrive->setObjectName(QStringLiteral("LabelArrive"));
     GridVirement = new QTableWidget(1, 5, GB_Liste);
     GridVirement->setObjectName(QStringLiteral("GridVirement"));
     GridVirement->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Libellé"),
-                                             QStringLiteral("Compte arrivé"), QStringLiteral("Rubrique"),
+                                             QStringLiteral("Compte d'arrivée"), QStringLiteral("Rubrique"),
                                              QStringLiteral("Libellé")});
     GridVirement->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridVirement->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -110,7 +110,7 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     gd->addWidget(new QLabel(QStringLiteral("Code Libellé"), gbD), 0, 1);
     gd->addWidget(ComboLibelleD, 1, 1);
     ComboCompteA = Combo("ComboCompteA", false, PanelCreation);
-    auto* gbA = new QGroupBox(QStringLiteral("Compte d'arrivé "), PanelCreation);
+    auto* gbA = new QGroupBox(QStringLiteral("Compte d'arrivée "), PanelCreation);
     ComboRubriqueA = Combo("ComboRubriqueA", false, gbA);
     ComboLibelleA = Combo("ComboLibelleA", true, gbA);
     auto* ga = new QGridLayout(gbA);
@@ -122,7 +122,7 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     ButtonAjouter->setObjectName(QStringLiteral("ButtonAjouter"));
     ButtonAjouter->setAutoDefault(false);
     auto* compteA = new QVBoxLayout;
-    compteA->addWidget(new QLabel(QStringLiteral("Compte d'arrivé :"), PanelCreation));
+    compteA->addWidget(new QLabel(QStringLiteral("Compte d'arrivée :"), PanelCreation));
     compteA->addWidget(ComboCompteA);
     compteA->addStretch(1);
     auto* pc = new QHBoxLayout(PanelCreation);

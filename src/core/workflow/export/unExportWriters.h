@@ -19,7 +19,7 @@ using TExportProgress = std::function<bool(int current, int total)>;
 
 struct TExportOptions {
     QString Separator = QStringLiteral("\t"); // delimited text
-    QString Title = QStringLiteral("Grid to HTML Export");
+    QString Title = QStringLiteral("Opérations exportées");
     TExportProgress Progress;
 };
 

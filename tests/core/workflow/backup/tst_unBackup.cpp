@@ -127,7 +127,7 @@ struct TFixture {
 
 const QString kEcraser = QStringLiteral(
     "Restauration du compte : Compte joint. Cette opération va écraser toutes les opérations qui ont été "
-    "effectué depuis votre dernière sauvegarde. On continue ?");
+    "effectuées depuis votre dernière sauvegarde. On continue ?");
 
 } // namespace
 
