@@ -73,9 +73,7 @@ void TestExportDialog::gridExportFollowsShownColumns()
     s.Env.Prompt.Answer(file);
     const int row = f->DS_Mois->rowCount() - 1;
     PopupItem(f, row, ExportItem(f, 4));
-    QFile csv(file + QStringLiteral(".csv"));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = fileText(file + QStringLiteral(".csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     const QStringList head = lines.first().split(QLatin1Char('\t'));
     QCOMPARE(head.first(), f->DS_Mois->headerData(libelle, Qt::Horizontal).toString());
     QVERIFY(!head.contains(QStringLiteral("Transaction")));
@@ -234,8 +232,8 @@ void TestExportDialog::amountsInTheLocalCurrency()
     const QString file = s.Env.Root() + QStringLiteral("devise.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    // 100 € × 6.55957 = 655.957 F, written unrounded.
-    const QString amount = local ? QStringLiteral("655,957") : QStringLiteral("100");
+    // 100 € × 6.55957 = 655.957 F, written to the cent.
+    const QString amount = local ? QStringLiteral("655,96") : QStringLiteral("100,00");
     QCOMPARE(fileText(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
 }
 
@@ -296,7 +294,7 @@ void TestExportDialog::schedulePreviewExports_data()
     QTest::newRow("excel") << 1 << QByteArray("PK");
     QTest::newRow("html") << 2 << QByteArray("<!DOCTYPE html>");
     QTest::newRow("xml") << 3 << QByteArray("<?xml");
-    QTest::newRow("csv") << 4 << QByteArray("Date\t");
+    QTest::newRow("csv") << 4 << QByteArray("\xEF\xBB\xBF" "Date\t"); // the UTF-8 mark first
     QTest::newRow("clipboard") << 5 << QByteArray();
 }
 

@@ -100,18 +100,6 @@ QString PlainValue(const TExportCell& cell)
     return cell.Kind == TExportKind::Amount ? AmountNumber(cell.Amount) : cell.Text;
 }
 
-// Delimited text is read by a spreadsheet in the user's language: a French
-// one takes "12,5" for a number and "12.5" for text (or a date). With a comma
-// separator the value is quoted.
-QString LocalNumber(TMoney amount, const QString& mark)
-{
-    QString n = AmountNumber(amount);
-    const qsizetype dot = n.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        n.replace(dot, 1, mark);
-    return n;
-}
-
 // One line of delimited text (without its end), into a reused buffer.
 void DelimitedLine(QString& line, const TExportSource& source, int row, const QString& sep, const QString& mark)
 {
@@ -123,7 +111,10 @@ void DelimitedLine(QString& line, const TExportSource& source, int row, const QS
         if (cell.Null)
             continue;
         if (cell.Kind == TExportKind::Amount)
-            AppendCsvField(line, LocalNumber(cell.Amount, mark), sep);
+            // Read by a spreadsheet in the user's language: a French one takes
+            // "12,50" for a number and "12.50" for text (or a date). With a
+            // comma separator the value is quoted.
+            AppendCsvField(line, AmountCents(cell.Amount, mark), sep);
         else
             AppendCsvField(line, cell.Kind == TExportKind::Text ? CsvText(cell.Text) : cell.Text, sep);
     }
@@ -210,7 +201,9 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
     if (!out.Open(error))
         return TExportResult::Failed;
     const QString sep = options.Separator.isEmpty() ? QStringLiteral("\t") : options.Separator;
-    out.Write(DelimitedHeader(source, sep));
+    // The byte order mark tells a spreadsheet the text is UTF-8: without it,
+    // one opens the accents as the system's code page.
+    out.Write(QStringLiteral("\uFEFF") + DelimitedHeader(source, sep));
     const QString mark = QLocale().decimalPoint();
     QString line;
     const int total = source.RowCount();

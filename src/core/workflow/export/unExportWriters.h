@@ -64,6 +64,9 @@ public:
 private:
     QString Fast(TMoney amount) const;
     QString FDecimal, FGroup, FMinus;
+// Amounts of delimited text: rounded to the cent, always two decimals after
+// `mark`, no grouping ("-1820,00").
+QString AmountCents(TMoney amount, const QString& mark);
     bool FFast = false;
 };
 

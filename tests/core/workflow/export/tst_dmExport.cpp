@@ -52,8 +52,9 @@ struct TFixture {
 
 QString Montant(int i) { return AmountNumber(TMoney::FromDouble(1234.5 + i)); }
 QString Solde(int i) { return AmountNumber(TMoney::FromDouble(-10.25 * i)); }
-// Delimited text writes amounts with the French decimal mark.
-QString Fr(QString number) { return number.replace(QLatin1Char('.'), QLatin1Char(',')); }
+// Delimited text writes amounts with the French decimal mark and two decimals.
+QString Fr(const QString& number) { return AmountCents(TMoney::FromDouble(number.toDouble()), QStringLiteral(",")); }
+const QByteArray KBom("\xEF\xBB\xBF");
 
 // RFC 4180 reading.
 QList<QStringList> ParseCsv(const QString& text, QChar sep)
@@ -112,6 +113,8 @@ private slots:
     void yesNoFieldInFrench();
     void csv_data();
     void csv();
+    void csvAmounts_data();
+    void csvAmounts();
     void xml();
     void html();
     void xlsx();
@@ -149,7 +152,9 @@ void TestExport::csv()
     QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o, &error), TExportResult::Done);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray raw = f.readAll();
+    QByteArray raw = f.readAll();
+    QVERIFY(raw.startsWith(KBom));
+    raw.remove(0, KBom.size());
     QCOMPARE(QString::fromUtf8(raw).toUtf8(), raw); // valid UTF-8
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(raw), sep[0]);
     QCOMPARE(rows.size(), KHostile.size() + 1);
@@ -158,6 +163,41 @@ void TestExport::csv()
     for (int i = 0; i < KHostile.size(); ++i)
         QCOMPARE(rows[i + 1], (QStringList{KHostile[i], QDate(2026, 1, 5 + i).toString(QStringLiteral("dd/MM/yyyy")),
                                            Fr(Montant(i)), Fr(Solde(i))}));
+}
+
+void TestExport::csvAmounts_data()
+{
+    QTest::addColumn<qint64>("units"); // ten-thousandths
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tenths") << qint64(874000) << QStringLiteral("87,40");
+    QTest::newRow("whole") << qint64(18200000) << QStringLiteral("1820,00");
+    QTest::newRow("debit") << qint64(-125000) << QStringLiteral("-12,50");
+    QTest::newRow("converted") << qint64(6559570) << QStringLiteral("655,96");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0,00");
+    QTest::newRow("below a cent") << qint64(40) << QStringLiteral("0,00");
+    QTest::newRow("half cent debit") << qint64(-50) << QStringLiteral("-0,01");
+    QTest::newRow("large") << qint64(123456789012300) << QStringLiteral("12345678901,23");
+}
+
+// Amounts of delimited text have two decimals, as in the other formats, and
+// the file starts with the UTF-8 mark that spreadsheets look for; the
+// clipboard's text has no mark.
+void TestExport::csvAmounts()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, text);
+    TTestEnv env;
+    TListExportSource source;
+    source.AddColumn(QStringLiteral("Débit"), TExportKind::Amount);
+    source.AddRow({TExportCell::OfAmount(TMoney::FromUnits(units))});
+    const QString file = env.Root() + QStringLiteral("m.csv");
+    TExportOptions o;
+    o.Separator = QStringLiteral(";");
+    QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), KBom + QStringLiteral("Débit\r\n%1\r\n").arg(text).toUtf8());
+    QCOMPARE(ExportDelimitedText(source, QStringLiteral(";")), QStringLiteral("Débit\r\n%1\r\n").arg(text));
 }
 
 void TestExport::xml()
@@ -439,7 +479,7 @@ void TestExport::formulaLookingLabels()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(f.readAll()), QLatin1Char(';'));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12,5")})); // amounts stay numbers
+    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12,50")})); // amounts stay numbers
     QCOMPARE(ParseCsv(ExportDelimitedText(source, QStringLiteral("\t")), QLatin1Char('\t')).value(1).value(0), csv);
 
     // The spreadsheet holds it as a string cell, never a formula.
