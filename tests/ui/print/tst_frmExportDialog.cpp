@@ -39,6 +39,9 @@ private slots:
     void schedulePreviewExports();
     void fileDialogAnswers_data();
     void fileDialogAnswers();
+    void proposedNameAndPlace_data();
+    void proposedNameAndPlace();
+    void leftoversRemovedAtStart();
 };
 
 namespace {
@@ -386,6 +389,83 @@ void TestExportDialog::fileDialogAnswers()
     QCOMPARE(fileText(target).startsWith(QStringLiteral("P\t")), written);
     if (name != QLatin1String("ancien") || !written)
         QCOMPARE(fileText(old), QStringLiteral("ancien"));
+}
+
+void TestExportDialog::proposedNameAndPlace_data()
+{
+    QTest::addColumn<QString>("how");    // "grid": the entry screen's menu; else the period of "&Exporter ..."
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("name");   // proposed in the file dialog
+    QTest::newRow("grid, month shown") << "grid" << 4 << "Courant 2011-03.csv";
+    QTest::newRow("grid, spreadsheet") << "grid" << 1 << "Courant 2011-03.xlsx";
+    QTest::newRow("dialog, one month") << "month" << 4 << "Courant 2011-02.csv";
+    QTest::newRow("dialog, whole year") << "year" << 2 << "Courant 2011.html";
+    QTest::newRow("dialog, free dates") << "free" << 3 << "Courant 2011-02-03 au 2011-03-10.xml";
+}
+
+// The file dialog proposes the account, the period and the extension in the
+// "Export" folder; once written, the program says where the file is.
+void TestExportDialog::proposedNameAndPlace()
+{
+    QFETCH(QString, how);
+    QFETCH(int, tag);
+    QFETCH(QString, name);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 1, 1), {{QDate(2011, 2, 4), 12.5, false, QStringLiteral("Loisirs"), KLabel, QString()},
+                                      {QDate(2011, 3, 4), 7, true, QStringLiteral("Salaire"), QStringLiteral("Mars"), QString()}});
+    TFrameSaisie* f = s.Open("nom");
+    QVERIFY(f);
+    const QString written = s.Env.Root() + QStringLiteral("ailleurs/") + name;
+    QVERIFY(QDir().mkpath(s.Env.Root() + QStringLiteral("ailleurs")));
+    s.Env.Prompt.Answer(written);
+    const int asked = s.Env.Prompt.Requests.size();
+    if (how == QLatin1String("grid")) {
+        PopupItem(f, f->DS_Mois->rowCount() - 1, ExportItem(f, tag));
+    } else {
+        QVERIFY(answerModal([&] { s.Form->MI_Export->trigger(); }, [&](QWidget* w) {
+            auto* d = qobject_cast<TFormExportDialog*>(w);
+            QVERIFY(d);
+            ClickRadio(*d, tag);
+            if (how == QLatin1String("month")) {
+                ChooseMonths(*d, 2011, QStringLiteral("F"));
+            } else if (how == QLatin1String("year")) {
+                ChooseMonths(*d, 2011, QStringLiteral("Mars"));
+                QTest::mouseClick(d->CB_Annee, Qt::LeftButton, {}, QPoint(6, d->CB_Annee->height() / 2));
+                QVERIFY(d->CB_Annee->isChecked());
+            } else {
+                QTabBar* bar = d->pcImpression->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+                TypeDate(d->edDateLast, QDate(2011, 3, 10));
+                TypeDate(d->edDateFirst, QDate(2011, 2, 3));
+            }
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+        }));
+    }
+    QCOMPARE(s.Env.Prompt.Pending(), 0);
+    const QList<TPromptRequest> requests = s.Env.Prompt.Requests.mid(asked);
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().kind, TPromptRequest::SaveFile);
+    QCOMPARE(requests.first().value.toString(), DirAppli + QStringLiteral("Export/") + name);
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(requests.last().kind, TPromptRequest::Information);
+    QVERIFY2(requests.last().text.contains(written), qPrintable(requests.last().text));
+}
+
+// An export stopped midway left its hidden temporary file in the "Export"
+// folder: the next start removes it, and keeps the exports.
+void TestExportDialog::leftoversRemovedAtStart()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1));
+    const QString folder = DirAppli + QStringLiteral("Export/");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {".Courant 2011-03.csv.Ab12Cd", "Courant 2011-02.csv"}) {
+        QFile file(folder + QString::fromUtf8(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(s.Open("reste"));
+    QVERIFY(!QFile::exists(folder + QStringLiteral(".Courant 2011-03.csv.Ab12Cd")));
+    QVERIFY(QFile::exists(folder + QStringLiteral("Courant 2011-02.csv")));
 }
 
 QTEST_MAIN(TestExportDialog)

@@ -4,7 +4,8 @@
 
 #include "unFileSteps.h"
 #include <QLocale>
-#include <QSaveFile>
+#include <QFile>
+#include <unistd.h>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
 
@@ -13,17 +14,29 @@ namespace {
 // Rows between two progress calls.
 constexpr int KStep = 256;
 
+// Written to the hidden temporary file of every export (one pattern that the
+// next export or start finds if the program is stopped midway).
 class TStreamedFile {
 public:
-    explicit TStreamedFile(const QString& fileName) : FFile(fileName) {}
+    explicit TStreamedFile(const QString& fileName) : FTarget(fileName) {}
+    ~TStreamedFile()
+    {
+        if (!FDone && !FTemp.isEmpty()) {
+            FFile.close();
+            QFile::remove(FTemp);
+        }
+    }
 
     bool Open(QString* error)
     {
-        if (FFile.open(QIODevice::WriteOnly))
+        if (!ReserveExportTemp(FTarget, FTemp, error))
+            return false;
+        FFile.setFileName(FTemp);
+        if (FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return true;
         return Fail(error);
     }
-    QSaveFile& Device() { return FFile; }
+    QFile& Device() { return FFile; }
     void Write(const QString& text)
     {
         // Encoded straight into the buffer, without a byte array per line.
@@ -43,20 +56,27 @@ public:
     TExportResult Commit(QString* error)
     {
         Flush();
-        if (!FWriteFailed && FFile.commit())
-            return TExportResult::Done;
-        return Fail(error) ? TExportResult::Done : TExportResult::Failed;
+        if (FWriteFailed || !FFile.flush() || ::fsync(FFile.handle()) != 0) {
+            Fail(error);
+            return TExportResult::Failed;
+        }
+        FFile.close();
+        FDone = true; // moved or removed by the commit
+        return CommitExportTemp(FTemp, FTarget, error);
     }
-    void Cancel() { FFile.cancelWriting(); }
+    void Cancel() {} // the destructor removes the temporary file
 
 private:
     bool Fail(QString* error)
     {
         if (error)
-            *error = ExportWriteError(FFile.fileName(), FileErrorText(FFile.errorString()));
+            *error = ExportWriteError(FTarget, FileErrorText(FFile.errorString()));
         return false;
     }
-    QSaveFile FFile;
+    QString FTarget;
+    QString FTemp;
+    bool FDone = false;
+    QFile FFile;
     QStringEncoder FEncoder{QStringEncoder::Utf8};
     QByteArray FBuffer;
     bool FWriteFailed = false;

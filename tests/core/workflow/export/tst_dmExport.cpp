@@ -115,6 +115,10 @@ private slots:
     void csv();
     void csvAmounts_data();
     void csvAmounts();
+    void fileBase_data();
+    void fileBase();
+    void leftovers_data();
+    void leftovers();
     void xml();
     void html();
     void xlsx();
@@ -198,6 +202,75 @@ void TestExport::csvAmounts()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), KBom + QStringLiteral("Débit\r\n%1\r\n").arg(text).toUtf8());
     QCOMPARE(ExportDelimitedText(source, QStringLiteral(";")), QStringLiteral("Débit\r\n%1\r\n").arg(text));
+}
+
+void TestExport::fileBase_data()
+{
+    QTest::addColumn<QString>("compte");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("one month") << "Courant" << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "Courant 2026-03";
+    QTest::newRow("months") << "Courant" << QDate(2026, 1, 1) << QDate(2026, 3, 31) << "Courant 2026-01 à 2026-03";
+    QTest::newRow("year") << "Courant" << QDate(2026, 1, 1) << QDate(2026, 12, 31) << "Courant 2026";
+    QTest::newRow("across years") << "Courant" << QDate(2025, 11, 1) << QDate(2026, 2, 28) << "Courant 2025-11 à 2026-02";
+    QTest::newRow("free dates") << "Courant" << QDate(2026, 1, 5) << QDate(2026, 2, 10) << "Courant 2026-01-05 au 2026-02-10";
+    QTest::newRow("one day") << "Courant" << QDate(2026, 1, 5) << QDate(2026, 1, 5) << "Courant 2026-01-05";
+    QTest::newRow("no period") << "Courant - Recherche" << QDate() << QDate() << "Courant - Recherche";
+    QTest::newRow("slashes and colons") << "Joint M/Mme: \"A\"" << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+                                        << "Joint M_Mme_ _A_ 2026-03";
+    QTest::newRow("hidden") << "..Courant" << QDate() << QDate() << "Courant";
+    QTest::newRow("no name") << "" << QDate() << QDate() << "Export";
+}
+
+void TestExport::fileBase()
+{
+    QFETCH(QString, compte);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, base);
+    QCOMPARE(ExportFileBase(compte, first, last), base);
+}
+
+void TestExport::leftovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("beside"); // the export's own file is there
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("hidden text export") << ".export.csv.AbC123" << false << true;
+    QTest::newRow("hidden spreadsheet") << ".Courant 2026-03.xlsx.Zz9Yy8" << false << true;
+    QTest::newRow("hidden document") << ".export.odt.q1w2e3" << true << true;
+    QTest::newRow("text format, file beside") << "export.html.AbC123" << true << true;
+    QTest::newRow("text format, alone") << "notes.csv.AbC123" << false << false;
+    QTest::newRow("hidden, no random part") << ".export.csv" << false << false;
+    QTest::newRow("other extension") << ".rapport.pdf.AbC123" << false << false;
+    QTest::newRow("user's hidden file") << ".bashrc" << false << false;
+    QTest::newRow("export itself") << "export.csv" << false << false;
+}
+
+// A stopped export leaves its temporary file: the next export or start
+// removes it, and nothing else of the folder.
+void TestExport::leftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, beside);
+    QFETCH(bool, removed);
+    TTestEnv env;
+    const QString folder = env.Root() + QStringLiteral("out/");
+    QVERIFY(QDir().mkpath(folder));
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    QVERIFY(touch(folder + name));
+    QString own = name.startsWith(QLatin1Char('.')) ? name.mid(1) : name;
+    own.chop(7);
+    if (beside)
+        QVERIFY(touch(folder + own));
+    QCOMPARE(RemoveExportLeftovers(folder), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(folder + name), !removed);
+    if (beside)
+        QVERIFY(QFile::exists(folder + own));
 }
 
 void TestExport::xml()
