@@ -233,9 +233,10 @@ void TestFormBase::createFromNothing()
     QVERIFY(!Child<QTabWidget>(&form, "PC_Detail")->isHidden());
     QVERIFY(Child<QPushButton>(&form, "B_DelCompte")->isEnabled());
 
-    QCOMPARE(Child<QComboBox>(&form, "CB_Monnaie")->currentText(), QString("Franc français (FRF)"));
-    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("F"));
-    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("6,55957"));
+    // In euros, no second currency recalled.
+    QCOMPARE(Child<QComboBox>(&form, "CB_Monnaie")->currentText(), QString("Euro (EUR)"));
+    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("€"));
+    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("1"));
     QCOMPARE(Child<QComboBox>(&form, "CB_IBAN")->currentText(), QString("FR76"));
     QCOMPARE(Child<QLineEdit>(&form, "edNomTitulaire")->text(), QString());
     QCOMPARE(Child<QComboBox>(&form, "CB_Banque")->currentText(), QString());
@@ -250,7 +251,7 @@ void TestFormBase::createFromNothing()
         QCOMPARE(Euros(&form, e), 0.0);
     QCOMPARE(Child<QSpinBox>(&form, "EditNonPointe")->value(), 6);
     QVERIFY(!Child<QCheckBox>(&form, "CB_Euro")->isChecked());
-    QVERIFY(Child<QCheckBox>(&form, "CB_Local")->isChecked());
+    QVERIFY(!Child<QCheckBox>(&form, "CB_Local")->isChecked());
     QVERIFY(Tabs(&form, "TC_Carte")->isHidden());
     QVERIFY(!Child<QPushButton>(&form, "B_DelCarte")->isEnabled());
     QVERIFY(Tabs(&form, "TC_Cheque")->isHidden());
@@ -263,8 +264,9 @@ void TestFormBase::createFromNothing()
     QCOMPARE(c->PassWord, NoPassWord);
     QCOMPARE(c->AnneeP, anneeP);
     QCOMPARE(c->MoisP, moisP);
-    QCOMPARE(c->Monnaie, QString("Franc français (FRF)"));
-    QCOMPARE(c->Change, 6.55957);
+    QCOMPARE(c->Monnaie, QString("Euro (EUR)"));
+    QCOMPARE(c->Change, 1.0);
+    QVERIFY(!c->Local);
     QVERIFY(c->Euro);
     QCOMPARE(LoadTransactionsFile(1), QStringList({"Virement", "Commentaire"}));
 }

@@ -17,6 +17,9 @@ struct TMonnaieDef {
     QString Symbole;
     double Change; // units of the currency for one euro
 };
+// The currencies an account may recall beside the euro; the last one,
+// the euro itself, is the choice of a new account.
+inline const QString KMonnaieEuro = QStringLiteral("Euro (EUR)");
 const std::vector<TMonnaieDef>& ListMonnaies();
 QStringList MonnaieNoms();
 QStringList MonnaieSymboles();
