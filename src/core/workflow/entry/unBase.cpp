@@ -29,6 +29,13 @@ const std::vector<TMonnaieDef>& ListMonnaies()
     return list;
 }
 
+bool SoldesCalcules(const TCompte& c)
+{
+    const QString table = DirData + QStringLiteral("Compte%1.cds").arg(c.InternalNumber());
+    // A table lost beside its backup is read from the backup at the load.
+    return QFileInfo::exists(table) || (!c.TableVide && QFileInfo::exists(DirData + QStringLiteral("Compte%1.bak").arg(c.InternalNumber())));
+}
+
 QStringList MonnaieNoms()
 {
     QStringList r;
