@@ -73,15 +73,38 @@ QString VeskIniDamage(const QByteArray& raw)
     return {};
 }
 
+// Why the account list of a readable Vesk.ini cannot be trusted, empty when
+// it can: a file cut short loses the end of its list (or all of it), and a
+// missing "Numero" key must never be read as its index.
+QString AccountListDamage(const TIniFile& ini, int nbCompte)
+{
+    const bool listed = ini.ValueExists(kSecData, QStringLiteral("NbCompte"));
+    if (!listed)
+        return SettingsNumbersInData().isEmpty() ? QString()
+                                                 : QStringLiteral("le nombre de comptes n'y figure plus");
+    QSet<int> seen;
+    for (int i = 0; i < nbCompte; ++i) {
+        const QString key = QStringLiteral("Numero") + QString::number(i);
+        if (!ini.ValueExists(kSecData, key))
+            return QStringLiteral("la liste des comptes y est incomplète (%1 annoncés, %2 trouvés)").arg(nbCompte).arg(i);
+        const int n = ini.ReadInteger(kSecData, key, 0);
+        if (n <= 0 || seen.contains(n))
+            return QStringLiteral("la liste des comptes y est incohérente");
+        seen.insert(n);
+    }
+    return {};
+}
+
 QString DamagedVeskIniText(const QString& why, const QString& copy, bool listKept)
 {
     return QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n"
-                          "Il a été gardé tel quel, et une copie en a été mise de côté sous « %3 ».\n%4")
+                          "Le fichier tel qu'il était est gardé sous « %3 » ; « %1 » est réécrit avec ce qui a pu "
+                          "être lu.\n%4")
         .arg(QDir::toNativeSeparators(TVesk::FileName()), why, QDir::toNativeSeparators(copy),
              listKept ? QStringLiteral("La liste des comptes a pu être lue ; les réglages illisibles reprennent "
                                        "leur valeur par défaut.")
-                      : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers du dossier "
-                                       "des données ; les réglages généraux reprennent leur valeur par défaut."));
+                      : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers de réglages "
+                                       "des comptes (Vesk<N>.ini) du dossier des données : vérifiez-la."));
 }
 
 QString DamagedCompteText(int n, const QString& why, const QString& copy)
@@ -396,6 +419,13 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
             // The list ([Data]) comes before the colours: it was read.
             damage = e.Message();
         }
+        const QString list = AccountListDamage(ini, FVesk->FNbCompte);
+        if (!list.isEmpty()) {
+            listFromIni = false;
+            damage = damage.isEmpty() ? list : damage + QStringLiteral(" ; ") + list;
+        }
+        if (damage.isEmpty())
+            return ini;
     } else {
         listFromIni = false;
     }

@@ -391,18 +391,26 @@ void TestTListCompte::damagedVeskIni_data()
     QTest::addColumn<QString>("why");
     QTest::addColumn<QStringList>("names");  // the accounts the program starts with
     QTest::addColumn<bool>("proxyKept");     // settings read before the damage kept
+    QTest::addColumn<QByteArray>("cutAfter"); // the file as written, cut short after these bytes
     const QStringList inOrder{"Livret", "Courant"};   // order of the list
     const QStringList byNumber{"Courant", "Livret"};  // rebuilt from the data folder
+    // Cut short: the list ([Data], written first) loses its end or all of it.
+    QTest::newRow("cut inside the list") << QByteArray() << false << "la liste des comptes y est incomplète (2 annoncés, 1 trouvés)"
+                                         << byNumber << false << QByteArray("Numero0=5\r\n");
+    QTest::newRow("cut after its first bytes") << QByteArray() << false << "incomplète (2 annoncés, 0 trouvés)"
+                                               << byNumber << false << QByteArray("NbCompte=2\r\n");
+    QTest::newRow("cut before the count") << QByteArray() << false << "le nombre de comptes n'y figure plus"
+                                          << byNumber << false << QByteArray("[Data]\r\n");
     QTest::newRow("binary") << QByteArray("\x00\x13\xfe garbage \x01\x02", 15) << false << "n'est pas du texte"
-                            << byNumber << false;
+                            << byNumber << false << QByteArray();
     QTest::newRow("text without sections") << QByteArray("NbCompte=0\r\nautre chose\r\n") << false
-                                           << "ni la section [Vesk] ni la section [Data]" << byNumber << false;
-    QTest::newRow("emptied") << QByteArray("\r\n") << false << "il est vide" << byNumber << false;
-    QTest::newRow("far too big") << QByteArray() << true << "trop volumineux" << byNumber << false;
+                                           << "ni la section [Vesk] ni la section [Data]" << byNumber << false << QByteArray();
+    QTest::newRow("emptied") << QByteArray("\r\n") << false << "il est vide" << byNumber << false << QByteArray();
+    QTest::newRow("far too big") << QByteArray() << true << "trop volumineux" << byNumber << false << QByteArray();
     QTest::newRow("unreadable colour")
         << QByteArray("[Data]\r\nNbCompte=2\r\nIdCompte=5\r\nCpCompte=5\r\nNumero0=5\r\nNumero1=1\r\n"
                       "[Vesk]\r\nProxyName=proxy\r\nLigneP=rose\r\n")
-        << false << "rose" << inOrder << true;
+        << false << "rose" << inOrder << true << QByteArray();
 }
 
 // A damaged Vesk.ini never reads as an empty account list: it is kept aside
@@ -415,6 +423,7 @@ void TestTListCompte::damagedVeskIni()
     QFETCH(QString, why);
     QFETCH(QStringList, names);
     QFETCH(bool, proxyKept);
+    QFETCH(QByteArray, cutAfter);
     TTestEnv env;
     {
         TListCompte l;
@@ -429,6 +438,11 @@ void TestTListCompte::damagedVeskIni()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(TIniFile::MaxFileSize * 2));
         f.close();
+    } else if (!cutAfter.isEmpty()) {
+        const QByteArray written = ReadBytes(vesk);
+        const qsizetype at = written.indexOf(cutAfter);
+        QVERIFY(at >= 0);
+        Touch(vesk, written.left(at + cutAfter.size()));
     } else {
         Touch(vesk, damage);
     }
@@ -443,6 +457,11 @@ void TestTListCompte::damagedVeskIni()
     QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
     QVERIFY2(text.contains(vesk) && text.contains("endommagé") && text.contains(why), qPrintable(text));
     QVERIFY2(text.contains(vesk + ".damaged"), qPrintable(text));
+    // Said where the file as it was is kept: Vesk.ini itself is rewritten.
+    QVERIFY2(!text.contains("tel quel") && text.contains("est réécrit"), qPrintable(text));
+    QCOMPARE(text.contains("reconstituée"), !proxyKept);
+    // No account made up from a missing number, no file made for one.
+    QVERIFY(!QFile::exists(DirData + "Vesk0.ini"));
     if (bigFile)
         QCOMPARE(QFileInfo(vesk + ".damaged").size(), TIniFile::MaxFileSize * 2);
     else
