@@ -109,9 +109,10 @@ QString DamagedVeskIniText(const QString& why, const QString& copy, bool listKep
 
 QString DamagedCompteText(int n, const QString& why, const QString& copy)
 {
-    return QStringLiteral("Le compte n° %1 n'a pas été chargé : %2\n"
-                          "Une copie du fichier en a été mise de côté sous « %3 ». Les opérations du compte restent "
-                          "dans le dossier des données : restaurez ce compte depuis une sauvegarde pour le retrouver.")
+    return QStringLiteral("Le compte n° %1 n'a pas pu être lu : %2\n"
+                          "Il reste dans la liste, marqué illisible, et ses opérations restent intactes dans le dossier "
+                          "des données. Une copie du fichier en a été mise de côté sous « %3 ». Restaurez ce compte "
+                          "depuis une sauvegarde pour le retrouver.")
         .arg(n)
         .arg(why, QDir::toNativeSeparators(copy));
 }
@@ -414,7 +415,6 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
         ini = TIniFile::FromText(DecodeText(raw));
         try {
             FVesk->LoadFromIni(ini);
-            return ini;
         } catch (const EConvertError& e) {
             // The list ([Data]) comes before the colours: it was read.
             damage = e.Message();
@@ -455,13 +455,17 @@ bool TListCompte::LoadCompte(int aId, const QString& aName, QStringList& warning
         why = QStringLiteral("le fichier %1 est endommagé : %2").arg(compte->SettingsPath(), e.Message());
         path = compte->SettingsPath();
     }
-    // Left out of the list, its files kept: a later save cannot write
-    // defaults over them, a restore brings the account back.
+    // Kept in the list, marked unreadable: it is neither opened nor written
+    // (a later save cannot put defaults over its files), and a restore
+    // brings it back.
     if (CurrentCompte == compte)
         CurrentCompte = nullptr;
-    FCompte.erase(FCompte.begin() + index);
-    FListNomCompte.Delete(index);
-    FVesk->FNbCompte = NbCompte();
+    // Nothing half read stays: a fresh account of that number.
+    FCompte[size_t(index)] = std::make_unique<TCompte>();
+    compte = Compte(index);
+    compte->SetInternalNumber(aId);
+    compte->Illisible = why;
+    ChangeNomCompte(index, QStringLiteral("Compte n° %1 (illisible)").arg(aId));
     QString error;
     const QString copy = KeepDamagedCopy(path, &error);
     if (copy.isEmpty())

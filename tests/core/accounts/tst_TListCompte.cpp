@@ -57,8 +57,8 @@ private slots:
     void newNumberSkipsNumbersWithFiles();
     void damagedVeskIni_data();
     void damagedVeskIni();
-    void damagedSettingsFileLeftOut_data();
-    void damagedSettingsFileLeftOut();
+    void damagedSettingsFileKeptListed_data();
+    void damagedSettingsFileKeptListed();
     void unreadableSettingsStopAndChangeNothing();
     void fullDiskWritingVeskIni();
     void fullDiskForReal();
@@ -488,7 +488,7 @@ void TestTListCompte::damagedVeskIni()
     QCOMPARE(third.NbCompte(), 2);
 }
 
-void TestTListCompte::damagedSettingsFileLeftOut_data()
+void TestTListCompte::damagedSettingsFileKeptListed_data()
 {
     QTest::addColumn<QByteArray>("clear"); // written scrambled unless it is the raw bytes below
     QTest::addColumn<QByteArray>("raw");
@@ -501,10 +501,12 @@ void TestTListCompte::damagedSettingsFileLeftOut_data()
     QTest::newRow("reference codes far too big") << QByteArray() << QByteArray() << "Compte5.ini" << "trop volumineux";
 }
 
-// A damaged settings file of one account no longer stops the start-up: that
-// account is left out (its files kept, the damaged one copied aside), the
-// others start, and its number is never given to a new account.
-void TestTListCompte::damagedSettingsFileLeftOut()
+// A damaged settings file of one account (too big, garbled) no longer stops
+// the start-up: that account stays in the list marked unreadable with the
+// reason (its files kept and never written over, the damaged one copied
+// aside), the others start, its number is never given again, and a readable
+// file put back (a restore) brings it back.
+void TestTListCompte::damagedSettingsFileKeptListed()
 {
     QFETCH(QByteArray, clear);
     QFETCH(QByteArray, raw);
@@ -531,21 +533,38 @@ void TestTListCompte::damagedSettingsFileLeftOut()
 
     TListCompte l;
     l.LoadFromFile();
-    QCOMPARE(l.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
-    QVERIFY(!l.Current());
+    QCOMPARE(l.ListNomCompte().Names(), (QStringList{"Courant", "Compte n° 5 (illisible)", "Joint"}));
+    QVERIFY2(l.Compte(1)->Illisible.contains(why), qPrintable(l.Compte(1)->Illisible));
+    QVERIFY(l.Compte(0)->Illisible.isEmpty() && l.Compte(2)->Illisible.isEmpty());
     QCOMPARE(env.Prompt.Requests.size(), 1);
     const QString text = env.Prompt.Requests.first().text;
-    QVERIFY2(text.contains("n° 5") && text.contains(why) && text.contains(DirData + file + ".damaged"), qPrintable(text));
+    QVERIFY2(text.contains("n° 5") && text.contains(why) && text.contains(DirData + file + ".damaged")
+                 && text.contains("marqué illisible"),
+             qPrintable(text));
     QCOMPARE(ReadBytes(DirData + file + ".damaged"), damaged);
     QCOMPARE(ReadBytes(DirData + file), damaged); // untouched
     QCOMPARE(ReadBytes(DirData + "Compte5.cds"), QByteArray("opérations du livret"));
     QVERIFY(l.NewNumber() > 7);
-    // The list on disk follows: the other accounts keep their places.
+    // Saving everything writes nothing over it.
+    l.SaveToFile(true, false);
+    QCOMPARE(ReadBytes(DirData + file), damaged);
+    // Every start says it again, without a second copy.
     env.Prompt.Reset();
     TListCompte again;
     again.LoadFromFile();
-    QCOMPARE(again.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
-    QVERIFY(env.Prompt.Requests.isEmpty());
+    QCOMPARE(again.ListNomCompte().Names(), (QStringList{"Courant", "Compte n° 5 (illisible)", "Joint"}));
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    QVERIFY(!QFile::exists(DirData + file + ".damaged2"));
+    // A readable file back, as a restore puts it: the account is back.
+    QFile::remove(DirData + file);
+    {
+        TListCompte l2;
+        l2.Add(5, "Livret");
+        l2.Compte(0)->SaveToFile();
+    }
+    again.Compte(1)->LoadFromFile();
+    QVERIFY(again.Compte(1)->Illisible.isEmpty());
+    QCOMPARE(again.Compte(1)->Nom(), QStringLiteral("Livret"));
 }
 
 // Unreadable is not damaged: the start-up stops with the system's reason

@@ -103,6 +103,13 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
     TCompte* compte = CompteAt(aIndex);
     if (!compte || compte->IsArchive || !dtmVesk)
         return false;
+    if (!compte->Illisible.isEmpty()) {
+        Prompt().Error(QStringLiteral("Le compte n° %1 ne peut pas être ouvert : %2\nSes opérations sont intactes : "
+                                      "restaurez ce compte depuis une sauvegarde pour le retrouver.")
+                           .arg(compte->InternalNumber())
+                           .arg(compte->Illisible));
+        return false;
+    }
     SetTauxChange(compte->Change);
     const int n = compte->InternalNumber();
     dtmVesk->InitListRefLib(n, ListRefLib);
