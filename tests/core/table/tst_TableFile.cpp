@@ -301,7 +301,7 @@ void TestTableFile::failedSaveLeavesNothing()
     });
     QString message;
     try {
-        t->SaveToFile(QString(), true);
+        t->SaveToFile(file, true);
     } catch (const EDataSetError& e) {
         message = e.Message();
     }
@@ -311,7 +311,7 @@ void TestTableFile::failedSaveLeavesNothing()
     QVERIFY(!QFile::exists(file + QStringLiteral(".new")));
     QCOMPARE(Bytes(file), before);
     // The next save, with room again, writes everything.
-    t->SaveToFile(QString(), true);
+    t->SaveToFile(file, true);
     std::unique_ptr<TMyClientDataSet> back(CreateTaMois(nullptr));
     back->LoadFromFile(true, file);
     QCOMPARE(back->RecordCount(), 3030);
