@@ -472,7 +472,9 @@ void TestTListCompte::damagedVeskIni()
     again.LoadFromFile();
     QCOMPARE(again.ListNomCompte().Names(), names);
     QVERIFY(env.Prompt.Requests.isEmpty());
-    QCOMPARE(again.Compte(NewAccount(again, "Nouveau"))->InternalNumber(), 6);
+    // Never a number handed out: the last one (CpCompte) when it could be read.
+    const int next = damagedBytes.contains("CpCompte=6") ? 7 : 6;
+    QCOMPARE(again.Compte(NewAccount(again, "Nouveau"))->InternalNumber(), next);
     // A second damage keeps the first copy; the same one seen again is not
     // copied twice.
     if (!bigFile) {
