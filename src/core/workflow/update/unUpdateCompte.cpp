@@ -159,7 +159,8 @@ bool UpdateCompte(int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
     if (!host)
         host = &defaultHost;
     TCompte* compte = CompteAt(aIndex);
-    if (!compte || !dtmVesk || !host->LoadCompte(aIndex, false))
+    // An unreadable account waits for its restore: the start said so once.
+    if (!compte || !dtmVesk || !compte->Illisible.isEmpty() || !host->LoadCompte(aIndex, false))
         return false;
 
     // An account that never recorded its month starts from the given one.
