@@ -140,15 +140,21 @@ void TJourney::Statistics()
         QCOMPARE(s->SE_Annee->value(), Plan.Year);
         ClickBox(s->CB_Mois); // the whole year
         QVERIFY(s->CB_Mois->isChecked());
-        // Every category's total of the year, comments left out.
-        QMap<QString, TMoney> totals;
+        // Every category's total of the year, comments left out: the
+        // expenses in one chart, the income in the other.
+        QMap<QString, TMoney> totals, sides[2];
         for (const TPlanOp& op : ops)
-            if (!op.Comment())
+            if (!op.Comment()) {
                 totals[op.Rubrique] += op.Montant;
-        const QMap<QString, qint64> pie = PieValues(s->DBChartRubrique);
-        QCOMPARE(pie.size(), totals.size());
-        for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-            QCOMPARE(pie.value(it.key()), it.value().Cents());
+                sides[op.Credit ? 1 : 0][op.Rubrique] += op.Montant;
+            }
+        for (const int side : {0, 1}) {
+            Choose(s->CB_Sens, side ? QStringLiteral("Recettes") : QStringLiteral("Dépenses"));
+            const QMap<QString, qint64> pie = PieValues(s->DBChartRubrique);
+            QCOMPARE(pie.size(), sides[side].size());
+            for (auto it = sides[side].cbegin(); it != sides[side].cend(); ++it)
+                QCOMPARE(pie.value(it.key()), it.value().Cents());
+        }
 
         // The table: one row per category, a column per month, then the total.
         QTableWidget* t = s->sgStatistique;

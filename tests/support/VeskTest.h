@@ -71,7 +71,8 @@ QString PdfText(const QString& file);
 // The text of a PDF, one string per page; empty when it cannot be read.
 QStringList pdfPages(const QString& file);
 
-// A file's text read as UTF-8; empty when it cannot be read.
+// A file's text read as UTF-8, without its byte order mark as text readers
+// do; empty when it cannot be read.
 QString fileText(const QString& path);
 
 // A member of a zip archive (the word-processor and spreadsheet files), read

@@ -121,6 +121,7 @@ void TCompte::LoadFromFile()
     LoadFromIni(ini);
     FListVirement->FNomCompte = QStringLiteral("Compte") + QString::number(FInternalNumber);
     FListVirement->LoadFromFile();
+    Illisible.clear();
 }
 
 void TCompte::LoadFromIni(const TIniFile& ini)
@@ -300,6 +301,10 @@ void TCompte::SaveToIni(TIniFile& ini) const
 
 void TCompte::SaveToFile()
 {
+    // Defaults never go over a file that could not be read: a restore
+    // brings it back.
+    if (!Illisible.isEmpty())
+        return;
     TIniFile ini;
     SaveToIni(ini);
     const QByteArray scrambled = CesarEncode(ini.Text().toUtf8(), CesarKeyShift(CesarFileKey(FFileName)));

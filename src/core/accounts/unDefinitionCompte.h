@@ -139,6 +139,10 @@ public:
     // The operations table was removed on purpose (nothing but the opening
     // balance was left): its ".bak" must not come back.
     bool TableVide = false;
+    // Why the settings file could not be read, empty when it was: such an
+    // account stays in the list (its operations are intact) but is neither
+    // opened nor written until a restore brings a readable file back.
+    QString Illisible;
     // Count of saves of the account; the operations table records the one it
     // was written with, so a stop between the two writes can be recognised.
     int Sequence = 0;

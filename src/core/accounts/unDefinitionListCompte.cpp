@@ -73,22 +73,46 @@ QString VeskIniDamage(const QByteArray& raw)
     return {};
 }
 
+// Why the account list of a readable Vesk.ini cannot be trusted, empty when
+// it can: a file cut short loses the end of its list (or all of it), and a
+// missing "Numero" key must never be read as its index.
+QString AccountListDamage(const TIniFile& ini, int nbCompte)
+{
+    const bool listed = ini.ValueExists(kSecData, QStringLiteral("NbCompte"));
+    if (!listed)
+        return SettingsNumbersInData().isEmpty() ? QString()
+                                                 : QStringLiteral("le nombre de comptes n'y figure plus");
+    QSet<int> seen;
+    for (int i = 0; i < nbCompte; ++i) {
+        const QString key = QStringLiteral("Numero") + QString::number(i);
+        if (!ini.ValueExists(kSecData, key))
+            return QStringLiteral("la liste des comptes y est incomplète (%1 annoncés, %2 trouvés)").arg(nbCompte).arg(i);
+        const int n = ini.ReadInteger(kSecData, key, 0);
+        if (n <= 0 || seen.contains(n))
+            return QStringLiteral("la liste des comptes y est incohérente");
+        seen.insert(n);
+    }
+    return {};
+}
+
 QString DamagedVeskIniText(const QString& why, const QString& copy, bool listKept)
 {
     return QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n"
-                          "Il a été gardé tel quel, et une copie en a été mise de côté sous « %3 ».\n%4")
+                          "Le fichier tel qu'il était est gardé sous « %3 » ; « %1 » est réécrit avec ce qui a pu "
+                          "être lu.\n%4")
         .arg(QDir::toNativeSeparators(TVesk::FileName()), why, QDir::toNativeSeparators(copy),
              listKept ? QStringLiteral("La liste des comptes a pu être lue ; les réglages illisibles reprennent "
                                        "leur valeur par défaut.")
-                      : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers du dossier "
-                                       "des données ; les réglages généraux reprennent leur valeur par défaut."));
+                      : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers de réglages "
+                                       "des comptes (Vesk<N>.ini) du dossier des données : vérifiez-la."));
 }
 
 QString DamagedCompteText(int n, const QString& why, const QString& copy)
 {
-    return QStringLiteral("Le compte n° %1 n'a pas été chargé : %2\n"
-                          "Une copie du fichier en a été mise de côté sous « %3 ». Les opérations du compte restent "
-                          "dans le dossier des données : restaurez ce compte depuis une sauvegarde pour le retrouver.")
+    return QStringLiteral("Le compte n° %1 n'a pas pu être lu : %2\n"
+                          "Il reste dans la liste, marqué illisible, et ses opérations restent intactes dans le dossier "
+                          "des données. Une copie du fichier en a été mise de côté sous « %3 ». Restaurez ce compte "
+                          "depuis une sauvegarde pour le retrouver.")
         .arg(n)
         .arg(why, QDir::toNativeSeparators(copy));
 }
@@ -391,11 +415,17 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
         ini = TIniFile::FromText(DecodeText(raw));
         try {
             FVesk->LoadFromIni(ini);
-            return ini;
         } catch (const EConvertError& e) {
             // The list ([Data]) comes before the colours: it was read.
             damage = e.Message();
         }
+        const QString list = AccountListDamage(ini, FVesk->FNbCompte);
+        if (!list.isEmpty()) {
+            listFromIni = false;
+            damage = damage.isEmpty() ? list : damage + QStringLiteral(" ; ") + list;
+        }
+        if (damage.isEmpty())
+            return ini;
     } else {
         listFromIni = false;
     }
@@ -425,13 +455,17 @@ bool TListCompte::LoadCompte(int aId, const QString& aName, QStringList& warning
         why = QStringLiteral("le fichier %1 est endommagé : %2").arg(compte->SettingsPath(), e.Message());
         path = compte->SettingsPath();
     }
-    // Left out of the list, its files kept: a later save cannot write
-    // defaults over them, a restore brings the account back.
+    // Kept in the list, marked unreadable: it is neither opened nor written
+    // (a later save cannot put defaults over its files), and a restore
+    // brings it back.
     if (CurrentCompte == compte)
         CurrentCompte = nullptr;
-    FCompte.erase(FCompte.begin() + index);
-    FListNomCompte.Delete(index);
-    FVesk->FNbCompte = NbCompte();
+    // Nothing half read stays: a fresh account of that number.
+    FCompte[size_t(index)] = std::make_unique<TCompte>();
+    compte = Compte(index);
+    compte->SetInternalNumber(aId);
+    compte->Illisible = why;
+    ChangeNomCompte(index, QStringLiteral("Compte n° %1 (illisible)").arg(aId));
     QString error;
     const QString copy = KeepDamagedCopy(path, &error);
     if (copy.isEmpty())

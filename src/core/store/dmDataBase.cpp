@@ -7,6 +7,7 @@
 #include "unGlobals.h"
 #include "unRoutine.h"
 #include "unSchemas.h"
+#include "unException.h"
 #include "unTableGuard.h"
 
 #include <QFile>
@@ -205,7 +206,15 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         // Not opened; the file is as it was.
         Prompt().Error(e.Message());
         return false;
-    } catch (const std::exception&) {
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+        return false;
+    } catch (const EDataSetError& e) {
+        Prompt().Error(e.Message());
+        return false;
+    } catch (const std::exception& e) {
+        // Never a silent failure: the caller's message alone would not say why.
+        Prompt().Error(QStringLiteral("Erreur lors du chargement du compte : %1").arg(QString::fromLocal8Bit(e.what())));
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
+#include "unException.h"
 #include "unTableGuard.h"
 
 #include <QFile>
@@ -161,12 +162,22 @@ bool TdtmVesk::CheckBalances(TCompte* aCompte)
         changed = true;
     }
     if (changed || FStateAdopted) {
+        // A stop is named only when the table says one happened (it is
+        // newer than the settings); otherwise the settings were changed
+        // by hand or by an older version.
+        const QString why = FStateAdopted ? QStringLiteral(" (arrêt pendant un enregistrement)") : QString();
         FStateAdopted = false;
-        Prompt().Information(QStringLiteral("Les soldes du compte \"%1\" ne correspondaient pas à ses opérations "
-                                            "(arrêt pendant un enregistrement).\rIls ont été recalculés d'après les "
-                                            "opérations enregistrées.")
-                                 .arg(aCompte->Nom()));
-        aCompte->SaveToFile();
+        Prompt().Information(QStringLiteral("Les soldes du compte \"%1\" ne correspondaient pas à ses opérations%2."
+                                            "\rIls ont été recalculés d'après les opérations enregistrées.")
+                                 .arg(aCompte->Nom(), why));
+        try {
+            aCompte->SaveToFile();
+        } catch (const EVeskError& e) {
+            // The account opens all the same: its table holds the truth, and
+            // the settings are written again at its next save.
+            Prompt().Warning(e.Message() + QStringLiteral("\nLe compte est ouvert avec ses soldes recalculés ; ses "
+                                                          "réglages seront enregistrés à la prochaine sauvegarde."));
+        }
         return true;
     }
     return false;

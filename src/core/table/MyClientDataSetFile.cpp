@@ -8,6 +8,7 @@
 #include "MyClientDataSetIndex.h"
 #include "MyClientDataSetStore.h"
 
+#include "unFileSteps.h"
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -211,8 +212,8 @@ public:
         QFile::remove(path);
         TDb db;
         const QByteArray p = QFile::encodeName(path);
-        auto fail = [&](const char* what) {
-            const QString err = db.Db ? QString::fromUtf8(sqlite3_errmsg(db.Db)) : QString::fromLatin1(what);
+        auto fail = [&](const char*) {
+            const QString err = WriteFaultText(db.Db);
             throw EDataSetError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, err));
         };
         if (sqlite3_open_v2(p.constData(), &db.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -230,6 +231,13 @@ public:
                          " data BLOB NOT NULL);"
                          "CREATE TABLE orders(name TEXT PRIMARY KEY, data BLOB NOT NULL);"))
             fail("structure");
+        // A test may make the disk full from here on: the engine then meets
+        // its page limit and fails as it does on a full disk.
+        if (const int err = FileStepFault(TFileStep::Write, path)) {
+            if (!IsDiskFullError(err))
+                throw EDataSetError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(err)));
+            Exec(db.Db, "PRAGMA max_page_count=1;");
+        }
         {
             TStmt st;
             if (!Prepare(db.Db, QStringLiteral("INSERT INTO meta VALUES (?, ?)"), st))
@@ -677,7 +685,14 @@ void TMyClientDataSet::SaveToFile(const QString& fileName, bool keepRecord)
     if (Active() && FDataChanged && !name.isEmpty()) {
         CheckBrowseMode();
         const QString tmp = name + QStringLiteral(".new");
-        TDataSetFile::Write(tmp, *this);
+        try {
+            TDataSetFile::Write(tmp, *this);
+        } catch (...) {
+            // A partial file must not hold the room a full disk lacks
+            // until the next save.
+            QFile::remove(tmp);
+            throw;
+        }
         if (QFileInfo::exists(name)) {
             if (Backup) {
                 const QString bak = BackupName(name);

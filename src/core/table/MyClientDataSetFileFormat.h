@@ -150,6 +150,27 @@ inline TTableFileFault FaultOf(sqlite3* db)
     }
 }
 
+// The database engine's reason for a failed write, in French (its own text
+// is English).
+inline QString WriteFaultText(sqlite3* db)
+{
+    if (!db)
+        return QStringLiteral("le fichier ne peut pas être créé");
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("le disque est plein");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("le fichier est utilisé par un autre programme");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY: return QStringLiteral("accès refusé");
+    case SQLITE_CANTOPEN: return QStringLiteral("le fichier ne peut pas être créé");
+    case SQLITE_IOERR: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
+    case SQLITE_NOMEM: return QStringLiteral("mémoire insuffisante");
+    case SQLITE_TOOBIG: return QStringLiteral("données trop volumineuses");
+    default: return QStringLiteral("erreur %1 du moteur de données").arg(sqlite3_errcode(db));
+    }
+}
+
 inline QString FaultMessage(TTableFileFault fault, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();

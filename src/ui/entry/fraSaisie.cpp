@@ -14,6 +14,7 @@
 #include "dmDataBase.h"
 #include "unListLibelle.h"
 #include "unFrameCommands.h"
+#include "unExportWriters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -383,8 +384,11 @@ void TFrameSaisie::ButtonEcheanceClick() { ShowEcheancesMoisSuivant(FStore, FLis
 
 void TFrameSaisie::PMI_ExporterClick(QAction* item)
 {
-    if (item)
-        ExportGridItem(this, MoisGrid, item->data().toInt());
+    if (!item)
+        return;
+    // A window of months ends before FFilterMax; "everything" on the last date.
+    const QDate last = FCompte.FilterMois > 0 ? FFilterMax.addDays(-1) : FFilterMax;
+    ExportGridItem(this, MoisGrid, item->data().toInt(), ExportFileBase(FCompte.Nom(), FFilterMin, last));
 }
 
 void TFrameSaisie::B_NewClick()

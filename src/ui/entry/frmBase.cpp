@@ -13,6 +13,7 @@
 #include "unTransactionsFile.h"
 #include "shell/unRoutineDialogs.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -103,12 +104,28 @@ void TFormBase::FormCreate()
     connect(ui->B_AddCheque, &QPushButton::clicked, this, &TFormBase::B_AddChequeClick);
     connect(ui->B_DelCheque, &QPushButton::clicked, this, &TFormBase::B_DelChequeClick);
     connect(ui->CB_Debit, &QCheckBox::toggled, this, &TFormBase::CB_DebitClick);
+    for (TEditBtnCurrency* e : {ui->EditSoldeCM, ui->EditSoldeCMS})
+        connect(e->Edit(), &QLineEdit::editingFinished, this, [this, e] { CarteSoldeExit(e); });
+    lblCarteCalculee = new QLabel(QStringLiteral("Soldes de la carte calculés d'après ses opérations enregistrées : "
+                                                 "ils changent avec elles."),
+                                  ui->pCarte);
+    lblCarteCalculee->setObjectName(QStringLiteral("lblCarteCalculee"));
+    lblCarteCalculee->setWordWrap(true);
+    lblCarteCalculee->hide();
+    ui->glCarte->addWidget(lblCarteCalculee, ui->glCarte->rowCount(), 0, 1, 4);
 
     // Page "Soldes".
     connect(ui->EditAnnee, &QSpinBox::valueChanged, this, &TFormBase::EditAnneeChange);
     connect(ui->EditMois, &QSpinBox::valueChanged, this, &TFormBase::ApplyMonthLimit);
     connect(ui->EditAnneeP, &QSpinBox::valueChanged, this, &TFormBase::ApplyMonthLimit);
     connect(ui->CB_Pointe, &QCheckBox::toggled, ui->EditNonPointe, &QWidget::setEnabled);
+    lblSoldesCalcules = new QLabel(QStringLiteral("Soldes réel et instantané calculés d'après les opérations "
+                                                  "enregistrées : ils changent avec elles."),
+                                   ui->GB_Soldes);
+    lblSoldesCalcules->setObjectName(QStringLiteral("lblSoldesCalcules"));
+    lblSoldesCalcules->setWordWrap(true);
+    lblSoldesCalcules->hide();
+    ui->glSoldes->addWidget(lblSoldesCalcules, ui->glSoldes->rowCount(), 0, 1, 4);
     connect(ui->CB_Monnaie, &QComboBox::currentIndexChanged, this, &TFormBase::CB_MonnaieChange);
     connect(ui->EditReelChange, &QLineEdit::editingFinished, this, &TFormBase::EditReelChangeExit);
     connect(ui->CB_Symbole->lineEdit(), &QLineEdit::editingFinished, this, &TFormBase::EditReelChangeExit);
@@ -297,6 +314,7 @@ void TFormBase::AfficheCompte()
     FLoading = false;
     ShowLocalMoney();
 
+    ShowSoldesCalcules();
     ui->PC_Detail->setVisible(true);
     ui->B_DelCompte->setEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLabel;
 class QTabBar;
 class TCompte;
 class TEditBtnCurrency;
@@ -84,6 +85,10 @@ private:
     void B_AddChequeClick();
     void B_DelChequeClick();
     void CB_DebitClick();
+    // A card's month total is what was spent with it: never negative.
+    void CarteSoldeExit(TEditBtnCurrency* edit);
+    // Balances computed from the stored operations are shown read-only.
+    void ShowSoldesCalcules();
 
     // Dates.
     void EditAnneeChange();
@@ -112,6 +117,8 @@ private:
     TColor FColorFond = clWhite;
     double FChange = 6.55957; // rate applied to the amount editors
     bool FLoading = false;    // editors being filled by the program
+    QLabel* lblSoldesCalcules = nullptr; // why the balances cannot be typed
+    QLabel* lblCarteCalculee = nullptr;  // why the card's totals cannot be typed
 };
 
 // Runs the dialog modally on the account at position `localId` of ListCompte

@@ -8,6 +8,8 @@
 #include "TPrompt.h"
 #include "unDefinition.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
@@ -74,6 +76,29 @@ void TFormBase::ShowCarte(int index)
     ui->CB_Liquidation->setCurrentIndex(qBound(0, c.LiquidationM - 1, 1));
     FLoading = loading;
     CB_DebitClick();
+    ShowSoldesCalcules();
+}
+
+void TFormBase::ShowSoldesCalcules()
+{
+    const bool calcules = FLocalCompte && SoldesCalcules(*FLocalCompte);
+    for (TEditBtnCurrency* e : {ui->EditSolde, ui->EditSoldeI, ui->EditSoldeCM, ui->EditSoldeCMS})
+        e->Edit()->setReadOnly(calcules);
+    if (lblSoldesCalcules)
+        lblSoldesCalcules->setVisible(calcules);
+    if (lblCarteCalculee)
+        lblCarteCalculee->setVisible(calcules && FCarteIndex >= 0);
+}
+
+void TFormBase::CarteSoldeExit(TEditBtnCurrency* edit)
+{
+    if (FLoading || edit->Edit()->isReadOnly() || edit->SecondaryValue() >= 0)
+        return;
+    // Put back first: the message takes the focus, which ends the edit again.
+    const TCarte* c = FLocalCompte && FCarteIndex >= 0 ? FLocalCompte->Carte[size_t(FCarteIndex)].get() : nullptr;
+    SetEuros(edit, c ? (edit == ui->EditSoldeCM ? c->DebitMois : c->DebitMoisPlus) : TMoney());
+    Prompt().Error(QStringLiteral("Le solde d'une carte est le montant dépensé avec elle depuis sa dernière "
+                                  "liquidation : il ne peut pas être négatif."));
 }
 
 void TFormBase::WriteCarte(int index)
@@ -92,11 +117,17 @@ void TFormBase::WriteCarte(int index)
     ComputeCarteDates(c);
 }
 
+namespace {
+// A chequebook holds the number its next cheque will take; the editor shows
+// the last one used (none yet: 0).
+int DernierNumero(const TCheque& c) { return c.Numero > 0 ? c.Numero - 1 : 0; }
+} // namespace
+
 void TFormBase::ShowCheque(int index)
 {
     FChequeIndex = index;
     UpdateChequeTabs();
-    ui->EditCheque->SetValInt(index >= 0 ? FLocalCompte->Cheque[size_t(index)]->Numero : 0);
+    ui->EditCheque->SetValInt(index >= 0 ? DernierNumero(*FLocalCompte->Cheque[size_t(index)]) : 0);
 }
 
 void TFormBase::WriteCheque(int index)
@@ -105,7 +136,10 @@ void TFormBase::WriteCheque(int index)
         return;
     TCheque& c = *FLocalCompte->Cheque[size_t(index)];
     c.Nom = ui->TC_Cheque->tabText(index);
-    c.Numero = ui->EditCheque->ValInt();
+    // Untouched, the number stays as it is (a new chequebook's 0 included).
+    const int typed = ui->EditCheque->ValInt();
+    if (typed != DernierNumero(c))
+        c.Numero = typed + 1;
 }
 
 void TFormBase::CB_DebitClick()

@@ -82,6 +82,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
         Grid->setColumnWidth(i, DS_Compil->ColumnAt(i).Width);
     FdtmExport = new TdtmExport(this);
     FdtmExport->SetGrid(Grid);
+    FdtmExport->FNomFichier = ExportFileBase(compte.Nom() + QStringLiteral(" - Échéances du mois suivant"), {}, {});
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { FdtmExport->GetPopupMenu()->popup(Grid->viewport()->mapToGlobal(pos)); });

@@ -4,9 +4,10 @@
 #include "entry/frmEcheancierMois.h"
 #include "print/dmExport.h"
 
-void ExportGridItem(QWidget* parent, QTableView* grid, int tag)
+void ExportGridItem(QWidget* parent, QTableView* grid, int tag, const QString& nomFichier)
 {
     TdtmExport exporter(parent);
+    exporter.FNomFichier = nomFichier;
     exporter.SetGrid(grid);
     exporter.Export(tag);
 }

@@ -23,7 +23,7 @@ void RunFrameCommand(const std::function<void(Args...)>& handler, const QString&
 }
 
 // An item (tag 0 to 5) of a grid's "Exporter" menu: the grid's shown columns.
-void ExportGridItem(QWidget* parent, QTableView* grid, int tag);
+void ExportGridItem(QWidget* parent, QTableView* grid, int tag, const QString& nomFichier = QString());
 
 // The schedules due next month, or the notice that there are none.
 void ShowEcheancesMoisSuivant(TdtmVesk& store, TListCompte& listCompte, TCompte& compte, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -77,7 +78,10 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
     const QString caption = ExportCaption(format);
     QString file;
     if (format != TExportFormat::Clipboard) {
-        file = Prompt().SaveFile(caption, DirAppli + DirNameExport() + QLatin1Char('/'), ExportFilter(format));
+        const QString folder = DirAppli + DirNameExport() + QLatin1Char('/');
+        RemoveExportLeftovers(folder);
+        const QString base = FNomFichier.isEmpty() ? ExportFileBase(QString(), {}, {}) : FNomFichier;
+        file = Prompt().SaveFile(caption, folder + base + QLatin1Char('.') + ExportExtension(format), ExportFilter(format));
         if (file.isEmpty())
             return TExportResult::Cancelled;
         if (QFileInfo(file).suffix().isEmpty()) {
@@ -124,12 +128,20 @@ TExportResult TdtmExport::Export(int tag, const TExportSource& source)
         return TExportResult::Done;
     }
 
+    if (!FNomFichier.isEmpty())
+        options.Title = FNomFichier;
+    // A stopped export of another day may have left its temporary file there.
+    RemoveExportLeftovers(QFileInfo(file).absolutePath());
     QString error;
     const TExportResult r = WriteExport(format, source, file, options, &error);
     progress.hide();
     if (r == TExportResult::Failed)
         Prompt().Error(error, caption);
-    else if (r == TExportResult::Done)
+    else if (r == TExportResult::Done) {
         FLastFile = file;
+        Prompt().Information(QStringLiteral("Export terminé : les opérations ont été écrites dans le fichier\n%1")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
+                             caption);
+    }
     return r;
 }

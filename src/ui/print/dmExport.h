@@ -21,6 +21,9 @@ public:
     ~TdtmExport() override;
 
     QString FSeparator = QStringLiteral("\t");
+    // The file name proposed in the save dialog, without extension
+    // (ExportFileBase: account and period), also the HTML page's title.
+    QString FNomFichier;
 
     void SetGrid(QTableView* grid);
     // The export commands, tags 0 to 5, for a grid's context menu.

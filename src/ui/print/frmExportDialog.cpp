@@ -133,6 +133,9 @@ TExportResult TFormExportDialog::Exporter(int aCompte)
     TDataSetExportSource source(*FStore.Ta_Compil, columns);
     TdtmExport exporter(parentWidget() ? parentWidget() : this);
     exporter.FSeparator = Separator();
+    QDate first, last;
+    Periode(first, last);
+    exporter.FNomFichier = ExportFileBase(NomCompte, first, last);
     const TExportResult r = exporter.Export(Tag(), source);
     FLastFile = exporter.LastFile();
     return r;

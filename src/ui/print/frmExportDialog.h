@@ -16,6 +16,8 @@ public:
 
     // Exports the chosen period of the open account (its number aCompte).
     TExportResult Exporter(int aCompte);
+    // Named in the proposed file name with the period.
+    QString NomCompte;
     // The tag of the chosen "Exporter vers" button.
     int Tag() const;
     // TAB for "Tabulation", else the chosen character.

@@ -136,6 +136,18 @@ void TFormCommonPrintExport::PrepareCompil()
                           !CB_Euro->isChecked(), CB_Comment->isChecked());
 }
 
+void TFormCommonPrintExport::Periode(QDate& first, QDate& last) const
+{
+    if (pcImpression->currentIndex() == 1) {
+        first = edDateFirst->date();
+        last = edDateLast->date();
+        return;
+    }
+    const bool all = CB_Annee->isChecked();
+    first = QDate(SE_Annee->value(), all ? 1 : CB_MoisD->currentIndex() + 1, 1);
+    last = QDate(SE_Annee->value(), all ? 12 : CB_MoisF->currentIndex() + 1, 1).addMonths(1).addDays(-1);
+}
+
 bool TFormCommonPrintExport::OneMonth() const
 {
     if (pcImpression->currentIndex() == 1) {

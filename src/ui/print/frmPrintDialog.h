@@ -37,6 +37,8 @@ public:
     void PrepareCompil();
     // The first and last months are the same (free dates included).
     bool OneMonth() const;
+    // First and last days of the chosen period.
+    void Periode(QDate& first, QDate& last) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -226,7 +226,7 @@ private:
             const char* Caption;
             const char* Field;
             int Width;
-        } cols[] = {{"Etablissement", "Banque", 120}, {"Guichet", "Agence", 120}, {"Compte", "Compte", 220}, {"Clé", "Cle", 60}};
+        } cols[] = {{"Établissement", "Banque", 120}, {"Guichet", "Agence", 120}, {"Compte", "Compte", 220}, {"Clé", "Cle", 60}};
         int x = KLeft + 8;
         for (const auto& c : cols) {
             Text(QRect(x, yy + 4, c.Width, 16), QString::fromUtf8(c.Caption), Qt::AlignLeft, Font(10, true));
@@ -235,7 +235,7 @@ private:
         }
         Text(QRect(KLeft + 8, yy + 44, 100, 16), QStringLiteral("Code IBAN"), Qt::AlignLeft, Font(10, true));
         Text(QRect(KLeft + 108, yy + 44, w - 116, 18), s.value(QStringLiteral("Iban")), Qt::AlignLeft, f);
-        Text(QRect(KLeft + 8, yy + 70, 100, 16), QStringLiteral("CodeBIC"), Qt::AlignLeft, Font(10, true));
+        Text(QRect(KLeft + 8, yy + 70, 100, 16), QStringLiteral("Code BIC"), Qt::AlignLeft, Font(10, true));
         Text(QRect(KLeft + 108, yy + 70, w - 116, 18), s.value(QStringLiteral("BIC")), Qt::AlignLeft, f);
     }
 };

@@ -41,8 +41,8 @@ TFormConfiguration::TFormConfiguration(TVesk& vesk, TdtmVesk* store, QWidget* pa
     auto* demarrage = new QGroupBox(QStringLiteral("Démarrage de l'application "), this);
     demarrage->setObjectName(QStringLiteral("GB_Demarrage"));
     auto* l1 = new QVBoxLayout(demarrage);
-    CB_TrayIcon = AddCheck(demarrage, l1, "CB_TrayIcon", "Mettre l'application dans la Tray Icon");
-    CB_AutoRun = AddCheck(demarrage, l1, "CB_AutoRun", "Lancer l'application au démarrage de Windows");
+    CB_TrayIcon = AddCheck(demarrage, l1, "CB_TrayIcon", "Mettre l'application dans la zone de notification");
+    CB_AutoRun = AddCheck(demarrage, l1, "CB_AutoRun", "Lancer l'application à l'ouverture de la session");
     CB_Minimize = AddCheck(demarrage, l1, "CB_Minimize", "Démarrer fenêtre réduite");
     CB_AutoOpen = AddCheck(demarrage, l1, "CB_AutoOpen", "Ouvrir automatiquement le dernier compte ouvert");
     CB_TrayIcon->installEventFilter(this);

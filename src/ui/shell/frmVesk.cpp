@@ -12,6 +12,7 @@
 #include "unGlobals.h"
 #include "unRoutine.h"
 #include "unStartUp.h"
+#include "unExportWriters.h"
 #include "dmDataBase.h"
 #include "dmTransfert.h"
 #include "store/frmInitialSolde.h"
@@ -232,6 +233,8 @@ void TFormVesk::FormCreate()
         Prompt().Error(error, QStringLiteral("Vesk"));
         return;
     }
+    // What an export stopped midway (program killed, machine off) left behind.
+    RemoveExportLeftovers(DirAppli + DirNameExport());
     if (!LoadListCompte()) {
         FCreationFailed = true;
         return;

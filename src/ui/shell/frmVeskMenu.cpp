@@ -365,6 +365,7 @@ void TFormVesk::MI_ExportClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     SaveSaisie();
+    dialog.NomCompte = CurrentCompte->Nom();
     dialog.Exporter(CurrentCompte->InternalNumber());
 }
 
@@ -422,7 +423,10 @@ void TFormVesk::MI_EcheancierClick()
     FrameEcheancier->OnFermer = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameEcheancier); };
     FrameEcheancier->OnAide = [this] { ShowAide(this, QStringLiteral("echeances")); };
     FrameEcheancier->OnImprimer = [this](TFrameEcheancier*) { ShowEcheancierReport(); };
-    FrameEcheancier->OnExporter = [](TFrameEcheancier* f, int tag) { ExportGridItem(f, f->EcheanceGrid, tag); };
+    FrameEcheancier->OnExporter = [this](TFrameEcheancier* f, int tag) {
+        ExportGridItem(f, f->EcheanceGrid, tag,
+                       ExportFileBase(CurrentCompte ? CurrentCompte->Nom() + QStringLiteral(" - Échéancier") : QString(), {}, {}));
+    };
     FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
     DockFrame(FrameEcheancier);
     RestorePlacement();

@@ -20,7 +20,7 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
     : QDialog(parent), FEngine(store, compte), FCompte(compte)
 {
     setObjectName(QStringLiteral("FormInitialSolde"));
-    setWindowTitle(QStringLiteral("Edition du solde initial"));
+    setWindowTitle(QStringLiteral("Édition du solde initial"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     edDateFirst = new TDateEdit(this);

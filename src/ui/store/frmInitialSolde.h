@@ -1,5 +1,5 @@
 #pragma once
-// "Edition du solde initial": the date and amount of the open account's
+// "Édition du solde initial": the date and amount of the open account's
 // opening-balance record (rules in TInitialSolde).
 #include "unInitialSolde.h"
 

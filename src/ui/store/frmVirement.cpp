@@ -64,12 +64,12 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     GB_Liste->setObjectName(QStringLiteral("GB_Liste"));
     LabelDepart = Header(QStringLiteral(" Compte de départ (%1)").arg(FCompte.Nom()), Qt::red, GB_Liste);
     LabelDepart->setObjectName(QStringLiteral("LabelDepart"));
-    LabelArrive = Header(QStringLiteral(" Compte d'arrivé"), Qt::yellow, GB_Liste);
+    LabelArrive = Header(QStringLiteral(" Compte d'arrivée"), Qt::yellow, GB_Liste);
     LabelArrive->setObjectName(QStringLiteral("LabelArrive"));
     GridVirement = new QTableWidget(1, 5, GB_Liste);
     GridVirement->setObjectName(QStringLiteral("GridVirement"));
     GridVirement->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Libellé"),
-                                             QStringLiteral("Compte arrivé"), QStringLiteral("Rubrique"),
+                                             QStringLiteral("Compte d'arrivée"), QStringLiteral("Rubrique"),
                                              QStringLiteral("Libellé")});
     GridVirement->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridVirement->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -110,7 +110,7 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     gd->addWidget(new QLabel(QStringLiteral("Code Libellé"), gbD), 0, 1);
     gd->addWidget(ComboLibelleD, 1, 1);
     ComboCompteA = Combo("ComboCompteA", false, PanelCreation);
-    auto* gbA = new QGroupBox(QStringLiteral("Compte d'arrivé "), PanelCreation);
+    auto* gbA = new QGroupBox(QStringLiteral("Compte d'arrivée "), PanelCreation);
     ComboRubriqueA = Combo("ComboRubriqueA", false, gbA);
     ComboLibelleA = Combo("ComboLibelleA", true, gbA);
     auto* ga = new QGridLayout(gbA);
@@ -118,11 +118,16 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     ga->addWidget(ComboRubriqueA, 1, 0);
     ga->addWidget(new QLabel(QStringLiteral("Code Libellé"), gbA), 0, 1);
     ga->addWidget(ComboLibelleA, 1, 1);
+    LabelRubriqueA = new QLabel(gbA);
+    LabelRubriqueA->setObjectName(QStringLiteral("LabelRubriqueA"));
+    LabelRubriqueA->setWordWrap(true);
+    LabelRubriqueA->hide();
+    ga->addWidget(LabelRubriqueA, 2, 0, 1, 2);
     ButtonAjouter = new QPushButton(QStringLiteral("Ajouter"), PanelCreation);
     ButtonAjouter->setObjectName(QStringLiteral("ButtonAjouter"));
     ButtonAjouter->setAutoDefault(false);
     auto* compteA = new QVBoxLayout;
-    compteA->addWidget(new QLabel(QStringLiteral("Compte d'arrivé :"), PanelCreation));
+    compteA->addWidget(new QLabel(QStringLiteral("Compte d'arrivée :"), PanelCreation));
     compteA->addWidget(ComboCompteA);
     compteA->addStretch(1);
     auto* pc = new QHBoxLayout(PanelCreation);
@@ -170,8 +175,13 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     ComboRubriqueD->setCurrentIndex(FRefLib.Count() > 0 ? 0 : -1);
     ComboRubriqueDChange();
     {
+        // Every other account, by its number: a transfer never goes back
+        // to the account it leaves.
         const QSignalBlocker block(ComboCompteA);
-        ComboCompteA->addItems(FListCompte.ListNomCompte().Names());
+        const TListNomCompte& names = FListCompte.ListNomCompte();
+        for (int i = 0; i < names.Count(); ++i)
+            if (names.Objects(i)->id != FCompte.InternalNumber())
+                ComboCompteA->addItem(names.Names().at(i), names.Objects(i)->id);
         ComboCompteA->setCurrentIndex(-1);
     }
 
@@ -224,16 +234,28 @@ void TFormVirement::ComboRubriqueAChange() { FillLibelles(FRefLibA, ComboRubriqu
 
 void TFormVirement::ComboCompteAChange()
 {
-    const TListNomCompte& names = FListCompte.ListNomCompte();
-    const int index = ComboCompteA->currentIndex();
+    const int id = ComboCompteA->currentIndex() >= 0 ? ComboCompteA->currentData().toInt() : -1;
     FStore.ClearList(FRefLibA);
-    if (index >= 0 && index < names.Count()) {
+    bool unreadable = false;
+    if (id >= 0) {
         try {
-            FStore.InitListRefLib(names.Objects(index)->id, FRefLibA);
+            FStore.InitListRefLib(id, FRefLibA);
         } catch (const std::exception&) {
-            // An unreadable file leaves the list empty: labels may be typed.
+            // An unreadable file leaves the list empty, and says so.
             FStore.ClearList(FRefLibA);
+            unreadable = true;
         }
+    }
+    if (id >= 0 && FRefLibA.Count() == 0) {
+        const QString nom = ComboCompteA->currentText();
+        LabelRubriqueA->setText(
+            unreadable ? QStringLiteral("Les rubriques du compte « %1 » ne peuvent pas être lues : "
+                                        "aucun virement ne peut y arriver pour l'instant.").arg(nom)
+                       : QStringLiteral("Le compte « %1 » n'a aucune rubrique : créez d'abord dans ce compte "
+                                        "la rubrique et le libellé où le virement arrivera.").arg(nom));
+        LabelRubriqueA->show();
+    } else {
+        LabelRubriqueA->hide();
     }
     {
         const QSignalBlocker block(ComboRubriqueA);
@@ -253,13 +275,12 @@ void TFormVirement::ButtonCreerClick()
 void TFormVirement::ButtonAjouterClick()
 {
     const TListNomCompte& names = FListCompte.ListNomCompte();
-    const int index = ComboCompteA->currentIndex();
-    if (index < 0 || index >= names.Count())
+    if (ComboCompteA->currentIndex() < 0)
         return;
     TVirement v;
     v.RubriqueD = ComboRubriqueD->currentText();
     v.LibelleD = ComboLibelleD->currentText();
-    v.CompteA = names.Objects(index)->id;
+    v.CompteA = ComboCompteA->currentData().toInt();
     v.RubriqueA = ComboRubriqueA->currentText();
     v.LibelleA = ComboLibelleA->currentText();
     TListVirement& list = FCompte.ListVirement();

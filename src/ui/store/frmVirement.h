@@ -49,6 +49,8 @@ public:
     QComboBox* ComboRubriqueA = nullptr;
     QComboBox* ComboLibelleA = nullptr;
     QPushButton* ButtonAjouter = nullptr;
+    // Says why the receiving account offers no category.
+    QLabel* LabelRubriqueA = nullptr;
     QPushButton* ButtonAide = nullptr;
     QPushButton* ButtonFermer = nullptr;
 

@@ -171,6 +171,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
             SearchGrid->horizontalHeader()->setSortIndicator(i, Qt::AscendingOrder);
     dtmExport = new TdtmExport(this);
     dtmExport->SetGrid(SearchGrid);
+    dtmExport->FNomFichier = ExportFileBase(FCompte.Nom() + QStringLiteral(" - Recherche"), {}, {});
     SearchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SearchGrid, &QWidget::customContextMenuRequested, this, &TFormSearch::SearchGridContextMenu);
     lay->addWidget(SearchGrid, 1);

@@ -68,6 +68,9 @@ TFormTeeChart::TFormTeeChart(TdtmVesk& store, const TCompte& compte, const QDate
     ComboBoxCodeRef = new QComboBox(this);
     ComboBoxCodeRef->setObjectName(QStringLiteral("ComboBoxCodeRef"));
     ComboBoxCodeRef->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CB_Sens = new QComboBox(this);
+    CB_Sens->setObjectName(QStringLiteral("CB_Sens"));
+    CB_Sens->addItems({QStringLiteral("Dépenses"), QStringLiteral("Recettes")});
 
     auto* haut = new QHBoxLayout;
     auto* periode = new QFormLayout;
@@ -79,6 +82,7 @@ TFormTeeChart::TFormTeeChart(TdtmVesk& store, const TCompte& compte, const QDate
     choix->addRow(CB_Mois);
     choix->addRow(CB_Monnaie);
     choix->addRow(QStringLiteral("Choix de la rubrique :"), ComboBoxCodeRef);
+    choix->addRow(QStringLiteral("Montrer les :"), CB_Sens);
     haut->addLayout(choix);
     haut->addStretch();
 
@@ -152,6 +156,7 @@ TFormTeeChart::TFormTeeChart(TdtmVesk& store, const TCompte& compte, const QDate
     connect(CB_Monnaie, &QCheckBox::toggled, this, &TFormTeeChart::CB_MonnaieClick);
     connect(ComboBoxCodeRef, &QComboBox::currentIndexChanged, this, &TFormTeeChart::ChartRubrique);
     connect(CB_Histo, &QComboBox::currentIndexChanged, this, &TFormTeeChart::ChartRubrique);
+    connect(CB_Sens, &QComboBox::currentIndexChanged, this, &TFormTeeChart::ChartRubrique);
     connect(ButtonImprimer, &QPushButton::clicked, this, &TFormTeeChart::ButtonImprimerClick);
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
     Compute();
@@ -249,7 +254,13 @@ void TFormTeeChart::ChartRubrique()
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis);
-    const QList<TStatPoint> points = FStat->Points(rubrique);
+    CB_Sens->setEnabled(toutes);
+    const bool recettes = CB_Sens->currentIndex() == 1;
+    // Income and expenses are never parts of one whole.
+    const QList<TStatPoint> points = toutes ? FStat->Rubriques(recettes) : FStat->Points(rubrique);
+    const QString quoi = !toutes ? QStringLiteral("Volume par libellé pour la rubrique : %1").arg(rubrique.toHtmlEscaped())
+                         : recettes ? QStringLiteral("Recettes par rubrique")
+                                    : QStringLiteral("Dépenses par rubrique");
 
     QStringList legendes;
     for (int i = 0; i < points.size(); ++i)
@@ -326,7 +337,7 @@ void TFormTeeChart::ChartRubrique()
             if (state && i >= 0 && i < legendes.size())
                 survol(legendes[i]);
         });
-        shown->setName(toutes ? QStringLiteral("Toutes les rubriques") : rubrique);
+        shown->setName(toutes ? (recettes ? QStringLiteral("Recettes") : QStringLiteral("Dépenses")) : rubrique);
         chart->createDefaultAxes();
         for (QAbstractAxis* axis : chart->axes())
             axis->setVisible(false);
@@ -339,7 +350,7 @@ void TFormTeeChart::ChartRubrique()
     legende.setPointSizeF(points.size() <= 12 ? legende.pointSizeF() : points.size() <= 24 ? 6.0 : 5.5);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setFont(legende);
-    chart->setTitle(QStringLiteral("Volume par libellé pour la rubrique : %1<br>%2").arg(rubrique.toHtmlEscaped(), Periode()));
+    chart->setTitle(QStringLiteral("%1<br>%2").arg(quoi, Periode()));
     QStringList pied;
     if (!toutes)
         pied << QStringLiteral("Total pour la rubrique = ") + Montant(FStat->TotalRubrique(rubrique));
@@ -353,6 +364,7 @@ void TFormTeeChart::FillTableau()
 {
     const TStatTableau& t = FStat->Tableau();
     sgStatistique->clear();
+    sgStatistique->clearSpans();
     sgStatistique->setRowCount(int(t.Lignes.size()) + 1);
     sgStatistique->setColumnCount(int(t.Colonnes.size()) + 1);
     auto cell = [this](int r, int c, const QString& text, Qt::Alignment a) {
@@ -371,6 +383,11 @@ void TFormTeeChart::FillTableau()
     const int totaux = int(t.Lignes.size()) - 3;
     for (int r = 0; r < t.Lignes.size(); ++r) {
         QTableWidgetItem* titre = cell(r + 1, 0, t.Lignes[r], Qt::AlignLeft);
+        if (t.Intertitres[size_t(r)]) { // "Recettes", "Dépenses": a heading across the row
+            titre->setFont(gras);
+            sgStatistique->setSpan(r + 1, 0, 1, int(t.Colonnes.size()) + 1);
+            continue;
+        }
         if (r >= totaux) {
             titre->setFont(gras);
             titre->setForeground(Qt::red);

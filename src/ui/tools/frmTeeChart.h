@@ -35,6 +35,8 @@ public:
     QCheckBox* CB_Mois = nullptr;
     QCheckBox* CB_Monnaie = nullptr;
     QComboBox* ComboBoxCodeRef = nullptr;
+    // With "Toutes les rubriques": "Dépenses" or "Recettes", never both in one chart.
+    QComboBox* CB_Sens = nullptr;
     QTabWidget* pgStatistique = nullptr;
     QChartView* DBChartRubrique = nullptr;
     QLabel* LabelFoot = nullptr;

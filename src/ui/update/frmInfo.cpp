@@ -14,7 +14,7 @@ TFormInfo::TFormInfo(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormInfo"));
-    setWindowTitle(QStringLiteral("A propos"));
+    setWindowTitle(QStringLiteral("À propos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     imVesk = new QLabel(this);

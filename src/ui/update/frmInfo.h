@@ -1,5 +1,5 @@
 #pragma once
-// "A propos": the program's icon, name, version and web site.
+// "À propos": the program's icon, name, version and web site.
 #include "unDefinitionVesk.h"
 
 #include <QDialog>

@@ -57,8 +57,8 @@ private slots:
     void newNumberSkipsNumbersWithFiles();
     void damagedVeskIni_data();
     void damagedVeskIni();
-    void damagedSettingsFileLeftOut_data();
-    void damagedSettingsFileLeftOut();
+    void damagedSettingsFileKeptListed_data();
+    void damagedSettingsFileKeptListed();
     void unreadableSettingsStopAndChangeNothing();
     void fullDiskWritingVeskIni();
     void fullDiskForReal();
@@ -391,18 +391,26 @@ void TestTListCompte::damagedVeskIni_data()
     QTest::addColumn<QString>("why");
     QTest::addColumn<QStringList>("names");  // the accounts the program starts with
     QTest::addColumn<bool>("proxyKept");     // settings read before the damage kept
+    QTest::addColumn<QByteArray>("cutAfter"); // the file as written, cut short after these bytes
     const QStringList inOrder{"Livret", "Courant"};   // order of the list
     const QStringList byNumber{"Courant", "Livret"};  // rebuilt from the data folder
+    // Cut short: the list ([Data], written first) loses its end or all of it.
+    QTest::newRow("cut inside the list") << QByteArray() << false << "la liste des comptes y est incomplète (2 annoncés, 1 trouvés)"
+                                         << byNumber << false << QByteArray("Numero0=5\r\n");
+    QTest::newRow("cut after its first bytes") << QByteArray() << false << "incomplète (2 annoncés, 0 trouvés)"
+                                               << byNumber << false << QByteArray("NbCompte=2\r\n");
+    QTest::newRow("cut before the count") << QByteArray() << false << "le nombre de comptes n'y figure plus"
+                                          << byNumber << false << QByteArray("[Data]\r\n");
     QTest::newRow("binary") << QByteArray("\x00\x13\xfe garbage \x01\x02", 15) << false << "n'est pas du texte"
-                            << byNumber << false;
+                            << byNumber << false << QByteArray();
     QTest::newRow("text without sections") << QByteArray("NbCompte=0\r\nautre chose\r\n") << false
-                                           << "ni la section [Vesk] ni la section [Data]" << byNumber << false;
-    QTest::newRow("emptied") << QByteArray("\r\n") << false << "il est vide" << byNumber << false;
-    QTest::newRow("far too big") << QByteArray() << true << "trop volumineux" << byNumber << false;
+                                           << "ni la section [Vesk] ni la section [Data]" << byNumber << false << QByteArray();
+    QTest::newRow("emptied") << QByteArray("\r\n") << false << "il est vide" << byNumber << false << QByteArray();
+    QTest::newRow("far too big") << QByteArray() << true << "trop volumineux" << byNumber << false << QByteArray();
     QTest::newRow("unreadable colour")
         << QByteArray("[Data]\r\nNbCompte=2\r\nIdCompte=5\r\nCpCompte=5\r\nNumero0=5\r\nNumero1=1\r\n"
                       "[Vesk]\r\nProxyName=proxy\r\nLigneP=rose\r\n")
-        << false << "rose" << inOrder << true;
+        << false << "rose" << inOrder << true << QByteArray();
 }
 
 // A damaged Vesk.ini never reads as an empty account list: it is kept aside
@@ -415,6 +423,7 @@ void TestTListCompte::damagedVeskIni()
     QFETCH(QString, why);
     QFETCH(QStringList, names);
     QFETCH(bool, proxyKept);
+    QFETCH(QByteArray, cutAfter);
     TTestEnv env;
     {
         TListCompte l;
@@ -429,6 +438,11 @@ void TestTListCompte::damagedVeskIni()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(TIniFile::MaxFileSize * 2));
         f.close();
+    } else if (!cutAfter.isEmpty()) {
+        const QByteArray written = ReadBytes(vesk);
+        const qsizetype at = written.indexOf(cutAfter);
+        QVERIFY(at >= 0);
+        Touch(vesk, written.left(at + cutAfter.size()));
     } else {
         Touch(vesk, damage);
     }
@@ -443,6 +457,11 @@ void TestTListCompte::damagedVeskIni()
     QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
     QVERIFY2(text.contains(vesk) && text.contains("endommagé") && text.contains(why), qPrintable(text));
     QVERIFY2(text.contains(vesk + ".damaged"), qPrintable(text));
+    // Said where the file as it was is kept: Vesk.ini itself is rewritten.
+    QVERIFY2(!text.contains("tel quel") && text.contains("est réécrit"), qPrintable(text));
+    QCOMPARE(text.contains("reconstituée"), !proxyKept);
+    // No account made up from a missing number, no file made for one.
+    QVERIFY(!QFile::exists(DirData + "Vesk0.ini"));
     if (bigFile)
         QCOMPARE(QFileInfo(vesk + ".damaged").size(), TIniFile::MaxFileSize * 2);
     else
@@ -453,7 +472,9 @@ void TestTListCompte::damagedVeskIni()
     again.LoadFromFile();
     QCOMPARE(again.ListNomCompte().Names(), names);
     QVERIFY(env.Prompt.Requests.isEmpty());
-    QCOMPARE(again.Compte(NewAccount(again, "Nouveau"))->InternalNumber(), 6);
+    // Never a number handed out: the last one (CpCompte) when it could be read.
+    const int next = damagedBytes.contains("CpCompte=6") ? 7 : 6;
+    QCOMPARE(again.Compte(NewAccount(again, "Nouveau"))->InternalNumber(), next);
     // A second damage keeps the first copy; the same one seen again is not
     // copied twice.
     if (!bigFile) {
@@ -469,7 +490,7 @@ void TestTListCompte::damagedVeskIni()
     QCOMPARE(third.NbCompte(), 2);
 }
 
-void TestTListCompte::damagedSettingsFileLeftOut_data()
+void TestTListCompte::damagedSettingsFileKeptListed_data()
 {
     QTest::addColumn<QByteArray>("clear"); // written scrambled unless it is the raw bytes below
     QTest::addColumn<QByteArray>("raw");
@@ -482,10 +503,12 @@ void TestTListCompte::damagedSettingsFileLeftOut_data()
     QTest::newRow("reference codes far too big") << QByteArray() << QByteArray() << "Compte5.ini" << "trop volumineux";
 }
 
-// A damaged settings file of one account no longer stops the start-up: that
-// account is left out (its files kept, the damaged one copied aside), the
-// others start, and its number is never given to a new account.
-void TestTListCompte::damagedSettingsFileLeftOut()
+// A damaged settings file of one account (too big, garbled) no longer stops
+// the start-up: that account stays in the list marked unreadable with the
+// reason (its files kept and never written over, the damaged one copied
+// aside), the others start, its number is never given again, and a readable
+// file put back (a restore) brings it back.
+void TestTListCompte::damagedSettingsFileKeptListed()
 {
     QFETCH(QByteArray, clear);
     QFETCH(QByteArray, raw);
@@ -512,21 +535,38 @@ void TestTListCompte::damagedSettingsFileLeftOut()
 
     TListCompte l;
     l.LoadFromFile();
-    QCOMPARE(l.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
-    QVERIFY(!l.Current());
+    QCOMPARE(l.ListNomCompte().Names(), (QStringList{"Courant", "Compte n° 5 (illisible)", "Joint"}));
+    QVERIFY2(l.Compte(1)->Illisible.contains(why), qPrintable(l.Compte(1)->Illisible));
+    QVERIFY(l.Compte(0)->Illisible.isEmpty() && l.Compte(2)->Illisible.isEmpty());
     QCOMPARE(env.Prompt.Requests.size(), 1);
     const QString text = env.Prompt.Requests.first().text;
-    QVERIFY2(text.contains("n° 5") && text.contains(why) && text.contains(DirData + file + ".damaged"), qPrintable(text));
+    QVERIFY2(text.contains("n° 5") && text.contains(why) && text.contains(DirData + file + ".damaged")
+                 && text.contains("marqué illisible"),
+             qPrintable(text));
     QCOMPARE(ReadBytes(DirData + file + ".damaged"), damaged);
     QCOMPARE(ReadBytes(DirData + file), damaged); // untouched
     QCOMPARE(ReadBytes(DirData + "Compte5.cds"), QByteArray("opérations du livret"));
     QVERIFY(l.NewNumber() > 7);
-    // The list on disk follows: the other accounts keep their places.
+    // Saving everything writes nothing over it.
+    l.SaveToFile(true, false);
+    QCOMPARE(ReadBytes(DirData + file), damaged);
+    // Every start says it again, without a second copy.
     env.Prompt.Reset();
     TListCompte again;
     again.LoadFromFile();
-    QCOMPARE(again.ListNomCompte().Names(), (QStringList{"Courant", "Joint"}));
-    QVERIFY(env.Prompt.Requests.isEmpty());
+    QCOMPARE(again.ListNomCompte().Names(), (QStringList{"Courant", "Compte n° 5 (illisible)", "Joint"}));
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    QVERIFY(!QFile::exists(DirData + file + ".damaged2"));
+    // A readable file back, as a restore puts it: the account is back.
+    QFile::remove(DirData + file);
+    {
+        TListCompte l2;
+        l2.Add(5, "Livret");
+        l2.Compte(0)->SaveToFile();
+    }
+    again.Compte(1)->LoadFromFile();
+    QVERIFY(again.Compte(1)->Illisible.isEmpty());
+    QCOMPARE(again.Compte(1)->Nom(), QStringLiteral("Livret"));
 }
 
 // Unreadable is not damaged: the start-up stops with the system's reason

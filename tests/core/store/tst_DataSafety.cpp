@@ -8,10 +8,12 @@
 #include "StoreFixture.h"
 
 #include "unDefinition.h"
+#include "unFileSteps.h"
 #include "unGlobals.h"
 #include "unUpdateCompte.h"
 #include "dmDataBase.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -234,6 +236,53 @@ private slots:
         Restart();
         QVERIFY(FStore->LoadDataCompte(Compte(), true));
         QVERIFY2(FEnv->Prompt.Texts().isEmpty(), qPrintable(FEnv->Prompt.Texts().join('|')));
+    }
+
+    void repairSaysWhatHappened_data()
+    {
+        QTest::addColumn<bool>("stop");     // a stop between the table's save and the settings'
+        QTest::addColumn<bool>("diskFull"); // the settings cannot be written at the load
+        QTest::newRow("balances changed by hand") << false << false;
+        QTest::newRow("stop between the two writes") << true << false;
+        QTest::newRow("stop, then the disk full") << true << true;
+        QTest::newRow("changed by hand, disk full") << false << true;
+    }
+    // The repair at the load names a stop only when there was one, and a
+    // full disk does not keep the account from opening: the load says so
+    // and what to do, never to restore (which would lose the newer table).
+    void repairSaysWhatHappened()
+    {
+        QFETCH(bool, stop);
+        QFETCH(bool, diskFull);
+        SavedAccount(4);
+        const TMoney right = Compte()->Solde;
+        if (stop) {
+            const QByteArray settings = Bytes(Compte()->SettingsPath());
+            QVERIFY(FStore->LoadDataCompte(Compte(), true));
+            AddOp(QDate(2011, 3, 20), "C", 10);
+            FStore->SaveDataCompte(Compte(), true);
+            WriteBytes(Compte()->SettingsPath(), settings);
+        } else {
+            Compte()->Solde += Eur(120.5);
+            Compte()->SaveToFile();
+        }
+        Restart();
+        const QString path = Compte()->SettingsPath();
+        if (diskFull)
+            SetFileStepWatcher([path](TFileStep step, const QString& p) { return step == TFileStep::Write && p == path ? ENOSPC : 0; });
+        const bool loaded = FStore->LoadDataCompte(Compte(), true);
+        SetFileStepWatcher({});
+        QVERIFY(loaded);
+        QCOMPARE(Compte()->Solde.Cents(), (stop ? right - Eur(10) : right).Cents());
+        const QStringList texts = FEnv->Prompt.Texts();
+        QCOMPARE(texts.size(), diskFull ? 2 : 1);
+        QCOMPARE(texts[0].contains(QStringLiteral("arrêt")), stop);
+        QVERIFY2(texts[0].contains(QStringLiteral("recalculés")), qPrintable(texts[0]));
+        if (diskFull) {
+            QVERIFY2(texts[1].startsWith(QStringLiteral("Le disque est plein")) && texts[1].contains(QStringLiteral("Libérez"))
+                         && !texts[1].contains(QStringLiteral("restauration")),
+                     qPrintable(texts[1]));
+        }
     }
 
     // A stop after the table was saved and before the settings file was: the

@@ -6,6 +6,7 @@
 // look-up by the auto-increment field.
 #include "VeskTest.h"
 
+#include "unFileSteps.h"
 #include "unGlobals.h"
 #include "MyClientDataSet.h"
 #include "unSchemas.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <memory>
 #include <sqlite3.h>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +103,8 @@ private slots:
     void notDamageChangesNothing_data();
     void notDamageChangesNothing();
     void missingFileUsesBackup();
+    void failedSaveLeavesNothing_data();
+    void failedSaveLeavesNothing();
     void firstLayoutIsRead();
     void savedOrder();
     void calcFieldsAfterLoad();
@@ -260,6 +264,57 @@ void TestTableFile::missingFileUsesBackup()
     QVERIFY(t->LastLoad().DamagedKeptAs.isEmpty());
     QCOMPARE(t->RecordCount(), 1);
     QVERIFY(QFile::exists(file));
+}
+
+void TestTableFile::failedSaveLeavesNothing_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("le disque est plein");
+    QTest::newRow("quota reached") << EDQUOT << QStringLiteral("le disque est plein");
+    QTest::newRow("disk error") << EIO << QStringLiteral("erreur de lecture ou d'écriture sur le disque");
+}
+
+// A save that fails on the way says why in French, leaves the table file as
+// it was and removes its partial new file at once: on a full disk it would
+// hold the room that is missing.
+void TestTableFile::failedSaveLeavesNothing()
+{
+    QFETCH(int, err);
+    QFETCH(QString, why);
+    TTestEnv env;
+    const QString file = DirData + QStringLiteral("Compte7.cds");
+    WriteAccount(file, 30);
+    const QByteArray before = Bytes(file);
+    std::unique_ptr<TMyClientDataSet> t(CreateTaMois(nullptr));
+    t->LoadFromFile(true, file);
+    for (int i = 0; i < 3000; ++i) {
+        t->Append();
+        t->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 2, 1).addDays(i % 200));
+        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Opération %1 assez longue").arg(i));
+        t->FieldByName(QStringLiteral("Montant"))->SetAsFloat(i + 0.25);
+        t->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("-"));
+        t->Post();
+    }
+    SetFileStepWatcher([err](TFileStep step, const QString& path) {
+        return step == TFileStep::Write && path.endsWith(QLatin1String(".new")) ? err : 0;
+    });
+    QString message;
+    try {
+        t->SaveToFile(file, true);
+    } catch (const EDataSetError& e) {
+        message = e.Message();
+    }
+    SetFileStepWatcher({});
+    QVERIFY2(message.endsWith(why), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("database")), qPrintable(message));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".new")));
+    QCOMPARE(Bytes(file), before);
+    // The next save, with room again, writes everything.
+    t->SaveToFile(file, true);
+    std::unique_ptr<TMyClientDataSet> back(CreateTaMois(nullptr));
+    back->LoadFromFile(true, file);
+    QCOMPARE(back->RecordCount(), 3030);
 }
 
 // A file of the first layout (one row per record) is read as it is and

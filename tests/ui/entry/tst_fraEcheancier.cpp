@@ -44,7 +44,7 @@ void RecordEcheance(TFrameEcheancier* f, const QDate& d, int periode, const QStr
 }
 
 // A second account "Epargne" with the same reference codes.
-void AddEpargne()
+void AddEpargne(bool codes = true)
 {
     TListCompte list;
     list.LoadFromFile();
@@ -58,7 +58,8 @@ void AddEpargne()
     c->AnneeP = 2009;
     c->MoisP = 12;
     list.SaveToFile(true, true);
-    TSaisieScreen::WriteCodes(c->InternalNumber());
+    if (codes)
+        TSaisieScreen::WriteCodes(c->InternalNumber());
 }
 } // namespace
 
@@ -241,6 +242,45 @@ private slots:
         QCOMPARE(saisie->DS_Mois->FieldValue(found, QStringLiteral("Pointe")).toString(), QStringLiteral("U"));
     }
 
+    void transferDestinations_data()
+    {
+        QTest::addColumn<bool>("codes"); // the receiving account has its categories
+        QTest::addColumn<QString>("said");
+        QTest::newRow("with categories") << true << QString();
+        QTest::newRow("without categories")
+            << false
+            << QStringLiteral("Le compte « Epargne » n'a aucune rubrique : créez d'abord dans ce compte "
+                              "la rubrique et le libellé où le virement arrivera.");
+    }
+
+    // Only the other accounts are offered as destination; one that has no
+    // category to receive the transfer says so.
+    void transferDestinations()
+    {
+        QFETCH(bool, codes);
+        QFETCH(QString, said);
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        AddEpargne(codes);
+        QVERIFY(s.Open("destination"));
+        QVERIFY(answerModal([&] { s.Form->MI_Virement->trigger(); },
+                            [&](QWidget* w) {
+                                auto* form = qobject_cast<TFormVirement*>(w);
+                                QVERIFY(form);
+                                QTest::mouseClick(form->ButtonCreer, Qt::LeftButton);
+                                QStringList offered;
+                                for (int i = 0; i < form->ComboCompteA->count(); ++i)
+                                    offered << form->ComboCompteA->itemText(i);
+                                QCOMPARE(offered, QStringList{QStringLiteral("Epargne")});
+                                Choose(form->ComboCompteA, QStringLiteral("Epargne"));
+                                QCOMPARE(form->ComboRubriqueA->count() > 0, codes);
+                                QCOMPARE(form->LabelRubriqueA->isVisible(), !said.isEmpty());
+                                if (!said.isEmpty())
+                                    QCOMPARE(form->LabelRubriqueA->text(), said);
+                                QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                            }));
+    }
+
     void transferBetweenTwoAccounts()
     {
         TSaisieScreen s;
@@ -258,12 +298,8 @@ private slots:
                                 QVERIFY(form->PanelCreation->isVisible());
                                 Choose(form->ComboRubriqueD, QStringLiteral("Alimentation"));
                                 QCOMPARE(form->ComboLibelleD->currentText(), QStringLiteral("Courses"));
-                                // To the same account: refused, nothing added.
-                                Choose(form->ComboCompteA, QStringLiteral("Courant"));
-                                QTest::mouseClick(form->ButtonAjouter, Qt::LeftButton);
-                                QCOMPARE(s.Env.Prompt.LastText(),
-                                         QStringLiteral("Un virement ne peut pas aller vers le compte de départ."));
-                                QCOMPARE(CurrentCompte->ListVirement().NbVirement(), 0);
+                                // The account itself is not offered.
+                                QCOMPARE(form->ComboCompteA->findText(QStringLiteral("Courant")), -1);
                                 Choose(form->ComboCompteA, QStringLiteral("Epargne"));
                                 Choose(form->ComboRubriqueA, QStringLiteral("Salaire"));
                                 QCOMPARE(form->ComboLibelleA->currentText(), QStringLiteral("Paie"));

@@ -185,6 +185,12 @@ private slots:
     void escapeStaysInTheEditor();
     void deletionHighlightsNoHiddenPage();
     void enterCloses();
+    void chequeNumberShownIsTheLastUsed_data();
+    void chequeNumberShownIsTheLastUsed();
+    void cardTotalNeverNegative_data();
+    void cardTotalNeverNegative();
+    void computedBalancesReadOnly_data();
+    void computedBalancesReadOnly();
     void screenshots();
 };
 
@@ -233,9 +239,10 @@ void TestFormBase::createFromNothing()
     QVERIFY(!Child<QTabWidget>(&form, "PC_Detail")->isHidden());
     QVERIFY(Child<QPushButton>(&form, "B_DelCompte")->isEnabled());
 
-    QCOMPARE(Child<QComboBox>(&form, "CB_Monnaie")->currentText(), QString("Franc français (FRF)"));
-    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("F"));
-    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("6,55957"));
+    // In euros, no second currency recalled.
+    QCOMPARE(Child<QComboBox>(&form, "CB_Monnaie")->currentText(), QString("Euro (EUR)"));
+    QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("€"));
+    QCOMPARE(Child<QLineEdit>(&form, "EditReelChange")->text(), QString("1"));
     QCOMPARE(Child<QComboBox>(&form, "CB_IBAN")->currentText(), QString("FR76"));
     QCOMPARE(Child<QLineEdit>(&form, "edNomTitulaire")->text(), QString());
     QCOMPARE(Child<QComboBox>(&form, "CB_Banque")->currentText(), QString());
@@ -250,7 +257,7 @@ void TestFormBase::createFromNothing()
         QCOMPARE(Euros(&form, e), 0.0);
     QCOMPARE(Child<QSpinBox>(&form, "EditNonPointe")->value(), 6);
     QVERIFY(!Child<QCheckBox>(&form, "CB_Euro")->isChecked());
-    QVERIFY(Child<QCheckBox>(&form, "CB_Local")->isChecked());
+    QVERIFY(!Child<QCheckBox>(&form, "CB_Local")->isChecked());
     QVERIFY(Tabs(&form, "TC_Carte")->isHidden());
     QVERIFY(!Child<QPushButton>(&form, "B_DelCarte")->isEnabled());
     QVERIFY(Tabs(&form, "TC_Cheque")->isHidden());
@@ -263,8 +270,9 @@ void TestFormBase::createFromNothing()
     QCOMPARE(c->PassWord, NoPassWord);
     QCOMPARE(c->AnneeP, anneeP);
     QCOMPARE(c->MoisP, moisP);
-    QCOMPARE(c->Monnaie, QString("Franc français (FRF)"));
-    QCOMPARE(c->Change, 6.55957);
+    QCOMPARE(c->Monnaie, QString("Euro (EUR)"));
+    QCOMPARE(c->Change, 1.0);
+    QVERIFY(!c->Local);
     QVERIFY(c->Euro);
     QCOMPARE(LoadTransactionsFile(1), QStringList({"Virement", "Commentaire"}));
 }
@@ -426,7 +434,7 @@ void TestFormBase::cardsAndChequebooks()
     AddCheque(env, &form, "CHÉQUIER 1");
     QCOMPARE(env.Prompt.LastText(), QString("Ce chéquier existe déjà !"));
     AddCheque(env, &form, "Poste");
-    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, 1234);
+    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, 1235); // the next cheque's
     QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), QString("0"));
     env.Prompt.Answer(QString("Chéquier 1"));
     DblClickTab(&form, "TC_Cheque", 1);
@@ -699,6 +707,129 @@ void TestFormBase::printRib()
     QCOMPARE(ListCompte->Compte(0)->RIB.Banque, QString());
 }
 
+void TestFormBase::chequeNumberShownIsTheLastUsed_data()
+{
+    QTest::addColumn<int>("stored");   // the chequebook's next number
+    QTest::addColumn<QString>("typed"); // empty: left as shown
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("after");
+    QTest::newRow("after cheque 4521") << 4522 << QString() << "4521" << 4522;
+    QTest::newRow("last one typed") << 4522 << "4530" << "4521" << 4531;
+    QTest::newRow("new chequebook") << 0 << QString() << "0" << 0;
+    QTest::newRow("first cheque") << 1 << QString() << "0" << 1;
+}
+
+// "Dernier numéro de chèque" shows the last cheque used, and what is typed
+// there is the last one used: the chequebook's next number follows it.
+void TestFormBase::chequeNumberShownIsTheLastUsed()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, after);
+    TTestEnv env;
+    TListFixture fx;
+    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    c->Cheque[size_t(c->AddCheque())]->Numero = stored;
+    c->Cheque[0]->Nom = "Chéquier";
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SetLocalId(0);
+    QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), shown);
+    if (!typed.isEmpty())
+        Type(&form, "EditCheque", typed);
+    Click(&form, "ButtonCancel");
+    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, after);
+}
+
+void TestFormBase::cardTotalNeverNegative_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("kept");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("month, negative") << "EditSoldeCM" << "-120,50" << 30.0 << true;
+    QTest::newRow("next month, negative") << "EditSoldeCMS" << "-0,01" << 0.0 << true;
+    QTest::newRow("month, spent") << "EditSoldeCM" << "120,50" << 120.5 << false;
+    QTest::newRow("next month, nothing") << "EditSoldeCMS" << "0" << 0.0 << false;
+}
+
+// A card's month total is what was spent with it: a negative one is refused
+// with a French message and the total stays as it was.
+void TestFormBase::cardTotalNeverNegative()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, kept);
+    QFETCH(bool, refused);
+    TTestEnv env;
+    TListFixture fx;
+    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    TCarte& visa = *c->Carte[size_t(c->AddCarte())];
+    visa.Nom = "Visa";
+    visa.DebitDiff = true;
+    visa.DebitMois = Eur(30);
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SetLocalId(0);
+    TypeAmount(&form, qPrintable(field), typed);
+    QCOMPARE(env.Prompt.Texts().contains(QStringLiteral("Le solde d'une carte est le montant dépensé avec elle depuis "
+                                                        "sa dernière liquidation : il ne peut pas être négatif.")),
+             refused);
+    QCOMPARE(Euros(&form, qPrintable(field)), kept);
+    Click(&form, "ButtonCancel");
+    const TCarte& saved = *ListCompte->Compte(0)->Carte[0];
+    QCOMPARE((field == "EditSoldeCM" ? saved.DebitMois : saved.DebitMoisPlus), Eur(kept));
+}
+
+void TestFormBase::computedBalancesReadOnly_data()
+{
+    QTest::addColumn<QString>("file"); // the account's operations file, empty: none
+    QTest::addColumn<bool>("computed");
+    QTest::newRow("no operations stored") << QString() << false;
+    QTest::newRow("operations stored") << "Compte1.cds" << true;
+    QTest::newRow("only their backup") << "Compte1.bak" << true;
+}
+
+// Balances that the load computes from the operations are shown read-only,
+// with the reason; without stored operations they are typed.
+void TestFormBase::computedBalancesReadOnly()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, computed);
+    TTestEnv env;
+    TListFixture fx;
+    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    c->Solde = Eur(100);
+    TCarte& visa = *c->Carte[size_t(c->AddCarte())];
+    visa.Nom = "Visa";
+    visa.DebitDiff = true;
+    visa.DebitMois = Eur(87.45);
+    if (!file.isEmpty()) {
+        QFile f(DirData + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TFormBase form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SetLocalId(0);
+    TypeAmount(&form, "EditSoldeCM", "207,95");
+    TypeAmount(&form, "EditSolde", "555");
+    // The reasons stand beside the fields.
+    QCOMPARE(!Child<QLabel>(&form, "lblCarteCalculee")->isHidden(), computed);
+    QCOMPARE(!Child<QLabel>(&form, "lblSoldesCalcules")->isHidden(), computed);
+    Click(&form, "ButtonCancel");
+    const TCompte* saved = ListCompte->Compte(0);
+    QCOMPARE(saved->Carte[0]->DebitMois, computed ? Eur(87.45) : Eur(207.95));
+    QCOMPARE(saved->Solde, computed ? Eur(100) : Eur(555));
+    QVERIFY(env.Prompt.Texts().isEmpty());
+}
+
 void TestFormBase::roundTrip()
 {
     TTestEnv env;
@@ -767,7 +898,7 @@ void TestFormBase::roundTrip()
     QCOMPARE(carte.LiqMois, QDate(2011, 3, 31));
     QCOMPARE(c->NbCheque(), 1);
     QCOMPARE(c->Cheque[0]->Nom, QString("Chéquier 1"));
-    QCOMPARE(c->Cheque[0]->Numero, 4321);
+    QCOMPARE(c->Cheque[0]->Numero, 4322);
     QCOMPARE(c->SoldeR, Eur(1000.0));
     QCOMPARE(c->Solde, Eur(1500.25));
     QCOMPARE(c->SoldeI, Eur(1200.0));
@@ -880,7 +1011,7 @@ void TestFormBase::balancesTypedAsAPerson()
     QCOMPARE(c->DebitAut, Eur(90.5));
     QCOMPARE(c->Carte[0]->DebitMois, Eur(45.5));
     QCOMPARE(c->Carte[0]->DebitMoisPlus, Eur(12.0));
-    QCOMPARE(c->Cheque[0]->Numero, 1200); // nothing typed went into it
+    QCOMPARE(c->Cheque[0]->Numero, 1201); // nothing typed went into it
 }
 
 // The program's icon beside the logos is not an institution.

@@ -39,6 +39,9 @@ private slots:
     void schedulePreviewExports();
     void fileDialogAnswers_data();
     void fileDialogAnswers();
+    void proposedNameAndPlace_data();
+    void proposedNameAndPlace();
+    void leftoversRemovedAtStart();
 };
 
 namespace {
@@ -73,9 +76,7 @@ void TestExportDialog::gridExportFollowsShownColumns()
     s.Env.Prompt.Answer(file);
     const int row = f->DS_Mois->rowCount() - 1;
     PopupItem(f, row, ExportItem(f, 4));
-    QFile csv(file + QStringLiteral(".csv"));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = fileText(file + QStringLiteral(".csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     const QStringList head = lines.first().split(QLatin1Char('\t'));
     QCOMPARE(head.first(), f->DS_Mois->headerData(libelle, Qt::Horizontal).toString());
     QVERIFY(!head.contains(QStringLiteral("Transaction")));
@@ -234,8 +235,8 @@ void TestExportDialog::amountsInTheLocalCurrency()
     const QString file = s.Env.Root() + QStringLiteral("devise.csv");
     s.Env.Prompt.Answer(file);
     QCOMPARE(d.Exporter(1), TExportResult::Done);
-    // 100 € × 6.55957 = 655.957 F, written unrounded.
-    const QString amount = local ? QStringLiteral("655,957") : QStringLiteral("100");
+    // 100 € × 6.55957 = 655.957 F, written to the cent.
+    const QString amount = local ? QStringLiteral("655,96") : QStringLiteral("100,00");
     QCOMPARE(fileText(file), QStringLiteral("Date\tCrédit\r\n04/03/2011\t%1\r\n").arg(amount));
 }
 
@@ -296,7 +297,7 @@ void TestExportDialog::schedulePreviewExports_data()
     QTest::newRow("excel") << 1 << QByteArray("PK");
     QTest::newRow("html") << 2 << QByteArray("<!DOCTYPE html>");
     QTest::newRow("xml") << 3 << QByteArray("<?xml");
-    QTest::newRow("csv") << 4 << QByteArray("Date\t");
+    QTest::newRow("csv") << 4 << QByteArray("\xEF\xBB\xBF" "Date\t"); // the UTF-8 mark first
     QTest::newRow("clipboard") << 5 << QByteArray();
 }
 
@@ -388,6 +389,83 @@ void TestExportDialog::fileDialogAnswers()
     QCOMPARE(fileText(target).startsWith(QStringLiteral("P\t")), written);
     if (name != QLatin1String("ancien") || !written)
         QCOMPARE(fileText(old), QStringLiteral("ancien"));
+}
+
+void TestExportDialog::proposedNameAndPlace_data()
+{
+    QTest::addColumn<QString>("how");    // "grid": the entry screen's menu; else the period of "&Exporter ..."
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("name");   // proposed in the file dialog
+    QTest::newRow("grid, month shown") << "grid" << 4 << "Courant 2011-03.csv";
+    QTest::newRow("grid, spreadsheet") << "grid" << 1 << "Courant 2011-03.xlsx";
+    QTest::newRow("dialog, one month") << "month" << 4 << "Courant 2011-02.csv";
+    QTest::newRow("dialog, whole year") << "year" << 2 << "Courant 2011.html";
+    QTest::newRow("dialog, free dates") << "free" << 3 << "Courant 2011-02-03 au 2011-03-10.xml";
+}
+
+// The file dialog proposes the account, the period and the extension in the
+// "Export" folder; once written, the program says where the file is.
+void TestExportDialog::proposedNameAndPlace()
+{
+    QFETCH(QString, how);
+    QFETCH(int, tag);
+    QFETCH(QString, name);
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 1, 1), {{QDate(2011, 2, 4), 12.5, false, QStringLiteral("Loisirs"), KLabel, QString()},
+                                      {QDate(2011, 3, 4), 7, true, QStringLiteral("Salaire"), QStringLiteral("Mars"), QString()}});
+    TFrameSaisie* f = s.Open("nom");
+    QVERIFY(f);
+    const QString written = s.Env.Root() + QStringLiteral("ailleurs/") + name;
+    QVERIFY(QDir().mkpath(s.Env.Root() + QStringLiteral("ailleurs")));
+    s.Env.Prompt.Answer(written);
+    const int asked = s.Env.Prompt.Requests.size();
+    if (how == QLatin1String("grid")) {
+        PopupItem(f, f->DS_Mois->rowCount() - 1, ExportItem(f, tag));
+    } else {
+        QVERIFY(answerModal([&] { s.Form->MI_Export->trigger(); }, [&](QWidget* w) {
+            auto* d = qobject_cast<TFormExportDialog*>(w);
+            QVERIFY(d);
+            ClickRadio(*d, tag);
+            if (how == QLatin1String("month")) {
+                ChooseMonths(*d, 2011, QStringLiteral("F"));
+            } else if (how == QLatin1String("year")) {
+                ChooseMonths(*d, 2011, QStringLiteral("Mars"));
+                QTest::mouseClick(d->CB_Annee, Qt::LeftButton, {}, QPoint(6, d->CB_Annee->height() / 2));
+                QVERIFY(d->CB_Annee->isChecked());
+            } else {
+                QTabBar* bar = d->pcImpression->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+                TypeDate(d->edDateLast, QDate(2011, 3, 10));
+                TypeDate(d->edDateFirst, QDate(2011, 2, 3));
+            }
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+        }));
+    }
+    QCOMPARE(s.Env.Prompt.Pending(), 0);
+    const QList<TPromptRequest> requests = s.Env.Prompt.Requests.mid(asked);
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().kind, TPromptRequest::SaveFile);
+    QCOMPARE(requests.first().value.toString(), DirAppli + QStringLiteral("Export/") + name);
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(requests.last().kind, TPromptRequest::Information);
+    QVERIFY2(requests.last().text.contains(written), qPrintable(requests.last().text));
+}
+
+// An export stopped midway left its hidden temporary file in the "Export"
+// folder: the next start removes it, and keeps the exports.
+void TestExportDialog::leftoversRemovedAtStart()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1));
+    const QString folder = DirAppli + QStringLiteral("Export/");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {".Courant 2011-03.csv.Ab12Cd", "Courant 2011-02.csv"}) {
+        QFile file(folder + QString::fromUtf8(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(s.Open("reste"));
+    QVERIFY(!QFile::exists(folder + QStringLiteral(".Courant 2011-03.csv.Ab12Cd")));
+    QVERIFY(QFile::exists(folder + QStringLiteral("Courant 2011-02.csv")));
 }
 
 QTEST_MAIN(TestExportDialog)

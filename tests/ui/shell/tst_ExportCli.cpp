@@ -132,12 +132,14 @@ void TestExportCli::exportsSavedOperationsWithoutTouchingThem()
     QVERIFY2(r.Code == 0, qPrintable(r.Err));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // the UTF-8 mark for spreadsheets
+    const QString text = QString::fromUtf8(bytes.mid(3));
     QVERIFY(text.startsWith(QStringLiteral("Pointe;Date;Rubrique;Libellé;Transaction;Crédit;Débit;Solde\r\n")));
     QVERIFY(text.contains(QStringLiteral("\"Loyer; \"\"mars\"\"\"")));
     QVERIFY(text.contains(QStringLiteral("Café <b>&</b> 🍰")));
     QVERIFY(!text.contains(QStringLiteral("Avril"))); // April is outside the period
-    QVERIFY(text.contains(QStringLiteral(";10,5;89,5\r\n")));
+    QVERIFY(text.contains(QStringLiteral(";10,50;89,50\r\n")));
     QCOMPARE(files.Snapshot(), before);
 
     // By number, to a spreadsheet.

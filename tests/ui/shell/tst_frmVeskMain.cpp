@@ -212,8 +212,8 @@ void TestFrmVeskMain::summaryFrames()
 }
 
 // A damaged settings file of one account, then a damaged Vesk.ini: the
-// window starts each time, says what is damaged and shows the accounts that
-// could be read.
+// window starts each time, says what is damaged and shows the accounts, the
+// unreadable one marked so.
 void TestFrmVeskMain::damagedFilesAtStart()
 {
     TTestEnv env;
@@ -231,9 +231,10 @@ void TestFrmVeskMain::damagedFilesAtStart()
         QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
         QVERIFY(env.Prompt.Requests.first().text.contains(DirData + "Vesk2.ini.damaged"));
         QCOMPARE(ListCompte->ListNomCompte().Names(),
-                 (QStringList{"Compte courant", "Épargne commune", "Ancien compte"}));
-        QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible());
-        QCOMPARE(Frame(1)->lNomCompte->text(), QStringLiteral("Épargne commune"));
+                 (QStringList{"Compte courant", "Compte n° 2 (illisible)", "Épargne commune", "Ancien compte"}));
+        QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible() && Frame(2)->isVisible());
+        QCOMPARE(Frame(1)->lNomCompte->text(), QStringLiteral("Compte n° 2 (illisible)"));
+        QCOMPARE(Frame(2)->lNomCompte->text(), QStringLiteral("Épargne commune"));
         form.close();
     }
     env.Prompt.Reset();
@@ -251,7 +252,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
     QVERIFY(!QFile::exists(DirData + "Vesk2.ini.damaged2")); // one copy of one damage
     // Rebuilt from the data folder, in the order of the accounts' numbers.
     QCOMPARE(ListCompte->ListNomCompte().Names(),
-             (QStringList{"Compte courant", "Épargne commune", "Ancien compte"}));
+             (QStringList{"Compte courant", "Compte n° 2 (illisible)", "Épargne commune", "Ancien compte"}));
     QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible());
 }
 

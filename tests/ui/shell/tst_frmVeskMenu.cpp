@@ -323,7 +323,7 @@ void TestFrmVeskMenu::aPropos()
     TFormVesk form(nullptr, instanceName("menu", "apropos"));
     answerModal([&] { form.MI_APropos->trigger(); },
                 [](QWidget* d) {
-                    QCOMPARE(d->windowTitle(), QStringLiteral("A propos"));
+                    QCOMPARE(d->windowTitle(), QStringLiteral("À propos"));
                     QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lVersion"))->text(),
                              QStringLiteral("Version 5.0 - Janvier 2011"));
                     QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lBienvenue"))->text(), QStringLiteral("Bienvenue !"));

@@ -97,7 +97,7 @@ void TestFrmInitialSolde::changeBalanceAndDate()
                             auto* form = qobject_cast<TFormInitialSolde*>(d);
                             QVERIFY(form);
                             Activate(form);
-                            QCOMPARE(form->windowTitle(), QStringLiteral("Edition du solde initial"));
+                            QCOMPARE(form->windowTitle(), QStringLiteral("Édition du solde initial"));
                             QCOMPARE(form->edDateFirst->date(), QDate(2011, 3, 1));
                             QCOMPARE(form->edMontant->SecondaryValue(), 100.0);
                             StepDate(form, 19, -1); // 20/02/2011

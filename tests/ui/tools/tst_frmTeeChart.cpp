@@ -87,6 +87,8 @@ private slots:
     void chartAndTableOfTheQuarter_data();
     void chartAndTableOfTheQuarter();
     void monthRangeAndWholeYear();
+    void incomeAndExpensesApart_data();
+    void incomeAndExpensesApart();
     void periodWithoutOperations();
     void screenshots();
 };
@@ -142,10 +144,13 @@ void TestFormTeeChart::chartAndTableOfTheQuarter()
     const double alimentation = 12.50 + 40.25 + 7.25, loisirs = 9.00, salaire = 1500.00 + 200.00;
     auto conv = [rate](double euros) { return qint64(std::llround(euros * rate * 100)); };
     QCOMPARE(w.ComboBoxCodeRef->currentText(), QStringLiteral("Toutes les rubriques"));
-    QMap<QString, qint64> all = PieValues(w.DBChartRubrique);
-    QCOMPARE(all.size(), 3);
+    QMap<QString, qint64> all = PieValues(w.DBChartRubrique); // the expenses
+    QCOMPARE(all.size(), 2);
     QCOMPARE(all.value("Alimentation"), conv(alimentation));
     QCOMPARE(all.value("Loisirs d'été"), conv(loisirs));
+    Choose(w.CB_Sens, QStringLiteral("Recettes"));
+    all = PieValues(w.DBChartRubrique);
+    QCOMPARE(all.size(), 1);
     QCOMPARE(all.value("Salaire"), conv(salaire));
     const QString foot = w.LabelFoot->text();
     QVERIFY2(amountDigits(foot).contains(amountDigits(QLocale().toString(conv(salaire) / 100.0, 'f', 2))), qPrintable(foot));
@@ -179,22 +184,63 @@ void TestFormTeeChart::chartAndTableOfTheQuarter()
     QCOMPARE(t->columnCount(), 5);
     QCOMPARE(cell(0, 1), NomMois(1));
     QCOMPARE(cell(0, 4), QStringLiteral("Total"));
-    QCOMPARE(t->rowCount(), 1 + 3 + 3);
-    const QStringList titles{cell(1, 0), cell(2, 0), cell(3, 0), cell(4, 0), cell(5, 0), cell(6, 0)};
-    QCOMPARE(titles, (QStringList{"Alimentation", "Loisirs d'été", "Salaire", "Débit", "Crédit", "SOLDE"}));
-    const QList<QList<double>> expected{
-        {12.50 + 40.25, 7.25, 0, alimentation},
-        {0, 0, 9.00, loisirs},
-        {0, 1500.00, 200.00, salaire},
-        {52.75, 7.25, 9.00, alimentation + loisirs},
-        {0, 1500.00, 200.00, salaire},
-        {-52.75, 1500.00 - 7.25, 200.00 - 9.00, salaire - alimentation - loisirs},
+    // Income, then expenses, each under its heading.
+    QCOMPARE(t->rowCount(), 1 + 2 + 3 + 3);
+    QStringList titles;
+    for (int r = 1; r < t->rowCount(); ++r)
+        titles << cell(r, 0);
+    QCOMPARE(titles, (QStringList{"Recettes", "Salaire", "Dépenses", "Alimentation", "Loisirs d'été", "Débit", "Crédit", "SOLDE"}));
+    QCOMPARE(cell(1, 1), QString());
+    QCOMPARE(cell(3, 1), QString());
+    const QList<QPair<int, QList<double>>> expected{
+        {2, {0, 1500.00, 200.00, salaire}},
+        {4, {12.50 + 40.25, 7.25, 0, alimentation}},
+        {5, {0, 0, 9.00, loisirs}},
+        {6, {52.75, 7.25, 9.00, alimentation + loisirs}},
+        {7, {0, 1500.00, 200.00, salaire}},
+        {8, {-52.75, 1500.00 - 7.25, 200.00 - 9.00, salaire - alimentation - loisirs}},
     };
-    for (int r = 0; r < expected.size(); ++r)
+    for (const auto& [r, values] : expected)
         for (int c = 0; c < 4; ++c)
-            QCOMPARE(amountDigits(cell(r + 1, c + 1)), money(expected[r][c]));
-    QCOMPARE(t->item(6, 1)->foreground().color(), QColor(Qt::red)); // debits above credits
-    QCOMPARE(t->item(6, 2)->foreground().color(), QColor(Qt::black));
+            QCOMPARE(amountDigits(cell(r, c + 1)), money(values[c]));
+    QCOMPARE(t->item(8, 1)->foreground().color(), QColor(Qt::red)); // debits above credits
+    QCOMPARE(t->item(8, 2)->foreground().color(), QColor(Qt::black));
+}
+
+void TestFormTeeChart::incomeAndExpensesApart_data()
+{
+    QTest::addColumn<QString>("rubrique");
+    QTest::addColumn<QString>("sens"); // with "Toutes les rubriques"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("slices");
+    QTest::newRow("expenses") << "Toutes les rubriques" << "Dépenses" << "Dépenses par rubrique"
+                              << QStringList{"Alimentation", "Loisirs d'été"};
+    QTest::newRow("income") << "Toutes les rubriques" << "Recettes" << "Recettes par rubrique" << QStringList{"Salaire"};
+    QTest::newRow("one category") << "Alimentation" << QString() << "Volume par libellé pour la rubrique : Alimentation"
+                                  << QStringList{"Marché", "Super"};
+}
+
+// Income and expenses are never slices of one pie: "Toutes les rubriques"
+// shows one or the other, and the title says which; a single category shows
+// its labels.
+void TestFormTeeChart::incomeAndExpensesApart()
+{
+    QFETCH(QString, rubrique);
+    QFETCH(QString, sens);
+    QFETCH(QString, title);
+    QFETCH(QStringList, slices);
+    TStatFixture f;
+    TFormTeeChart w(f.Store, f.Compte, Today());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Choose(w.CB_MoisD, NomMois(1));
+    if (!sens.isEmpty())
+        Choose(w.CB_Sens, sens);
+    if (rubrique != w.ComboBoxCodeRef->currentText())
+        Choose(w.ComboBoxCodeRef, rubrique);
+    QCOMPARE(w.CB_Sens->isEnabled(), !sens.isEmpty());
+    QVERIFY2(w.DBChartRubrique->chart()->title().startsWith(title + "<br>"), qPrintable(w.DBChartRubrique->chart()->title()));
+    QCOMPARE(PieValues(w.DBChartRubrique).keys(), slices);
 }
 
 void TestFormTeeChart::monthRangeAndWholeYear()

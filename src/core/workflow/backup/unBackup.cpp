@@ -291,6 +291,8 @@ bool RestoreCompte(TRestoreHost& host)
     const int index = ListCompte->GetIndex(n);
     try {
         ListCompte->Compte(index)->LoadFromFile();
+        // An account listed as unreadable takes back its own name.
+        ListCompte->ChangeNomCompte(index, ListCompte->Compte(index)->Nom());
         ListCompte->SaveToFile(true, false);
         // The list knows the account: the switch is over.
         restore.Finish();

@@ -71,7 +71,7 @@ inline const QString TropAncienne = QStringLiteral(
 inline const QString Incompatible = QStringLiteral("Fichier de restauration incompatible.");
 inline const QString Restauration = QStringLiteral("Restauration du compte : %1. ");
 inline const QString Ecraser = QStringLiteral(
-    "Cette opération va écraser toutes les opérations qui ont été effectué depuis votre dernière sauvegarde. "
+    "Cette opération va écraser toutes les opérations qui ont été effectuées depuis votre dernière sauvegarde. "
     "On continue ?");
 inline const QString NumeroInterne = QStringLiteral(
     "Attention, le numéro interne de cette archive indique que celle-ci correspond au compte : %1, or "

@@ -23,8 +23,17 @@ const std::vector<TMonnaieDef>& ListMonnaies()
         {QStringLiteral("Livre irlandaise (IEP)"), QStringLiteral("£"), 0.787564},
         {QStringLiteral("Franc luxembourgeois (LUF)"), QStringLiteral("F"), 40.3399},
         {QStringLiteral("Drachme grecque (GRD)"), QStringLiteral("D"), 340.75},
+        // Last, so that the positions of the others stay those stored.
+        {KMonnaieEuro, QStringLiteral("€"), 1.0},
     };
     return list;
+}
+
+bool SoldesCalcules(const TCompte& c)
+{
+    const QString table = DirData + QStringLiteral("Compte%1.cds").arg(c.InternalNumber());
+    // A table lost beside its backup is read from the backup at the load.
+    return QFileInfo::exists(table) || (!c.TableVide && QFileInfo::exists(DirData + QStringLiteral("Compte%1.bak").arg(c.InternalNumber())));
 }
 
 QStringList MonnaieNoms()
@@ -53,10 +62,11 @@ void DefaultPointe(int annee, int mois, int& anneeP, int& moisP)
 
 void ClearCompte(TCompte& c)
 {
-    const auto& frf = ListMonnaies().front();
-    c.Monnaie = frf.Nom;
-    c.Symbole = frf.Symbole;
-    c.Change = frf.Change;
+    // A new account is kept in euros with no second currency recalled.
+    const auto& euro = ListMonnaies().back();
+    c.Monnaie = euro.Nom;
+    c.Symbole = euro.Symbole;
+    c.Change = euro.Change;
     c.RIB = TRIB();
     c.RIB.Iban = QStringLiteral("FR76");
     c.Backup = DirAppli + NomDossierBackup;
@@ -73,7 +83,7 @@ void ClearCompte(TCompte& c)
     c.DebitAut = {};
     c.PointeOut = 6;
     c.Euro = true;
-    c.Local = true;
+    c.Local = false;
 }
 
 int MaxAnneeP(int annee) { return annee - 1; }

@@ -17,7 +17,15 @@ struct TMonnaieDef {
     QString Symbole;
     double Change; // units of the currency for one euro
 };
+// The currencies an account may recall beside the euro; the last one,
+// the euro itself, is the choice of a new account.
+inline const QString KMonnaieEuro = QStringLiteral("Euro (EUR)");
 const std::vector<TMonnaieDef>& ListMonnaies();
+
+// The account's operations are stored: its real and instantaneous balances
+// and its cards' month totals are computed from them at every load, so the
+// accounts editor shows them without letting them be typed.
+bool SoldesCalcules(const TCompte& c);
 QStringList MonnaieNoms();
 QStringList MonnaieSymboles();
 

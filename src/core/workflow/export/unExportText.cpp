@@ -4,7 +4,8 @@
 
 #include "unFileSteps.h"
 #include <QLocale>
-#include <QSaveFile>
+#include <QFile>
+#include <unistd.h>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
 
@@ -13,17 +14,29 @@ namespace {
 // Rows between two progress calls.
 constexpr int KStep = 256;
 
+// Written to the hidden temporary file of every export (one pattern that the
+// next export or start finds if the program is stopped midway).
 class TStreamedFile {
 public:
-    explicit TStreamedFile(const QString& fileName) : FFile(fileName) {}
+    explicit TStreamedFile(const QString& fileName) : FTarget(fileName) {}
+    ~TStreamedFile()
+    {
+        if (!FDone && !FTemp.isEmpty()) {
+            FFile.close();
+            QFile::remove(FTemp);
+        }
+    }
 
     bool Open(QString* error)
     {
-        if (FFile.open(QIODevice::WriteOnly))
+        if (!ReserveExportTemp(FTarget, FTemp, error))
+            return false;
+        FFile.setFileName(FTemp);
+        if (FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return true;
         return Fail(error);
     }
-    QSaveFile& Device() { return FFile; }
+    QFile& Device() { return FFile; }
     void Write(const QString& text)
     {
         // Encoded straight into the buffer, without a byte array per line.
@@ -43,20 +56,27 @@ public:
     TExportResult Commit(QString* error)
     {
         Flush();
-        if (!FWriteFailed && FFile.commit())
-            return TExportResult::Done;
-        return Fail(error) ? TExportResult::Done : TExportResult::Failed;
+        if (FWriteFailed || !FFile.flush() || ::fsync(FFile.handle()) != 0) {
+            Fail(error);
+            return TExportResult::Failed;
+        }
+        FFile.close();
+        FDone = true; // moved or removed by the commit
+        return CommitExportTemp(FTemp, FTarget, error);
     }
-    void Cancel() { FFile.cancelWriting(); }
+    void Cancel() {} // the destructor removes the temporary file
 
 private:
     bool Fail(QString* error)
     {
         if (error)
-            *error = ExportWriteError(FFile.fileName(), FileErrorText(FFile.errorString()));
+            *error = ExportWriteError(FTarget, FileErrorText(FFile.errorString()));
         return false;
     }
-    QSaveFile FFile;
+    QString FTarget;
+    QString FTemp;
+    bool FDone = false;
+    QFile FFile;
     QStringEncoder FEncoder{QStringEncoder::Utf8};
     QByteArray FBuffer;
     bool FWriteFailed = false;
@@ -100,18 +120,6 @@ QString PlainValue(const TExportCell& cell)
     return cell.Kind == TExportKind::Amount ? AmountNumber(cell.Amount) : cell.Text;
 }
 
-// Delimited text is read by a spreadsheet in the user's language: a French
-// one takes "12,5" for a number and "12.5" for text (or a date). With a comma
-// separator the value is quoted.
-QString LocalNumber(TMoney amount, const QString& mark)
-{
-    QString n = AmountNumber(amount);
-    const qsizetype dot = n.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        n.replace(dot, 1, mark);
-    return n;
-}
-
 // One line of delimited text (without its end), into a reused buffer.
 void DelimitedLine(QString& line, const TExportSource& source, int row, const QString& sep, const QString& mark)
 {
@@ -123,7 +131,10 @@ void DelimitedLine(QString& line, const TExportSource& source, int row, const QS
         if (cell.Null)
             continue;
         if (cell.Kind == TExportKind::Amount)
-            AppendCsvField(line, LocalNumber(cell.Amount, mark), sep);
+            // Read by a spreadsheet in the user's language: a French one takes
+            // "12,50" for a number and "12.50" for text (or a date). With a
+            // comma separator the value is quoted.
+            AppendCsvField(line, AmountCents(cell.Amount, mark), sep);
         else
             AppendCsvField(line, cell.Kind == TExportKind::Text ? CsvText(cell.Text) : cell.Text, sep);
     }
@@ -210,7 +221,9 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
     if (!out.Open(error))
         return TExportResult::Failed;
     const QString sep = options.Separator.isEmpty() ? QStringLiteral("\t") : options.Separator;
-    out.Write(DelimitedHeader(source, sep));
+    // The byte order mark tells a spreadsheet the text is UTF-8: without it,
+    // one opens the accents as the system's code page.
+    out.Write(QStringLiteral("\uFEFF") + DelimitedHeader(source, sep));
     const QString mark = QLocale().decimalPoint();
     QString line;
     const int total = source.RowCount();

@@ -176,6 +176,19 @@ QString AmountNumber(TMoney amount)
     return QString::fromLatin1(p, end - p);
 }
 
+QString AmountCents(TMoney amount, const QString& mark)
+{
+    const qint64 cents = amount.Cents();
+    const quint64 a = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    const int frac = int(a % 100);
+    QString s = cents < 0 ? QStringLiteral("-") : QString();
+    s += QString::number(a / 100);
+    s += mark;
+    s += QChar(u'0' + frac / 10);
+    s += QChar(u'0' + frac % 10);
+    return s;
+}
+
 TShownAmount::TShownAmount()
 {
     const QLocale locale;

@@ -19,7 +19,7 @@ using TExportProgress = std::function<bool(int current, int total)>;
 
 struct TExportOptions {
     QString Separator = QStringLiteral("\t"); // delimited text
-    QString Title = QStringLiteral("Grid to HTML Export");
+    QString Title = QStringLiteral("Opérations exportées");
     TExportProgress Progress;
 };
 
@@ -31,6 +31,19 @@ QString ExportFilter(TExportFormat format);
 QString ExportCaption(TExportFormat format);
 // "csv", "xlsx", "html" (or "htm"), "xml", "odt" (command-line names).
 bool ExportFormatFromName(const QString& name, TExportFormat& format);
+
+// The file name proposed for an export of `compte`'s operations from `first`
+// to `last` (inclusive; invalid: no period), without folder or extension:
+// "Courant 2026-03", "Courant 2026-01 à 2026-03", "Courant 2026",
+// "Courant 2026-01-05 au 2026-02-10". Characters a file name cannot hold
+// become "_"; "Export" when nothing is left.
+QString ExportFileBase(const QString& compte, const QDate& first, const QDate& last);
+
+// Removes the temporary files that an export stopped midway (the program
+// killed, the machine off) left in `folder`: the hidden ".<name>.<ext>.XXXXXX"
+// files of the exports and the "<name>.<ext>.XXXXXX" of the text formats.
+// Returns how many were removed.
+int RemoveExportLeftovers(const QString& folder);
 
 // Writes the source to fileName; on failure *error holds a French message.
 TExportResult WriteExport(TExportFormat format, const TExportSource& source, const QString& fileName,
@@ -51,6 +64,9 @@ void AppendCsvField(QString& line, const QString& value, const QString& separato
 QString CsvText(const QString& text);
 // Amounts in machine form: "-1234.5" style with a point, no grouping.
 QString AmountNumber(TMoney amount);
+// Amounts of delimited text: rounded to the cent, always two decimals after
+// `mark`, no grouping ("-1820,00").
+QString AmountCents(TMoney amount, const QString& mark);
 
 // Amounts as shown (FormatFloat2) for long exports: the locale's marks are
 // read once instead of once per amount. Falls back to FormatFloat2 if the

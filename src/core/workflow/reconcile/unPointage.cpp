@@ -494,9 +494,26 @@ void TPointage::Fermer()
 
     if (FCompte.PointeCheck) {
         int m = FCompte.MoisP;
-        const int y = FCompte.AnneeP + 1 + MoisSuivant(m);
+        int y = FCompte.AnneeP + 1 + MoisSuivant(m);
+        // A month without operations holds nothing back: the month named is
+        // the first one after the archived period that has some.
+        while (EcartMois(FCompte.Mois, FCompte.Annee, m, y) > FCompte.PointeOut && !HasOperations(y, m))
+            y += MoisSuivant(m);
         if (EcartMois(FCompte.Mois, FCompte.Annee, m, y) > FCompte.PointeOut)
             Prompt().Warning(QStringLiteral("Le mois de \"%1\" contient encore des opérations non pointées\rou aurait dû être archivé.")
                                  .arg(NomMois(m) + QLatin1Char(' ') + QString::number(y)));
     }
+}
+
+bool TPointage::HasOperations(int annee, int mois) const
+{
+    TMyClientDataSet* t = FStore.Ta_Mois;
+    TTableStateGuard guard(t);
+    t->SetFilter(TdtmVesk::MonthFilter(annee, mois));
+    t->SetFiltered(true);
+    const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
+    for (int row = 0; row < t->RecordCount(); ++row)
+        if (t->ValueAt(row, fPointe).toString() != QLatin1String("X")) // comments never count
+            return true;
+    return false;
 }

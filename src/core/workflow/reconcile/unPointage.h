@@ -52,6 +52,8 @@ public:
     int MoisPointer = 0, AnneePointer = 0;
 
 private:
+    // The month (calendar year) holds an operation other than a comment.
+    bool HasOperations(int annee, int mois) const;
     TdtmVesk& FStore;
     TCompte& FCompte;
     QDate FDateReleve, FDateReleveFirst, FDatePointe;

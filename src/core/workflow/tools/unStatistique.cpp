@@ -27,12 +27,14 @@ void TStatistique::Compute(int annee, int mdeb, int mfin, bool local)
     const int fRub = compil.FieldByName(QStringLiteral("Rubrique"))->Index();
     const int fLib = compil.FieldByName(QStringLiteral("Libellé"))->Index();
     const int fMontant = compil.FieldByName(QStringLiteral("Montant"))->Index();
+    const int fRd = compil.FieldByName(QStringLiteral("RD"))->Index();
     const int n = compil.RecordCount();
     for (int i = 0; i < n; ++i) {
         const TDataRecord* r = compil.RecordAt(i);
         const QVariant& v = r->Values[size_t(fMontant)];
         FRowRubrique.append(r->Values[size_t(fRub)].toString());
-        FRows.append({r->Values[size_t(fLib)].toString(), v.isValid() ? TMoney::FromDouble(v.toDouble()) : TMoney()});
+        FRows.append({r->Values[size_t(fLib)].toString(), v.isValid() ? TMoney::FromDouble(v.toDouble()) : TMoney(),
+                      r->Values[size_t(fRd)].toString() == QLatin1String("+")});
     }
 
     const int mois = mfin - mdeb + 1;
@@ -44,15 +46,49 @@ void TStatistique::Compute(int annee, int mdeb, int mfin, bool local)
     for (int m = mdeb; m <= mfin; ++m)
         FTableau.Colonnes.append(NomMois(m));
     FTableau.Colonnes.append(QStringLiteral("Total"));
-    FTableau.Lignes = FListRub.mid(1);
-    FTableau.Lignes << QStringLiteral("Débit") << QStringLiteral("Crédit") << QStringLiteral("SOLDE");
     // The table is made in euros; the local currency is shown converted.
-    for (int j = 0; j < categories + 3; ++j) {
-        std::vector<TMoney> ligne;
-        for (int i = 0; i <= mois; ++i)
-            ligne.push_back(local ? tab[size_t(i)][size_t(j)].ToLocal(TauxChange) : tab[size_t(i)][size_t(j)]);
-        FTableau.Valeurs.push_back(std::move(ligne));
+    auto ligne = [&](const QString& titre, int j) {
+        std::vector<TMoney> valeurs;
+        for (int i = 0; i <= mois && j >= 0; ++i)
+            valeurs.push_back(local ? tab[size_t(i)][size_t(j)].ToLocal(TauxChange) : tab[size_t(i)][size_t(j)]);
+        if (j < 0)
+            valeurs.assign(size_t(mois + 1), TMoney());
+        FTableau.Lignes << titre;
+        FTableau.Intertitres.push_back(j < 0);
+        FTableau.Valeurs.push_back(std::move(valeurs));
+    };
+    // Income first, then expenses, each under its heading.
+    for (const bool credit : {true, false}) {
+        QList<int> rangs;
+        for (int j = 0; j < categories; ++j)
+            if (CategorieCredit(FListRub[j + 1]) == credit)
+                rangs << j;
+        if (rangs.isEmpty())
+            continue;
+        ligne(credit ? QStringLiteral("Recettes") : QStringLiteral("Dépenses"), -1);
+        for (int j : rangs)
+            ligne(FListRub[j + 1], j);
     }
+    ligne(QStringLiteral("Débit"), categories);
+    ligne(QStringLiteral("Crédit"), categories + 1);
+    ligne(QStringLiteral("SOLDE"), categories + 2);
+}
+
+bool TStatistique::CategorieCredit(const QString& rubrique) const
+{
+    for (int i = 0; i < FRows.size(); ++i)
+        if (FRowRubrique[i] == CToutesRubriques && FRows[i].Libelle == rubrique)
+            return FRows[i].Credit;
+    return false;
+}
+
+QList<TStatPoint> TStatistique::Rubriques(bool credit) const
+{
+    QList<TStatPoint> points;
+    for (const TStatPoint& p : Points(CToutesRubriques))
+        if (p.Credit == credit)
+            points.append(p);
+    return points;
 }
 
 QList<TStatPoint> TStatistique::Points(const QString& rubrique) const

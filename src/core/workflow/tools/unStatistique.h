@@ -15,12 +15,16 @@ class TdtmVesk;
 struct TStatPoint {
     QString Libelle;
     TMoney Montant;
+    bool Credit = false; // its category is one of income
 };
 
 struct TStatTableau {
     int Annee = 0;
     QStringList Colonnes; // month names of the period, then "Total"
-    QStringList Lignes;   // categories, then "Débit", "Crédit", "SOLDE"
+    // "Recettes" and the income categories, "Dépenses" and the expense
+    // categories, then "Débit", "Crédit", "SOLDE".
+    QStringList Lignes;
+    std::vector<bool> Intertitres;            // [ligne]: "Recettes" or "Dépenses", without values
     std::vector<std::vector<TMoney>> Valeurs; // [ligne][colonne]
 };
 
@@ -40,12 +44,16 @@ public:
     // The labels of a category with their totals, or with "Toutes les
     // rubriques" the categories with theirs, in the compilation's order.
     QList<TStatPoint> Points(const QString& rubrique) const;
+    // The categories of income (credit) or of expenses with their totals:
+    // the two are never drawn in one chart.
+    QList<TStatPoint> Rubriques(bool credit) const;
     // Total of one category (0 when it has no operation in the period).
     TMoney TotalRubrique(const QString& rubrique) const;
 
     const TStatTableau& Tableau() const { return FTableau; }
 
 private:
+    bool CategorieCredit(const QString& rubrique) const;
     TdtmVesk& FStore;
     QStringList FListRub;
     TMoney FCredit;

@@ -103,6 +103,13 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
     TCompte* compte = CompteAt(aIndex);
     if (!compte || compte->IsArchive || !dtmVesk)
         return false;
+    if (!compte->Illisible.isEmpty()) {
+        Prompt().Error(QStringLiteral("Le compte n° %1 ne peut pas être ouvert : %2\nSes opérations sont intactes : "
+                                      "restaurez ce compte depuis une sauvegarde pour le retrouver.")
+                           .arg(compte->InternalNumber())
+                           .arg(compte->Illisible));
+        return false;
+    }
     SetTauxChange(compte->Change);
     const int n = compte->InternalNumber();
     dtmVesk->InitListRefLib(n, ListRefLib);
@@ -152,7 +159,8 @@ bool UpdateCompte(int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
     if (!host)
         host = &defaultHost;
     TCompte* compte = CompteAt(aIndex);
-    if (!compte || !dtmVesk || !host->LoadCompte(aIndex, false))
+    // An unreadable account waits for its restore: the start said so once.
+    if (!compte || !dtmVesk || !compte->Illisible.isEmpty() || !host->LoadCompte(aIndex, false))
         return false;
 
     // An account that never recorded its month starts from the given one.

@@ -127,7 +127,7 @@ struct TFixture {
 
 const QString kEcraser = QStringLiteral(
     "Restauration du compte : Compte joint. Cette opération va écraser toutes les opérations qui ont été "
-    "effectué depuis votre dernière sauvegarde. On continue ?");
+    "effectuées depuis votre dernière sauvegarde. On continue ?");
 
 } // namespace
 
@@ -239,8 +239,8 @@ void TestUnBackup::restoreOverAnotherAccount()
         "perdre les données du compte : Livret ?")});
     QCOMPARE(f.Files3(), saved);
     QCOMPARE(f.Compte()->Nom(), QStringLiteral("Compte joint"));
-    // The pickers' list keeps the previous name until the next start.
-    QCOMPARE(f.List.ListNomCompte().Names().at(1), QStringLiteral("Livret"));
+    // The pickers' list takes the restored name at once.
+    QCOMPARE(f.List.ListNomCompte().Names().at(1), QStringLiteral("Compte joint"));
 }
 
 void TestUnBackup::answeringNoChangesNothing()

@@ -28,6 +28,8 @@ private slots:
     void transactionNames();
     void transactionsFile();
     void currencies();
+    void currencyOfNewAndStoredAccounts_data();
+    void currencyOfNewAndStoredAccounts();
 };
 
 void TestUnBase::computeCarteDates_data()
@@ -114,9 +116,9 @@ void TestUnBase::clearCompte()
     c.Euro = false;
     c.Local = false;
     ClearCompte(c);
-    QCOMPARE(c.Monnaie, QString("Franc français (FRF)"));
-    QCOMPARE(c.Symbole, QString("F"));
-    QCOMPARE(c.Change, 6.55957);
+    QCOMPARE(c.Monnaie, QString("Euro (EUR)"));
+    QCOMPARE(c.Symbole, QString("€"));
+    QCOMPARE(c.Change, 1.0);
     QCOMPARE(c.RIB.Titulaire, QString());
     QCOMPARE(c.RIB.Iban, QString("FR76"));
     QCOMPARE(c.Backup, DirAppli + "Backup");
@@ -131,7 +133,7 @@ void TestUnBase::clearCompte()
     QCOMPARE(c.PointeOut, 6);
     QVERIFY(!c.PointeCheck); // the warning flag keeps its state
     QVERIFY(c.Euro);
-    QVERIFY(c.Local);
+    QVERIFY(!c.Local);
 
     // The settings file reads the same last archived month when it lacks it.
     TIniFile ini;
@@ -280,13 +282,49 @@ void TestUnBase::transactionsFile()
 void TestUnBase::currencies()
 {
     const auto& m = ListMonnaies();
-    QCOMPARE(int(m.size()), 12);
+    QCOMPARE(int(m.size()), 13);
     QCOMPARE(m[0].Nom, QString("Franc français (FRF)"));
     QCOMPARE(m[2].Nom, QString("Lire italienne(ITL)"));
     QCOMPARE(m[9].Symbole, QString("£"));
     QCOMPARE(m[9].Change, 0.787564);
     QCOMPARE(m[11].Change, 340.75);
-    QCOMPARE(MonnaieSymboles().size(), 12);
+    QCOMPARE(m[12].Nom, QString("Euro (EUR)"));
+    QCOMPARE(MonnaieSymboles().size(), 13);
+}
+
+void TestUnBase::currencyOfNewAndStoredAccounts_data()
+{
+    QTest::addColumn<QString>("settings"); // the account's settings as stored; "new": a new account
+    QTest::addColumn<QString>("monnaie");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("new account") << "new" << "Euro (EUR)" << false;
+    QTest::newRow("stored francs, recalled") << "Monnaie=Franc français (FRF)\nSymbole=F\nChange=6,55957\nLocal=1"
+                                             << "Franc français (FRF)" << true;
+    QTest::newRow("stored marks, not recalled") << "Monnaie=Mark allemand (DEM)\nSymbole=DM\nChange=1,95583\nLocal=0"
+                                                << "Mark allemand (DEM)" << false;
+    QTest::newRow("stored before these keys") << "" << "Franc français (FRF)" << true;
+}
+
+// A new account is in euros and recalls no other currency; an existing
+// account keeps the currency and the recall it was saved with.
+void TestUnBase::currencyOfNewAndStoredAccounts()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, monnaie);
+    QFETCH(bool, local);
+    TTestEnv env;
+    TCompte c;
+    if (settings == QLatin1String("new")) {
+        ClearCompte(c);
+    } else {
+        TIniFile ini;
+        for (const QString& line : settings.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            ini.WriteString(c.SectionName(), line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        c.LoadFromIni(ini);
+    }
+    QCOMPARE(c.Monnaie, monnaie);
+    QCOMPARE(c.Local, local);
+    QVERIFY(c.Euro); // amounts shown in euros
 }
 
 QTEST_MAIN(TestUnBase)

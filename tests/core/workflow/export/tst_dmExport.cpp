@@ -52,8 +52,9 @@ struct TFixture {
 
 QString Montant(int i) { return AmountNumber(TMoney::FromDouble(1234.5 + i)); }
 QString Solde(int i) { return AmountNumber(TMoney::FromDouble(-10.25 * i)); }
-// Delimited text writes amounts with the French decimal mark.
-QString Fr(QString number) { return number.replace(QLatin1Char('.'), QLatin1Char(',')); }
+// Delimited text writes amounts with the French decimal mark and two decimals.
+QString Fr(const QString& number) { return AmountCents(TMoney::FromDouble(number.toDouble()), QStringLiteral(",")); }
+const QByteArray KBom("\xEF\xBB\xBF");
 
 // RFC 4180 reading.
 QList<QStringList> ParseCsv(const QString& text, QChar sep)
@@ -112,6 +113,12 @@ private slots:
     void yesNoFieldInFrench();
     void csv_data();
     void csv();
+    void csvAmounts_data();
+    void csvAmounts();
+    void fileBase_data();
+    void fileBase();
+    void leftovers_data();
+    void leftovers();
     void xml();
     void html();
     void xlsx();
@@ -149,7 +156,9 @@ void TestExport::csv()
     QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o, &error), TExportResult::Done);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray raw = f.readAll();
+    QByteArray raw = f.readAll();
+    QVERIFY(raw.startsWith(KBom));
+    raw.remove(0, KBom.size());
     QCOMPARE(QString::fromUtf8(raw).toUtf8(), raw); // valid UTF-8
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(raw), sep[0]);
     QCOMPARE(rows.size(), KHostile.size() + 1);
@@ -158,6 +167,110 @@ void TestExport::csv()
     for (int i = 0; i < KHostile.size(); ++i)
         QCOMPARE(rows[i + 1], (QStringList{KHostile[i], QDate(2026, 1, 5 + i).toString(QStringLiteral("dd/MM/yyyy")),
                                            Fr(Montant(i)), Fr(Solde(i))}));
+}
+
+void TestExport::csvAmounts_data()
+{
+    QTest::addColumn<qint64>("units"); // ten-thousandths
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tenths") << qint64(874000) << QStringLiteral("87,40");
+    QTest::newRow("whole") << qint64(18200000) << QStringLiteral("1820,00");
+    QTest::newRow("debit") << qint64(-125000) << QStringLiteral("-12,50");
+    QTest::newRow("converted") << qint64(6559570) << QStringLiteral("655,96");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0,00");
+    QTest::newRow("below a cent") << qint64(40) << QStringLiteral("0,00");
+    QTest::newRow("half cent debit") << qint64(-50) << QStringLiteral("-0,01");
+    QTest::newRow("large") << qint64(123456789012300) << QStringLiteral("12345678901,23");
+}
+
+// Amounts of delimited text have two decimals, as in the other formats, and
+// the file starts with the UTF-8 mark that spreadsheets look for; the
+// clipboard's text has no mark.
+void TestExport::csvAmounts()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, text);
+    TTestEnv env;
+    TListExportSource source;
+    source.AddColumn(QStringLiteral("Débit"), TExportKind::Amount);
+    source.AddRow({TExportCell::OfAmount(TMoney::FromUnits(units))});
+    const QString file = env.Root() + QStringLiteral("m.csv");
+    TExportOptions o;
+    o.Separator = QStringLiteral(";");
+    QCOMPARE(WriteExport(TExportFormat::Csv, source, file, o), TExportResult::Done);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), KBom + QStringLiteral("Débit\r\n%1\r\n").arg(text).toUtf8());
+    QCOMPARE(ExportDelimitedText(source, QStringLiteral(";")), QStringLiteral("Débit\r\n%1\r\n").arg(text));
+}
+
+void TestExport::fileBase_data()
+{
+    QTest::addColumn<QString>("compte");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("one month") << "Courant" << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "Courant 2026-03";
+    QTest::newRow("months") << "Courant" << QDate(2026, 1, 1) << QDate(2026, 3, 31) << "Courant 2026-01 à 2026-03";
+    QTest::newRow("year") << "Courant" << QDate(2026, 1, 1) << QDate(2026, 12, 31) << "Courant 2026";
+    QTest::newRow("across years") << "Courant" << QDate(2025, 11, 1) << QDate(2026, 2, 28) << "Courant 2025-11 à 2026-02";
+    QTest::newRow("free dates") << "Courant" << QDate(2026, 1, 5) << QDate(2026, 2, 10) << "Courant 2026-01-05 au 2026-02-10";
+    QTest::newRow("one day") << "Courant" << QDate(2026, 1, 5) << QDate(2026, 1, 5) << "Courant 2026-01-05";
+    QTest::newRow("no period") << "Courant - Recherche" << QDate() << QDate() << "Courant - Recherche";
+    QTest::newRow("slashes and colons") << "Joint M/Mme: \"A\"" << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+                                        << "Joint M_Mme_ _A_ 2026-03";
+    QTest::newRow("hidden") << "..Courant" << QDate() << QDate() << "Courant";
+    QTest::newRow("no name") << "" << QDate() << QDate() << "Export";
+}
+
+void TestExport::fileBase()
+{
+    QFETCH(QString, compte);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, base);
+    QCOMPARE(ExportFileBase(compte, first, last), base);
+}
+
+void TestExport::leftovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("beside"); // the export's own file is there
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("hidden text export") << ".export.csv.AbC123" << false << true;
+    QTest::newRow("hidden spreadsheet") << ".Courant 2026-03.xlsx.Zz9Yy8" << false << true;
+    QTest::newRow("hidden document") << ".export.odt.q1w2e3" << true << true;
+    QTest::newRow("text format, file beside") << "export.html.AbC123" << true << true;
+    QTest::newRow("text format, alone") << "notes.csv.AbC123" << false << false;
+    QTest::newRow("hidden, no random part") << ".export.csv" << false << false;
+    QTest::newRow("other extension") << ".rapport.pdf.AbC123" << false << false;
+    QTest::newRow("user's hidden file") << ".bashrc" << false << false;
+    QTest::newRow("export itself") << "export.csv" << false << false;
+}
+
+// A stopped export leaves its temporary file: the next export or start
+// removes it, and nothing else of the folder.
+void TestExport::leftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, beside);
+    QFETCH(bool, removed);
+    TTestEnv env;
+    const QString folder = env.Root() + QStringLiteral("out/");
+    QVERIFY(QDir().mkpath(folder));
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    QVERIFY(touch(folder + name));
+    QString own = name.startsWith(QLatin1Char('.')) ? name.mid(1) : name;
+    own.chop(7);
+    if (beside)
+        QVERIFY(touch(folder + own));
+    QCOMPARE(RemoveExportLeftovers(folder), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(folder + name), !removed);
+    if (beside)
+        QVERIFY(QFile::exists(folder + own));
 }
 
 void TestExport::xml()
@@ -439,7 +552,7 @@ void TestExport::formulaLookingLabels()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(f.readAll()), QLatin1Char(';'));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12,5")})); // amounts stay numbers
+    QCOMPARE(rows[1], (QStringList{csv, QStringLiteral("-12,50")})); // amounts stay numbers
     QCOMPARE(ParseCsv(ExportDelimitedText(source, QStringLiteral("\t")), QLatin1Char('\t')).value(1).value(0), csv);
 
     // The spreadsheet holds it as a string cell, never a formula.

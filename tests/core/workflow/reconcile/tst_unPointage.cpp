@@ -86,6 +86,8 @@ private slots:
     void closingArchives();
     void commentsNeverHoldArchiving_data();
     void commentsNeverHoldArchiving();
+    void lateMonthNamed_data();
+    void lateMonthNamed();
     void formatFromContent_data();
     void formatFromContent();
     void userDateWhenPostedMissing();
@@ -316,6 +318,38 @@ void tst_unPointage::commentsNeverHoldArchiving()
     QCOMPARE(f.Env.Prompt.Texts(), asked);
     QCOMPARE(f.Compte.MoisP, moisP);
     QCOMPARE(f.Compte.AnneeP, 2010);
+}
+
+void tst_unPointage::lateMonthNamed_data()
+{
+    QTest::addColumn<QString>("january"); // status letter of January's operation, empty: none
+    QTest::addColumn<QString>("february");
+    QTest::addColumn<QStringList>("shown");
+    const QString late = QStringLiteral("Le mois de \"%1\" contient encore des opérations non pointées\rou aurait dû être archivé.");
+    QTest::newRow("January not pointed") << "C" << "C" << QStringList{late.arg(QStringLiteral("Janvier 2011"))};
+    QTest::newRow("January empty") << "" << "C" << QStringList{late.arg(QStringLiteral("Février 2011"))};
+    QTest::newRow("January of comments") << "X" << "C" << QStringList{late.arg(QStringLiteral("Février 2011"))};
+}
+
+// The warning of a late reconciliation names a month that holds operations
+// not pointed, never one without operations.
+void tst_unPointage::lateMonthNamed()
+{
+    QFETCH(QString, january);
+    QFETCH(QString, february);
+    QFETCH(QStringList, shown);
+    TPointageFixture f;
+    f.Compte.Annee = 2011;
+    f.Compte.Mois = 9; // eight months after December 2010
+    f.Compte.PointeCheck = true;
+    f.Compte.PointeOut = 6;
+    if (!january.isEmpty())
+        f.Put(QDate(2011, 1, 5), january, 5);
+    if (!february.isEmpty())
+        f.Put(QDate(2011, 2, 5), february, 6);
+    f.Open(QDate(2011, 3, 1));
+    f.P->Fermer();
+    QCOMPARE(f.Env.Prompt.Texts(), shown);
 }
 
 void tst_unPointage::formatFromContent_data()
