@@ -1,6 +1,6 @@
 // vesk-connexion: the "Connexion Internet" window, a program of its own so
 // that only this window loads the browser engine.
-//   vesk-connexion [--title TITLE] [--logo FILE] -- ADDRESS
+//   vesk-connexion [--caption TITLE] [--logo FILE] -- ADDRESS
 #include "tools/frmConnexion.h"
 #include "shell/TQtPrompt.h"
 #include "unConnexion.h"
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Fenêtre « Connexion Internet » de Vesk."));
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Titre de la fenêtre."),
+    const QCommandLineOption title(QStringLiteral("caption"), QStringLiteral("Titre de la fenêtre."),
                                    QStringLiteral("titre"), QStringLiteral("Connexion Internet"));
     const QCommandLineOption logo(QStringLiteral("logo"), QStringLiteral("Logo de l'établissement."),
                                   QStringLiteral("fichier"));

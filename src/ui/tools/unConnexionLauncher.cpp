@@ -26,7 +26,8 @@ bool StartConnexionWindow(const QString& programDir, const QString& title, const
     if (program.isEmpty())
         return false;
     // The address comes last after "--": it can never be read as an option.
-    QStringList arguments{QStringLiteral("--title"), title};
+    // Not "--title": the X11 windowing plugin takes that one for itself.
+    QStringList arguments{QStringLiteral("--caption"), title};
     if (!logo.isEmpty())
         arguments << QStringLiteral("--logo") << logo;
     arguments << QStringLiteral("--") << address;
