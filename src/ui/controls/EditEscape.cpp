@@ -23,7 +23,11 @@ void TEditEscape::Install(QWidget* root)
 
 bool TEditEscape::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* e = static_cast<QLineEdit*>(watched);
+    // Events still come while an edit is being destroyed, when it is no
+    // longer a QLineEdit: only a live edit is looked at.
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (!e)
+        return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         e->setProperty(TextAtEnter, e->text());
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

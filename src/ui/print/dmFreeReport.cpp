@@ -24,7 +24,7 @@ TReportDocument TDM_Report::MakeDocument(const QString& aReport) const
         ReadReportLines(*FStore.Ta_Search, false, doc.Data);
     } else {
         doc.Kind = TReportKind::RIB;
-        doc.Rib = ReadRibSheet(*FStore.Ta_Rib);
+        doc.Ribs = ReadRibSheets(*FStore.Ta_Rib);
         doc.Logo = FLogo;
     }
     return doc;

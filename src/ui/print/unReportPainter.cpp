@@ -6,6 +6,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -23,11 +26,18 @@ struct TColumn {
     const char* Title;
     int Width;
     bool Amount;
+    bool Number; // never cut: the column widens instead
 };
 // status (or period), Date, Rubrique, Libellé, Transaction, Débit, Crédit
-constexpr TColumn KColumns[] = {{"", 16, false},          {"Date", 80, false},        {"Rubrique", 128, false},
-                                {"Libellé", 192, false},  {"Transaction", 92, false}, {"Débit", 80, true},
-                                {"Crédit", 80, true}};
+constexpr TColumn KColumns[] = {{"", 16, false, true},           {"Date", 80, false, true},
+                                {"Rubrique", 128, false, false}, {"Libellé", 192, false, false},
+                                {"Transaction", 92, false, false}, {"Débit", 80, true, true},
+                                {"Crédit", 80, true, true}};
+constexpr int KColumnCount = int(std::size(KColumns));
+// A text column given up for wider numbers keeps at least this much.
+constexpr int KMinTextColumn = 24;
+// The cell's inner margins (2 on each side) and one unit for rounding.
+constexpr int KCellPad = 5;
 
 double ScaleOf(const QPrinter& p)
 {
@@ -50,9 +60,20 @@ QFont Font(int px, bool bold = false)
 
 QString Amount(TMoney m) { return FormatFloat2(m); }
 
+// The seven cells of a list line as printed.
+QStringList Cells(const TReportLine& l)
+{
+    return {l.Pointe, l.Date.toString(QStringLiteral("dd/MM/yyyy")), l.Rubrique, l.Libelle, l.Transaction,
+            l.Debit.IsZero() ? QString() : Amount(l.Debit), l.Credit.IsZero() ? QString() : Amount(l.Credit)};
+}
+
 class TBandPainter {
 public:
-    TBandPainter(QPainter& p, const TReportDocument& d) : P(p), D(d) {}
+    TBandPainter(QPainter& p, const TReportDocument& d) : P(p), D(d)
+    {
+        if (D.Kind != TReportKind::RIB)
+            W = ReportColumnWidths(D.Data);
+    }
 
     void Paint(const TBand& b, int y)
     {
@@ -63,7 +84,7 @@ public:
         case TBandKind::Detail: Detail(b, y, b.Height); break;
         case TBandKind::GroupFooter: GroupFooter(b, y); break;
         case TBandKind::Summary: Summary(y); break;
-        case TBandKind::RibSheet: Rib(y); break;
+        case TBandKind::RibSheet: Rib(b, y); break;
         }
     }
 
@@ -80,6 +101,7 @@ public:
 private:
     QPainter& P;
     const TReportDocument& D;
+    std::vector<int> W; // list column widths
 
     void Box(const QRect& r, const QColor& fill)
     {
@@ -89,11 +111,12 @@ private:
         P.setBrush(Qt::NoBrush);
     }
 
-    void Text(const QRect& r, const QString& s, int flags, const QFont& f, const QColor& c = Qt::black)
+    // Left-aligned text too long for r is cut with "…" unless aCut is false.
+    void Text(const QRect& r, const QString& s, int flags, const QFont& f, const QColor& c = Qt::black, bool aCut = true)
     {
         P.setFont(f);
         P.setPen(c);
-        const QString shown = (flags & Qt::AlignRight) ? s : QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width() - 4);
+        const QString shown = (flags & Qt::AlignRight) || !aCut ? s : QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width() - 4);
         P.drawText(r.adjusted(2, 0, -2, 0), flags | Qt::AlignVCenter, shown);
     }
 
@@ -122,7 +145,7 @@ private:
     {
         int x = KLeft;
         for (size_t i = 0; i < std::size(KColumns); ++i) {
-            const QRect r(x, y, KColumns[i].Width, h);
+            const QRect r(x, y, W[i], h);
             if (fill)
                 Box(r, *fill);
             else {
@@ -131,8 +154,9 @@ private:
                 P.drawLine(r.topRight(), r.bottomRight());
                 P.drawLine(r.bottomLeft(), r.bottomRight());
             }
-            Text(r, cells.value(int(i)), KColumns[i].Amount && !fill ? Qt::AlignRight : Qt::AlignLeft, f);
-            x += KColumns[i].Width;
+            Text(r, cells.value(int(i)), KColumns[i].Amount && !fill ? Qt::AlignRight : Qt::AlignLeft, f, Qt::black,
+                 !KColumns[i].Number);
+            x += W[i];
         }
     }
 
@@ -146,11 +170,7 @@ private:
 
     void Detail(const TBand& b, int y, int h)
     {
-        const TReportLine& l = D.Data.Groups[size_t(b.Group)].Lines[size_t(b.Line)];
-        Row(y, h,
-            {l.Pointe, l.Date.toString(QStringLiteral("dd/MM/yyyy")), l.Rubrique, l.Libelle, l.Transaction,
-             l.Debit.IsZero() ? QString() : Amount(l.Debit), l.Credit.IsZero() ? QString() : Amount(l.Credit)},
-            Font(11), nullptr);
+        Row(y, h, Cells(D.Data.Groups[size_t(b.Group)].Lines[size_t(b.Line)]), Font(11), nullptr);
     }
 
     // "Total débit", "Total crédit" and "Solde :" in a framed box at x.
@@ -188,9 +208,10 @@ private:
         Totals(KPageWidth - KLeft - 300, y + 4, D.Data.TotalC2, D.Data.TotalD2);
     }
 
-    void Rib(int y)
+    void Rib(const TBand& b, int y)
     {
-        const TRibSheet& s = D.Rib;
+        static const TRibSheet blank;
+        const TRibSheet& s = b.Line >= 0 && b.Line < int(D.Ribs.size()) ? D.Ribs[size_t(b.Line)] : blank;
         const QFont f = Font(11);
         const int w = KPageWidth - 2 * KLeft;
         Text(QRect(KLeft, y, 400, 20), s.value(QStringLiteral("NomBanque")), Qt::AlignLeft, Font(12, true));
@@ -205,21 +226,21 @@ private:
             P.fillRect(logo, Qt::white);
         else
             P.drawImage(logo, D.Logo);
-        yy = y + 96;
+        yy = y + 92;
         Text(QRect(KLeft, yy, w, 24), QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE "), Qt::AlignCenter, Font(16, true));
-        yy += 28;
+        yy += 26;
         Text(QRect(KLeft, yy, w, 16),
              QStringLiteral("Ce relevé est destiné à tout organisme souhaitant connaître vos références bancaires"),
              Qt::AlignLeft, Font(10));
         Text(QRect(KLeft, yy + 16, w, 16), QStringLiteral("pour domicilier des virements ou des prélèvements sur votre compte. "),
              Qt::AlignLeft, Font(10));
-        yy += 40;
+        yy += 36;
         Text(QRect(KLeft, yy, 150, 16), QStringLiteral("Titulaire du Compte : "), Qt::AlignLeft, Font(11, true));
         for (const char* k : {"Titulaire", "AdresseTitulaire", "CPVilleTitulaire"}) {
             Text(QRect(KLeft + 150, yy, w - 150, 16), s.value(QString::fromLatin1(k)), Qt::AlignLeft, f);
             yy += 16;
         }
-        yy += 8;
+        yy += 6;
         const QRect box(KLeft, yy, w, 100);
         Box(box, Qt::white);
         const struct {
@@ -237,16 +258,69 @@ private:
         Text(QRect(KLeft + 108, yy + 44, w - 116, 18), s.value(QStringLiteral("Iban")), Qt::AlignLeft, f);
         Text(QRect(KLeft + 8, yy + 70, 100, 16), QStringLiteral("Code BIC"), Qt::AlignLeft, Font(10, true));
         Text(QRect(KLeft + 108, yy + 70, w - 116, 18), s.value(QStringLiteral("BIC")), Qt::AlignLeft, f);
+        if (b.Line + 1 < int(D.Ribs.size())) {
+            // where the copies are cut apart
+            P.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+            const int cut = y + b.Height - 8;
+            P.drawLine(0, cut, KPageWidth, cut);
+        }
     }
 };
 
 } // namespace
 
+std::vector<int> ReportColumnWidths(const TReportData& aData)
+{
+    std::vector<int> w;
+    for (const TColumn& c : KColumns)
+        w.push_back(c.Width);
+    const QFontMetricsF body(Font(11)), head(Font(11, true));
+    auto need = [](const QFontMetricsF& fm, const QString& s) {
+        return s.isEmpty() ? 0 : int(std::ceil(fm.horizontalAdvance(s))) + KCellPad;
+    };
+    for (int i = 0; i < KColumnCount; ++i)
+        if (KColumns[i].Number)
+            w[size_t(i)] = std::max(w[size_t(i)], need(head, QString::fromUtf8(KColumns[i].Title)));
+    for (const TReportGroup& g : aData.Groups)
+        for (const TReportLine& l : g.Lines) {
+            const QStringList cells = Cells(l);
+            for (int i = 0; i < KColumnCount; ++i)
+                if (KColumns[i].Number)
+                    w[size_t(i)] = std::max(w[size_t(i)], need(body, cells[i]));
+        }
+    // the text columns give up what the numbers took, each in proportion
+    // to what it has above its minimum
+    int over = std::accumulate(w.begin(), w.end(), 0) - (KPageWidth - 2 * KLeft);
+    int room = 0;
+    for (int i = 0; i < KColumnCount; ++i)
+        if (!KColumns[i].Number)
+            room += w[size_t(i)] - KMinTextColumn;
+    if (over <= 0 || room <= 0)
+        return w;
+    const int total = std::min(over, room);
+    int given = 0;
+    int last = -1;
+    for (int i = 0; i < KColumnCount; ++i)
+        if (!KColumns[i].Number) {
+            const int part = total * (w[size_t(i)] - KMinTextColumn) / room;
+            w[size_t(i)] -= part;
+            given += part;
+            last = i;
+        }
+    w[size_t(last)] -= total - given;
+    return w;
+}
+
 std::vector<TReportPage> TReportDocument::Layout(const QPrinter& aPrinter) const
 {
     const int body = BodyHeight(aPrinter);
-    if (Kind == TReportKind::RIB)
-        return Paginate(MakeRibBands(), body);
+    if (Kind == TReportKind::RIB) {
+        // the copies share one page, each band a little shorter if need be
+        const int copies = std::max(1, int(Ribs.size()));
+        TBandHeights h;
+        h.RibSheet = std::min(h.RibSheet, body / copies);
+        return Paginate(MakeRibBands(copies, h), body);
+    }
     return Paginate(MakeBands(Data, Kind == TReportKind::Mois), body);
 }
 

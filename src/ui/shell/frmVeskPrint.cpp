@@ -48,7 +48,7 @@ void TFormVesk::MI_ImprimerClick()
         dlg.CB_MoisF->setCurrentIndex(d.month() - 1);
         dlg.SE_Annee->setValue(d.year());
         dlg.edDateFirst->setDate(d);
-        dlg.edDateLast->setDate(d.addMonths(1).addDays(-1));
+        dlg.edDateLast->setDate(d.addMonths(1));
     }
     dlg.SetSymbole(compte->Monnaie, compte->Symbole);
     if (dlg.exec() == QDialog::Accepted)

@@ -1,9 +1,12 @@
 #include "VeskTest.h"
 
+#include "dmDataBase.h"
 #include "dmDataBaseCompil.h"
+#include "print/dmFreeReport.h"
 #include "print/frmPreview.h"
 #include "print/unReportPainter.h"
 #include "unReport.h"
+#include "unDefinitionCompte.h"
 #include "unSchemas.h"
 #include "unSearchFilter.h"
 
@@ -14,6 +17,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
 
 Q_DECLARE_METATYPE(TSearchCriteria)
 
@@ -54,6 +58,10 @@ private slots:
     void moisPdf();
     void oneMonthHasNoMonthTotals();
     void ribPdf();
+    void columnWidths_data();
+    void columnWidths();
+    void scheduleNumbersWhole_data();
+    void scheduleNumbersWhole();
     void listPdf_data();
     void listPdf();
     void preview();
@@ -173,28 +181,141 @@ void tst_Print::oneMonthHasNoMonthTotals()
 void tst_Print::ribPdf()
 {
     TTestEnv env;
-    QObject owner;
-    TMyClientDataSet* rib = CreateTaRib(&owner);
-    rib->CreateDataSet();
-    rib->Append();
-    rib->FieldByName(QStringLiteral("Titulaire"))->SetAsString(QStringLiteral("M Jean Dupont"));
-    rib->FieldByName(QStringLiteral("NomBanque"))->SetAsString(QStringLiteral("Banque du Port"));
-    rib->FieldByName(QStringLiteral("Iban"))->SetAsString(QStringLiteral("FR7630006000011234567890189"));
-    rib->FieldByName(QStringLiteral("BIC"))->SetAsString(QStringLiteral("AGRIFRPP"));
-    rib->FieldByName(QStringLiteral("Cle"))->SetAsString(QStringLiteral("89"));
-    rib->Post();
-    TReportDocument doc;
-    doc.Kind = TReportKind::RIB;
-    doc.Rib = ReadRibSheet(*rib);
+    TdtmVesk store;
+    TRIB r;
+    r.Genre = QStringLiteral("M");
+    r.Titulaire = QStringLiteral("Jean Dupont");
+    r.AdresseTitulaire = QStringLiteral("12 rue des Lilas");
+    r.CPTitulaire = QStringLiteral("44000");
+    r.VilleTitulaire = QStringLiteral("Nantes");
+    r.Nom = QStringLiteral("Banque du Port");
+    r.AdresseBanque = QStringLiteral("1 quai de la Fosse");
+    r.CPBanque = QStringLiteral("44000");
+    r.VilleBanque = QStringLiteral("Nantes");
+    r.TelBanque = QStringLiteral("02 40 00 00 00");
+    r.Iban = QStringLiteral("FR76");
+    r.Banque = QStringLiteral("30006");
+    r.Agence = QStringLiteral("00001");
+    r.Compte = QStringLiteral("12345678901");
+    r.Cle = QStringLiteral("89");
+    r.BIC = QStringLiteral("AGRIFRPP");
+    store.FillRIB(r);
+    TDM_Report report(store);
+    const TReportDocument doc = report.MakeDocument(QStringLiteral("RIB"));
+    QCOMPARE(doc.Kind, TReportKind::RIB);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rib.pdf"));
     QVERIFY(WriteReportPdf(doc, file));
     const QStringList pages = pdfPages(file);
+    // three identical copies on one page, to be cut apart
     QCOMPARE(pages.size(), 1);
-    QVERIFY(pages[0].contains(QStringLiteral("FR76 3000 6000 0112 3456 7890 189")));
-    QVERIFY(pages[0].contains(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE")));
-    QVERIFY(pages[0].contains(QStringLiteral("M Jean Dupont")));
-    QVERIFY(pages[0].contains(QStringLiteral("AGRIFRPP")));
+    const QString& page = pages[0];
+    for (const QString& s : {QStringLiteral("FR76 3000 6000 0112 3456 7890 189"), QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE"),
+                             QStringLiteral("M Jean Dupont"), QStringLiteral("AGRIFRPP"), QStringLiteral("Banque du Port"),
+                             QStringLiteral("Titulaire du Compte"), QStringLiteral("12 rue des Lilas"),
+                             QStringLiteral("Tél. : 02 40 00 00 00")})
+        QVERIFY2(page.count(s) == 3, qPrintable(s + QStringLiteral(" : %1 fois\n").arg(page.count(s)) + page));
+    // each copy is whole: its heading comes before its IBAN
+    const QStringList copies = page.split(QStringLiteral("RELEVÉ D'IDENTITÉ BANCAIRE"));
+    QCOMPARE(copies.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(copies[i].contains(QStringLiteral("FR76 3000")) && copies[i].contains(QStringLiteral("AGRIFRPP")));
+    // the preview shows the same single page
+    TFormPreview w(doc);
+    w.resize(1000, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.Preview->pageCount(), 1);
+    const QByteArray grab = qgetenv("VESK_GRAB_DIR");
+    if (!grab.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/preview-rib.png"));
+}
+
+void tst_Print::columnWidths_data()
+{
+    QTest::addColumn<QString>("pointe");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QList<int>>("wider"); // columns wider than the template's
+    QTest::newRow("liste ordinaire") << QStringLiteral("P") << qint64(123456) << QList<int>{};
+    QTest::newRow("période 12") << QStringLiteral("12") << qint64(70000) << QList<int>{0};
+    QTest::newRow("période 120") << QStringLiteral("120") << qint64(70000) << QList<int>{0};
+    QTest::newRow("montant de milliards") << QStringLiteral("1") << qint64(123456789012) << QList<int>{5, 6};
+}
+
+void tst_Print::columnWidths()
+{
+    QFETCH(QString, pointe);
+    QFETCH(qint64, cents);
+    QFETCH(QList<int>, wider);
+    TTestEnv env;
+    const std::vector<int> plain = {16, 80, 128, 192, 92, 80, 80};
+    TReportData d;
+    d.Groups.resize(1);
+    TReportLine l;
+    l.Pointe = pointe;
+    l.Date = QDate(2011, 12, 28);
+    l.Libelle = QStringLiteral("Assurance habitation");
+    l.Debit = TMoney::FromCents(cents);
+    d.Groups[0].Lines.push_back(l);
+    l.Debit = TMoney();
+    l.Credit = TMoney::FromCents(cents);
+    d.Groups[0].Lines.push_back(l);
+    const std::vector<int> w = ReportColumnWidths(d);
+    // the table keeps the page's width; the text columns give the room
+    QCOMPARE(std::accumulate(w.begin(), w.end(), 0), std::accumulate(plain.begin(), plain.end(), 0));
+    for (int i : {0, 1, 5, 6})
+        QCOMPARE(w[size_t(i)] > plain[size_t(i)], wider.contains(i));
+    if (wider.isEmpty())
+        QCOMPARE(w, plain);
+    for (int i : {2, 3, 4})
+        QVERIFY(w[size_t(i)] <= plain[size_t(i)]);
+}
+
+void tst_Print::scheduleNumbersWhole_data()
+{
+    QTest::addColumn<int>("periode");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("line"); // the printed line, read back
+    QTest::newRow("annuelle") << 12 << qint64(45000) << QStringLiteral("^\\s*12\\s+01/01/2011\\s+Assurance\\b.*\\s450,00\\s*$");
+    QTest::newRow("mensuelle") << 1 << qint64(45000) << QStringLiteral("^\\s*1\\s+01/01/2011\\s+Assurance\\b.*\\s450,00\\s*$");
+    QTest::newRow("unique") << 0 << qint64(45000) << QStringLiteral("^\\s*0\\s+01/01/2011\\s+Assurance\\b.*\\s450,00\\s*$");
+    QTest::newRow("tous les 24 mois, gros montant")
+        << 24 << qint64(9876543210) << QStringLiteral("^\\s*24\\s+01/01/2011\\s+Assurance\\b.*\\s98 765 432,10\\s*$");
+}
+
+void tst_Print::scheduleNumbersWhole()
+{
+    QFETCH(int, periode);
+    QFETCH(qint64, cents);
+    QFETCH(QString, line);
+    TTestEnv env;
+    TTables t;
+    TMyClientDataSet* ech = CreateTaEcheance(&t.Owner, t.Mois);
+    ech->CreateDataSet();
+    ech->Append();
+    ech->FieldByName(QStringLiteral("Date"))->SetAsDate(QDate(2011, 1, 1));
+    ech->FieldByName(QStringLiteral("Periode"))->SetAsInteger(periode);
+    ech->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Assurance"));
+    ech->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Habitation, contrat multirisque de la maison"));
+    ech->FieldByName(QStringLiteral("Transaction"))->SetAsString(QStringLiteral("Prélèvement"));
+    ech->FieldByName(QStringLiteral("Montant"))->SetAsFloat(double(cents) / 100);
+    ech->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("-"));
+    ech->Post();
+    TReportDocument doc;
+    doc.Kind = TReportKind::Echeancier;
+    doc.Data.NomCompte = QStringLiteral("Courant - Echéancier");
+    ReadReportLines(*ech, false, doc.Data, QStringLiteral("Periode"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("echeancier.pdf"));
+    QVERIFY(WriteReportPdf(doc, file));
+    // group separators of any kind read as plain blanks
+    QString text = PdfText(file);
+    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0xA0), QLatin1Char(' '));
+    const QRegularExpression re(line, QRegularExpression::MultilineOption);
+    QVERIFY2(text.contains(re), qPrintable(text));
+    // numbers are never cut; a long label still is
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d…"))), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("de la maison")));
 }
 
 void tst_Print::listPdf_data()

@@ -20,9 +20,11 @@ QList<TOp> Operations()
     auto op = [](const QDate& d, double m, const char* lib) {
         return TOp{d, m, false, QStringLiteral("Alimentation"), QString::fromUtf8(lib), QStringLiteral("CB")};
     };
-    return {op(QDate(2010, 6, 10), 11, "Ancien"), op(QDate(2011, 2, 20), 22, "Neige"),
-            op(QDate(2011, 3, 4), 33, "Pluie"),        op(QDate(2011, 3, 20), 44, "Vent"),
-            op(QDate(2011, 5, 6), 55, "Muguet"),               op(QDate(2011, 11, 2), 66, "Brume")};
+    return {op(QDate(2010, 6, 10), 11, "Ancien"), op(QDate(2011, 1, 15), 17, "Givre"),
+            op(QDate(2011, 2, 20), 22, "Neige"),  op(QDate(2011, 3, 4), 33, "Pluie"),
+            op(QDate(2011, 3, 20), 44, "Vent"),   op(QDate(2011, 4, 1), 47, "Poisson"),
+            op(QDate(2011, 4, 2), 48, "Cloche"),  op(QDate(2011, 5, 6), 55, "Muguet"),
+            op(QDate(2011, 11, 2), 66, "Brume")};
 }
 
 // A month chosen in a list reached by Tab, with the arrow keys.
@@ -52,6 +54,7 @@ class tst_frmPrintDialog : public QObject {
 private slots:
     void periodToPreview_data();
     void periodToPreview();
+    void presetFromEntryScreen();
     void monthsFollowEachOther();
 };
 
@@ -61,8 +64,9 @@ void tst_frmPrintDialog::periodToPreview_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<bool>("monthTotals");
-    const QStringList all = {QStringLiteral("Ancien"), QStringLiteral("Neige"), QStringLiteral("Pluie"),
-                             QStringLiteral("Vent"), QStringLiteral("Muguet"), QStringLiteral("Brume")};
+    const QStringList all = {QStringLiteral("Ancien"),  QStringLiteral("Givre"),  QStringLiteral("Neige"),
+                             QStringLiteral("Pluie"),   QStringLiteral("Vent"),   QStringLiteral("Poisson"),
+                             QStringLiteral("Cloche"),  QStringLiteral("Muguet"), QStringLiteral("Brume")};
     auto without = [&](const QStringList& shown) {
         QStringList l;
         for (const QString& s : all)
@@ -70,17 +74,20 @@ void tst_frmPrintDialog::periodToPreview_data()
                 l << s;
         return l;
     };
-    const QStringList marsMai = {QStringLiteral("Pluie"), QStringLiteral("Vent"), QStringLiteral("Muguet")};
+    const QStringList marsMai = {QStringLiteral("Pluie"), QStringLiteral("Vent"), QStringLiteral("Poisson"),
+                                 QStringLiteral("Cloche"), QStringLiteral("Muguet")};
     QTest::newRow("mars à mai") << QStringLiteral("months") << marsMai << without(marsMai) << true;
     const QStringList mars = {QStringLiteral("Pluie"), QStringLiteral("Vent")};
     QTest::newRow("mars seul") << QStringLiteral("one month") << mars << without(mars) << false;
-    const QStringList year = {QStringLiteral("Neige"), QStringLiteral("Pluie"), QStringLiteral("Vent"),
-                              QStringLiteral("Muguet"), QStringLiteral("Brume")};
+    const QStringList year = without({QStringLiteral("Ancien")});
     QTest::newRow("toute l'année") << QStringLiteral("year") << year << without(year) << true;
-    const QStringList free = {QStringLiteral("Ancien"), QStringLiteral("Neige"), QStringLiteral("Pluie")};
-    // the month lists still show one month (the entry screen's): the dates decide
+    const QStringList free = {QStringLiteral("Ancien"), QStringLiteral("Givre"), QStringLiteral("Neige"), QStringLiteral("Pluie")};
+    // The free dates are what is printed, so they decide whether it is one
+    // month or several; the month lists of the other tab still show the
+    // entry screen's month (March) and play no part.
     QTest::newRow("dates libres") << QStringLiteral("free") << free << without(free) << true;
-    // free dates within one month: no month totals, whatever the month lists show
+    const QStringList janFev = {QStringLiteral("Givre"), QStringLiteral("Neige")};
+    QTest::newRow("dates libres janvier-février") << QStringLiteral("free jan-feb") << janFev << without(janFev) << true;
     QTest::newRow("dates libres d'un mois") << QStringLiteral("free one month") << mars << without(mars) << false;
 }
 
@@ -121,13 +128,21 @@ void tst_frmPrintDialog::periodToPreview()
         auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
         QVERIFY(ok);
         if (mode.startsWith(QLatin1String("free"))) {
-            const bool one = mode == QLatin1String("free one month");
+            QCOMPARE(d->CB_MoisD->currentText(), QStringLiteral("Mars"));
+            QCOMPARE(d->CB_MoisF->currentText(), QStringLiteral("Mars"));
             // the second tab by a click on its title, then Tab to the dates
             QTabBar* bar = d->pcImpression->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
             QCOMPARE(d->pcImpression->currentIndex(), 1);
-            const QDate first = one ? QDate(2011, 3, 1) : QDate(2010, 6, 1);
-            const QDate last = one ? QDate(2011, 3, 31) : QDate(2011, 3, 10);
+            QDate first(2010, 6, 1), last(2011, 3, 10);
+            if (mode == QLatin1String("free one month")) {
+                // (a day typed before its month: 31 would not exist in the preset April)
+                first = QDate(2011, 3, 1);
+                last = QDate(2011, 3, 30);
+            } else if (mode == QLatin1String("free jan-feb")) {
+                first = QDate(2011, 1, 1);
+                last = QDate(2011, 2, 28);
+            }
             TypeDate(d->edDateFirst, first);
             TypeDate(d->edDateLast, last);
             QCOMPARE(d->edDateFirst->date(), first);
@@ -164,6 +179,47 @@ void tst_frmPrintDialog::periodToPreview()
     QVERIFY(groups >= 1);
     QCOMPARE(monthBoxes, monthTotals ? groups + 1 : 1);
     QCOMPARE(int(text.count(QStringLiteral("Solde en cours"))), 1);
+}
+
+void tst_frmPrintDialog::presetFromEntryScreen()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2010, 1, 4), Operations());
+    TFrameSaisie* f = s.Open("preset");
+    QVERIFY(f);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mois.pdf"));
+    bool previewed = false;
+    answerModals([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier); },
+                 [&](QWidget* w, int rank) {
+        if (rank == 1) {
+            auto* preview = qobject_cast<TFormPreview*>(w);
+            QVERIFY(preview);
+            previewed = preview->SaveAsPdf(pdf);
+            preview->TBClose->trigger();
+            return;
+        }
+        auto* d = qobject_cast<TFormPrintDialog*>(w);
+        QVERIFY(d);
+        // the entry screen's month (March 2011): its first day plus one month
+        QCOMPARE(d->CB_MoisD->currentText(), QStringLiteral("Mars"));
+        QCOMPARE(d->CB_MoisF->currentText(), QStringLiteral("Mars"));
+        QCOMPARE(d->SE_Annee->value(), 2011);
+        QCOMPARE(d->edDateFirst->date(), QDate(2011, 3, 1));
+        QCOMPARE(d->edDateLast->date(), QDate(2011, 4, 1));
+        QTabBar* bar = d->pcImpression->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCOMPARE(d->pcImpression->currentIndex(), 1);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+    }, 2);
+    QVERIFY(previewed);
+    // the preset period, read back: March and the 1st of April, not the 2nd
+    const QString text = PdfText(pdf);
+    for (const char* l : {"Pluie", "Vent", "Poisson"})
+        QVERIFY2(text.contains(QString::fromLatin1(l)), qPrintable(QString::fromLatin1(l) + QStringLiteral(" manque\n") + text));
+    for (const char* l : {"Neige", "Cloche"})
+        QVERIFY2(!text.contains(QString::fromLatin1(l)), qPrintable(QString::fromLatin1(l) + QStringLiteral(" en trop\n") + text));
+    QVERIFY(text.contains(QStringLiteral("Mois de Avril 2011")) || text.contains(QStringLiteral("Mois de avril 2011")));
 }
 
 void tst_frmPrintDialog::monthsFollowEachOther()

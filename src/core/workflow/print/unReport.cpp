@@ -61,21 +61,29 @@ QString GroupIban(const QString& aIban)
     return out;
 }
 
-TRibSheet ReadRibSheet(TMyClientDataSet& aRib)
+std::vector<TRibSheet> ReadRibSheets(TMyClientDataSet& aRib)
 {
-    TRibSheet sheet;
+    auto read = [&aRib](bool blank) {
+        TRibSheet sheet;
+        for (int i = 0; i < aRib.FieldCount(); ++i) {
+            TField* f = aRib.Fields(i);
+            if (blank)
+                sheet[f->FieldName()] = QString();
+            else if (f->FieldName() == QLatin1String("Date"))
+                sheet[f->FieldName()] = f->AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else
+                sheet[f->FieldName()] = f->AsString();
+        }
+        sheet[QStringLiteral("Iban")] = GroupIban(sheet.value(QStringLiteral("Iban")));
+        return sheet;
+    };
+    std::vector<TRibSheet> sheets;
+    for (aRib.First(); !aRib.Eof(); aRib.Next())
+        sheets.push_back(read(false));
+    if (sheets.empty())
+        sheets.push_back(read(true));
     aRib.First();
-    for (int i = 0; i < aRib.FieldCount(); ++i) {
-        TField* f = aRib.Fields(i);
-        if (aRib.IsEmpty())
-            sheet[f->FieldName()] = QString();
-        else if (f->FieldName() == QLatin1String("Date"))
-            sheet[f->FieldName()] = f->AsDate().toString(QStringLiteral("dd/MM/yyyy"));
-        else
-            sheet[f->FieldName()] = f->AsString();
-    }
-    sheet[QStringLiteral("Iban")] = GroupIban(sheet.value(QStringLiteral("Iban")));
-    return sheet;
+    return sheets;
 }
 
 std::vector<TBand> MakeBands(const TReportData& aData, bool aGroupBars, const TBandHeights& h)
@@ -99,7 +107,13 @@ std::vector<TBand> MakeBands(const TReportData& aData, bool aGroupBars, const TB
     return bands;
 }
 
-std::vector<TBand> MakeRibBands(const TBandHeights& h) { return {{TBandKind::RibSheet, h.RibSheet}}; }
+std::vector<TBand> MakeRibBands(int aCopies, const TBandHeights& h)
+{
+    std::vector<TBand> bands;
+    for (int i = 0; i < aCopies; ++i)
+        bands.push_back({TBandKind::RibSheet, h.RibSheet, -1, i});
+    return bands;
+}
 
 std::vector<TReportPage> Paginate(const std::vector<TBand>& aBands, int aBodyHeight)
 {

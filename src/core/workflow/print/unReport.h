@@ -52,7 +52,9 @@ void ReadReportLines(TMyClientDataSet& aTable, bool aByMonth, TReportData& aData
 
 // The identity sheet: field name of Ta_Rib -> text (the date as dd/MM/yyyy).
 using TRibSheet = QMap<QString, QString>;
-TRibSheet ReadRibSheet(TMyClientDataSet& aRib);
+// One sheet per record of Ta_Rib (the store puts three copies there, printed
+// on one page to be cut apart); an empty table gives one blank sheet.
+std::vector<TRibSheet> ReadRibSheets(TMyClientDataSet& aRib);
 // A blank after every fourth character, spaces typed by the user ignored.
 QString GroupIban(const QString& aIban);
 
@@ -86,7 +88,8 @@ struct TBandHeights {
 // aGroupBars false (schedule, search): the groups have no header bar and no
 // footer, the column titles come once after the title, and no summary.
 std::vector<TBand> MakeBands(const TReportData& aData, bool aGroupBars, const TBandHeights& h = {});
-std::vector<TBand> MakeRibBands(const TBandHeights& h = {});
+// One identity-sheet band per copy (Line = the copy's index).
+std::vector<TBand> MakeRibBands(int aCopies, const TBandHeights& h = {});
 
 // Cuts the bands into pages of aBodyHeight. A band that does not fit goes to
 // the next page; a detail line on a new page is preceded by its column titles
