@@ -480,7 +480,9 @@ void TdtmVesk::ApplyRecords(const QList<TRecordChange>& records, QDate& from)
         for (const TRecordChange& c : records) {
             if (c.Table != table)
                 continue;
-            const TDataRecord* r = t->RecordById(c.Id);
+            // Numbers are never issued twice: one above the counter is new
+            // (no look-up, which would index the whole table by number).
+            const TDataRecord* r = c.Id > t->AutoValue() ? nullptr : t->RecordById(c.Id);
             bool moves = table == TEditTable::Mois && (c.ExistedBefore != c.ExistsAfter || !r);
             for (const TFieldChange& f : c.Fields)
                 if (table == TEditTable::Mois && MovesBalances(f.Field)) {
@@ -512,9 +514,6 @@ void TdtmVesk::ApplyRecords(const QList<TRecordChange>& records, QDate& from)
                 t->Cancel();
                 throw;
             }
-            if (moves && dateField >= 0)
-                if (const TDataRecord* now = t->RecordById(c.Id))
-                    earlier(t->RecordValue(now, dateField));
         }
     }
 }

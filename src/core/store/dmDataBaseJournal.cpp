@@ -57,10 +57,22 @@ void TdtmVesk::ReplayJournal()
     }
     bool files = false;
     if (!entries.isEmpty()) {
+        // Every change in one walk of each table, in the order written.
+        QList<TRecordChange> records;
+        for (const TEditEntry& e : entries)
+            records.append(e.Records);
         QDate from;
+        ApplyRecords(records, from);
+        // Each file as the last entry that replaced it left it.
+        QList<TFileChange> lastFiles;
+        for (const TEditEntry& e : entries)
+            for (const TFileChange& f : e.Files) {
+                lastFiles.erase(std::remove_if(lastFiles.begin(), lastFiles.end(), [&](const TFileChange& o) { return o.Name == f.Name; }),
+                                lastFiles.end());
+                lastFiles.append(f);
+            }
+        files = ApplyFiles(lastFiles);
         for (const TEditEntry& e : entries) {
-            ApplyRecords(e.Records, from);
-            files = ApplyFiles(e.Files) || files;
             if (e.Seq <= history.Seq)
                 continue; // already in the history file
             switch (e.Kind) {

@@ -3,10 +3,57 @@
 #include "unException.h"
 
 #include <QDataStream>
+#include <QDate>
+#include <QDateTime>
 #include <QIODevice>
+
+#include <climits>
 
 namespace {
 constexpr quint32 KEntryVersion = 1;
+
+// Field values in a compact form of their own (QVariant's own streaming is
+// several times slower to read back, and the load reads every entry).
+enum : quint8 { vNull = 0, vBool, vInt, vDouble, vString, vDate, vDateTime, vOther = 255 };
+
+void WriteValue(QDataStream& s, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        s << quint8(vNull);
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: s << quint8(vBool) << v.toBool(); return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: s << quint8(vInt) << qint64(v.toLongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: s << quint8(vDouble) << v.toDouble(); return;
+    case QMetaType::QString: s << quint8(vString) << v.toString(); return;
+    case QMetaType::QDate: s << quint8(vDate) << qint64(v.toDate().toJulianDay()); return;
+    case QMetaType::QDateTime: s << quint8(vDateTime) << qint64(v.toDateTime().toMSecsSinceEpoch()); return;
+    default: s << quint8(vOther) << v; return;
+    }
+}
+
+QVariant ReadValue(QDataStream& s)
+{
+    quint8 tag = 0;
+    s >> tag;
+    switch (tag) {
+    case vNull: return {};
+    case vBool: { bool b = false; s >> b; return b; }
+    case vInt: { qint64 i = 0; s >> i; return i >= INT_MIN && i <= INT_MAX ? QVariant(int(i)) : QVariant(qlonglong(i)); }
+    case vDouble: { double d = 0; s >> d; return d; }
+    case vString: { QString t; s >> t; return t; }
+    case vDate: { qint64 j = 0; s >> j; return QDate::fromJulianDay(j); }
+    case vDateTime: { qint64 ms = 0; s >> ms; return QDateTime::fromMSecsSinceEpoch(ms); }
+    default: { QVariant v; s >> v; return v; }
+    }
+}
 constexpr quint32 KHistoryMagic = 0x48534b56; // "VKSH"
 
 QDataStream& operator<<(QDataStream& s, const TAccountBalances& b)
@@ -46,8 +93,11 @@ void Write(QDataStream& s, const TEditEntry& e)
     s << quint32(e.Records.size());
     for (const TRecordChange& r : e.Records) {
         s << quint8(r.Table) << qint64(r.Id) << r.ExistedBefore << r.ExistsAfter << quint32(r.Fields.size());
-        for (const TFieldChange& f : r.Fields)
-            s << f.Field << f.Before << f.After;
+        for (const TFieldChange& f : r.Fields) {
+            s << f.Field;
+            WriteValue(s, f.Before);
+            WriteValue(s, f.After);
+        }
     }
     s << quint32(e.Files.size());
     for (const TFileChange& f : e.Files)
@@ -81,7 +131,9 @@ TEditEntry Read(QDataStream& s)
         r.Id = id;
         for (quint32 j = 0; j < fields && s.status() == QDataStream::Ok; ++j) {
             TFieldChange f;
-            s >> f.Field >> f.Before >> f.After;
+            s >> f.Field;
+            f.Before = ReadValue(s);
+            f.After = ReadValue(s);
             r.Fields.append(f);
         }
         e.Records.append(r);
