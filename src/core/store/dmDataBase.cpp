@@ -1,6 +1,7 @@
 // The store's tables and the loading, saving and protection of the open
 // account's operations and schedules; filters and month states.
 #include "dmDataBase.h"
+#include "dmDataBaseEditOpen.h"
 
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -102,6 +103,8 @@ TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
     Ta_Mois = CreateTaMois(this);
     Ta_Mois->BeforeDelete = [this](TMyClientDataSet& d) { Ta_MoisBeforeDelete(d); };
     Ta_Echeance = CreateTaEcheance(this, Ta_Mois);
+    Ta_Mois->OnRecordWrite = [this](const TDataRecord* r, int f) { if (FEdit) CaptureWrite(TEditTable::Mois, r, f); };
+    Ta_Echeance->OnRecordWrite = [this](const TDataRecord* r, int f) { if (FEdit) CaptureWrite(TEditTable::Echeance, r, f); };
     Ta_Rib = CreateTaRib(this);
     Ta_Compil = CreateTaSnapshot(this, QStringLiteral("Ta_Compil"), Ta_Mois);
     Ta_Search = CreateTaSnapshot(this, QStringLiteral("Ta_Search"), Ta_Mois);
@@ -153,6 +156,7 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         FTakenMailboxes.clear();
         FLoadedMailboxTokens.clear();
         FStateAdopted = false;
+        OpenJournal(aCompte);
         // A missing table whose backup is there lost its file (a stop during a
         // recovery, a file removed outside): the backup is read, unless the
         // program removed the table itself when only the opening balance was left.
@@ -165,6 +169,7 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
             EnsureDateIndex(Ta_Mois, KIdData);
             const bool desc = IndexDescending(Ta_Mois, KIXDate);
             DeleteUndated(Ta_Mois, desc, KIdData, true);
+            ReplayJournal();
             if (aCheckDate) {
                 aCompte->FirstDate = Today();
                 aCompte->LastDate = Today();
@@ -200,7 +205,9 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
                     start = QDate(today.year(), today.month(), 1);
                 AddFirstRecord(Ta_Mois, aCompte->InternalNumber(), start, aCompte->Solde);
             }
+            ReplayJournal();
         }
+        RememberSerials();
         return true;
     } catch (const ETableFileError& e) {
         // Not opened; the file is as it was.
@@ -237,6 +244,11 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
         fewRecords = Ta_Mois->RecordCount() <= 1;
     }
     const bool removeTable = aClose && moisActive && fewRecords && !Ta_Mois->FileName.isEmpty();
+    // The undo history first: what the journal holds is then in it, should the
+    // journal be emptied before the next load.
+    const bool journal = moisActive && FJournalCompte == aCompte;
+    if (journal)
+        WriteHistory();
     if (moisActive && !removeTable) {
         RecordTableState(aCompte);
         aCompte->TableVide = false;
@@ -260,6 +272,11 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
             RecordEcheanceState(aCompte);
         Ta_Echeance->Close();
         aCompte->SaveToFile();
+        if (journal)
+            ClearJournal();
+        FJournalCompte = nullptr;
+        FUndo.clear();
+        FRedo.clear();
         if (ListCompte)
             ListCompte->SetIdCompte(-1);
     } else {
@@ -267,8 +284,17 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
             Ta_Mois->SaveToFile(QString(), true);
             RemoveTakenMailboxes();
             EnvoyerVirements();
+            // The journal may hold schedule changes too.
+            if (journal && Ta_Echeance->Active() && Ta_Echeance->DataChanged()) {
+                RecordEcheanceState(aCompte);
+                SaveDataEcheance();
+            }
         }
         aCompte->SaveToFile();
+        if (journal) {
+            ClearJournal();
+            RememberSerials();
+        }
     }
 }
 

@@ -6,12 +6,16 @@
 // start to end; it holds the data of one account at a time.
 #include "MyClientDataSet.h"
 #include "dmDataBaseCompil.h"
+#include "unEditEntry.h"
+#include "unJournal.h"
+#include "unOperationMois.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +26,29 @@ class TListVirement;
 class TListNomCompte;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
+
+class TdtmVesk;
+
+// One user action on the open account's data: every change of its tables,
+// balances and files made while the first guard of an action is open is one
+// step of the change journal and of the undo history. A guard that goes out
+// of scope without Commit takes all of it back. Guards opened inside an
+// action's guard belong to that action.
+class TStoreEdit {
+public:
+    TStoreEdit(TdtmVesk& store, const QString& label);
+    ~TStoreEdit();
+    TStoreEdit(const TStoreEdit&) = delete;
+    TStoreEdit& operator=(const TStoreEdit&) = delete;
+    // On the disk when it returns (raises EVeskError when it cannot be written;
+    // the change is then taken back).
+    void Commit();
+
+private:
+    TdtmVesk& FStore;
+    bool FOuter = false;
+    bool FDone = false;
+};
 
 // Balances as the operations table gives them.
 struct TTableBalances {
@@ -132,6 +159,48 @@ public:
     // DirData + "VirCompte" + N + ".dat"
     static QString VirementFileName(int aIdCompte);
 
+    // --- Edits of operations, journal and undo (dmDataBaseEdit.cpp). ---
+    // The operation aId, found whatever the filter; false when absent.
+    bool ReadOperation(int aId, TOperationMois& op) const;
+    // The current record of Ta_Mois; false when the table is empty.
+    bool CurrentOperation(TOperationMois& op) const;
+    // Appends op ("IdData" from the table unless op gives one); its "IdData".
+    int AppendOperation(const TOperationMois& op);
+    // Rewrites the stored fields of operation op.IdData ("Solde" aside).
+    void WriteOperation(const TOperationMois& op);
+    // Deletes the operation aId and, unless it was a comment, recomputes the
+    // running balances from the one before it. The record that followed it in
+    // the present view becomes current.
+    void DeleteOperation(int aId);
+    // "Boulangerie 4,20 €": how an operation is named in the undo commands.
+    static QString OperationCaption(const TOperationMois& op);
+    // A whole file of the data folder replaced by the action under way, on the
+    // disk once its journal entry is (a rename: all or nothing).
+    void StageFile(const QString& aName, const QByteArray& aAfter);
+    // A transfer line the action under way wrote into another mailbox.
+    void NoteMail(int aCompte, const QString& aLine);
+    bool EditOpen() const { return FEdit != nullptr; }
+
+    bool CanUndo() const { return !FUndo.isEmpty(); }
+    bool CanRedo() const { return !FRedo.isEmpty(); }
+    // "la suppression de « Boulangerie 4,20 € »"; empty when none.
+    QString UndoLabel() const { return FUndo.isEmpty() ? QString() : FUndo.last().Label; }
+    QString RedoLabel() const { return FRedo.isEmpty() ? QString() : FRedo.last().Label; }
+    // Takes the last step back (or forward again); false when there is none
+    // or it cannot be (its month archived since).
+    bool Undo();
+    bool Redo();
+    // The number of steps kept.
+    static constexpr int KUndoSteps = 200;
+    // Told after every committed change, undo or redo (menus, views).
+    std::function<void()> OnEdited;
+    // Told after an undo or redo replaced files of the data folder (the
+    // reference codes are to be read again).
+    std::function<void()> OnFilesRestored;
+    // The journal and history of account N.
+    static QString JournalFileName(int nCompte);
+    static QString HistoryFileName(int nCompte);
+
     // --- Checks of a loaded account against its table (dmDataBaseControl.cpp). ---
     TTableBalances TableBalances(const TCompte* aCompte);
     // Repairs the settings' balances from the table; true (and the user is
@@ -140,6 +209,48 @@ public:
     // Amounts are compared in whole cents.
 
 private:
+    friend class TStoreEdit;
+    struct TOpenEdit;
+    void BeginEdit(const QString& label);
+    void CommitEdit();
+    void RollbackEdit();
+    void CaptureWrite(TEditTable table, const TDataRecord* rec, int field);
+    TMyClientDataSet* EditTable(TEditTable table) const;
+    // Applies the changes of an entry, forward; true when running balances
+    // are to be recomputed from `from` on.
+    void ApplyRecords(const QList<TRecordChange>& records, QDate& from);
+    void RecomputeFrom(const QDate& from);
+    // True when a file was written.
+    bool ApplyFiles(const QList<TFileChange>& files);
+    // Takes the mail lines back out of their mailboxes (forward false) or
+    // writes them again.
+    void ApplyMails(const QList<TMailLine>& mails, bool forward);
+    TAccountBalances Balances() const;
+    void SetBalances(const TAccountBalances& b);
+    // Anything changed outside an edit since the last step is saved first, so
+    // that the table on disk and the journal together are what memory holds.
+    void FoldIfChangedOutside();
+    void RememberSerials();
+    void OpenJournal(TCompte* aCompte);
+    void ReplayJournal();
+    // After the table and settings were saved: history file, journal emptied.
+    void WriteHistory();
+    void ClearJournal();
+    void Step(const TEditEntry& entry, bool undo);
+    bool Archived(const TEditEntry& entry) const;
+
+    std::unique_ptr<TOpenEdit> FEdit;
+    int FEditDepth = 0;
+    TChangeJournal FJournal;
+    TCompte* FJournalCompte = nullptr;
+    qint64 FJournalSeq = 0;
+    quint64 FSerialMois = 0;
+    quint64 FSerialEcheance = 0;
+    TAccountBalances FLastBalances;
+    QList<TEditEntry> FUndo;
+    QList<TEditEntry> FRedo;
+    bool FHistoryChanged = false;
+
     // Says that a table came back from its backup.
     void ReportLoad(const TMyClientDataSet* aTable);
     // The save count and catch-up progress written with the table; taken back

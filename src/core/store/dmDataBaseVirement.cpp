@@ -122,6 +122,7 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
             continue;
         }
         f.close();
+        NoteMail(v->CompteA, line);
         if (ListCompte) {
             const int index = ListCompte->GetIndex(v->CompteA);
             if (index >= 0)

@@ -320,29 +320,47 @@ bool TRefLibEditor::Save(QString* error)
         if (eq > 0)
             ini.WriteString(SectionVirement, line.left(eq), line.mid(eq + 1));
     }
-    QString why;
-    if (!ini.UpdateFile(&why))
-        return fail(why);
+    const bool renamed = !FRenameRef.isEmpty() || !FRenameLib.isEmpty();
+    if (renamed && FCompte && FStore.Ta_Mois->Active() && FStore.Ta_Mois->FileName.endsWith(QStringLiteral("Compte%1.cds").arg(n))) {
+        // The file, the operations and the schedules change in one journal
+        // entry: after any stop, all of them have the new names or none.
+        try {
+            const QString first = (!FRenameRef.isEmpty() ? FRenameRef : FRenameLib).first();
+            const int eq = first.indexOf(QLatin1Char('='));
+            TStoreEdit edit(FStore, QStringLiteral("le renommage de « %1 » en « %2 »").arg(first.left(eq), first.mid(eq + 1)));
+            if (!FRenameRef.isEmpty())
+                FStore.RenameField(FRenameRef);
+            if (!FRenameLib.isEmpty())
+                FStore.RenameField(FRenameLib, &FRenameRefLib);
+            FStore.StageFile(QFileInfo(file).fileName(), ini.Text().toUtf8());
+            edit.Commit();
+        } catch (const std::exception& e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+    } else {
+        QString why;
+        if (!ini.UpdateFile(&why))
+            return fail(why);
 
-    try {
-        const bool renamed = !FRenameRef.isEmpty() || !FRenameLib.isEmpty();
-        if (!FRenameRef.isEmpty())
-            FStore.RenameField(FRenameRef);
-        if (!FRenameLib.isEmpty())
-            FStore.RenameField(FRenameLib, &FRenameRefLib);
-        if (renamed) {
-            FStore.SaveDataCompte(FCompte, false);
-            FStore.SaveDataEcheance();
+        try {
+            if (!FRenameRef.isEmpty())
+                FStore.RenameField(FRenameRef);
+            if (!FRenameLib.isEmpty())
+                FStore.RenameField(FRenameLib, &FRenameRefLib);
+            if (renamed) {
+                FStore.SaveDataCompte(FCompte, false);
+                FStore.SaveDataEcheance();
+            }
+        } catch (const std::exception& e) {
+            if (existed) {
+                TIniFile back = TIniFile::FromText(oldText);
+                back.SetFileName(file);
+                back.UpdateFile();
+            } else {
+                QFile::remove(file);
+            }
+            return fail(QString::fromUtf8(e.what()));
         }
-    } catch (const std::exception& e) {
-        if (existed) {
-            TIniFile back = TIniFile::FromText(oldText);
-            back.SetFileName(file);
-            back.UpdateFile();
-        } else {
-            QFile::remove(file);
-        }
-        return fail(QString::fromUtf8(e.what()));
     }
     FRenameRef.clear();
     FRenameLib.clear();

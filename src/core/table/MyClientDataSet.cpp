@@ -107,6 +107,15 @@ std::vector<QVariant> TMyClientDataSet::ReadRecord(const TDataRecord* rec) const
     return values;
 }
 
+std::vector<QVariant> TMyClientDataSet::RecordValues(const TDataRecord* rec) const
+{
+    std::vector<QVariant> values(FFields.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!FFields[i]->Calculated())
+            values[i] = RecordValue(rec, int(i));
+    return values;
+}
+
 QVariant TMyClientDataSet::GetFieldValue(int field) const
 {
     if (field < 0 || size_t(field) >= FFields.size())
@@ -236,6 +245,7 @@ TDataRecord* TMyClientDataSet::NewRecord()
 
 void TMyClientDataSet::ClearRecords()
 {
+    ++FWriteSerial;
     FRecords.clear();
     FStore->FreeAll();
     InvalidateIds();
@@ -374,6 +384,7 @@ void TMyClientDataSet::EmptyDataSet()
 {
     RequireActive();
     CheckBrowseMode();
+    ++FWriteSerial;
     ClearRecords();
     FDataChanged = true;
     SetCurrent(0);
@@ -432,6 +443,9 @@ void TMyClientDataSet::Post()
         return;
     FireEvent(BeforePost);
     CalcBuffer();
+    ++FWriteSerial;
+    if (OnRecordWrite)
+        OnRecordWrite(FState == TDataSetState::dsInsert ? nullptr : FCurrent, FState == TDataSetState::dsInsert ? -2 : -1);
     if (FState == TDataSetState::dsInsert) {
         TDataRecord* r = NewRecord();
         StoreBuffer(r, ~quint64(0));
@@ -531,6 +545,9 @@ void TMyClientDataSet::Delete()
     FireEvent(BeforeDelete);
     const int pos = CurPos();
     TDataRecord* r = FCurrent;
+    ++FWriteSerial;
+    if (OnRecordWrite)
+        OnRecordWrite(r, -1);
     ViewRemove(r);
     IndexRemove(r);
     FRecords.erase(std::find(FRecords.begin(), FRecords.end(), r));

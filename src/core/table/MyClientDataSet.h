@@ -326,6 +326,21 @@ public:
     void SetRecordValues(int field, std::span<const TRecordWrite> writes);
     void Duplicate(bool post, bool append);
     int ChangeCount() const { return FChangeCount; }
+    // Told before a stored record changes: `field` is the one written in
+    // place, -1 a whole record (edit or deletion), -2 an insertion (`rec`
+    // null, the new record's values in the edit buffer). The store's edits
+    // keep what the record held from it.
+    std::function<void(const TDataRecord* rec, int field)> OnRecordWrite;
+    // Raised by every write of a record, never lowered: tells whether the
+    // table changed since a moment remembered.
+    quint64 WriteSerial() const { return FWriteSerial; }
+    // The record whose auto-increment field holds `id`, null when none.
+    const TDataRecord* RecordById(qint64 id) const { return FindById(id); }
+    // The stored values of a record (calculated fields left empty).
+    std::vector<QVariant> RecordValues(const TDataRecord* rec) const;
+    // The last number issued; a record put back with its own number keeps
+    // the numbering above it.
+    void SetAutoValue(int value) { FAutoValue = value; }
     void MergeChangeLog();
     int ApplyUpdates(int maxErrors);
     void EmptyDataSet();
@@ -476,6 +491,7 @@ private:
     bool FDataChanged = false;
     TTableLoadReport FLastLoad;
     int FChangeCount = 0;
+    quint64 FWriteSerial = 0;
     std::vector<quint64> FInsertedSinceApply;
     int FDisableCount = 0;
     TMyClientDataSet* FProvider = nullptr;

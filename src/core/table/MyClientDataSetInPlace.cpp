@@ -54,6 +54,11 @@ void TMyClientDataSet::SetRecordValues(int field, std::span<const TRecordWrite> 
     for (const TRecordWrite& w : writes)
         if (!w.Record || w.Record->Owner != this)
             throw EDataSetError(QStringLiteral("Enregistrement absent de la table"));
+    if (!writes.empty())
+        ++FWriteSerial;
+    if (OnRecordWrite)
+        for (const TRecordWrite& w : writes)
+            OnRecordWrite(w.Record, field);
 
     // Calculated fields may follow the written one.
     quint64 touched = quint64(1) << field;

@@ -56,6 +56,9 @@ public:
     void ShowMonth(QDate aDate, bool aExact);
     void SaveAll(bool aClose);
     void GetLastMois(int& annee, int& mois) const;
+    // Balances, totals and buttons shown again after the store changed the
+    // account's data by itself (undo, redo).
+    void ShowStoreChange();
     // Grid columns (order, widths, hidden ones) kept in Display.ini.
     void SaveGridLayout(QSettings& settings) const;
     void RestoreGridLayout(QSettings& settings);

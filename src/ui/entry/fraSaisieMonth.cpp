@@ -120,6 +120,14 @@ void TFrameSaisie::EnableButtons(bool a)
     ButtonImpression->setEnabled(a);
 }
 
+void TFrameSaisie::ShowStoreChange()
+{
+    ShowSolde();
+    ShowTotal();
+    UpdateNavigation();
+    EnableButtons(FStore.Ta_Mois->Active() && !FStore.Ta_Mois->IsEmpty());
+}
+
 void TFrameSaisie::ShowTotal()
 {
     TMoney credit;

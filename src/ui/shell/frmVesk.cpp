@@ -74,8 +74,11 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
 TFormVesk::~TFormVesk()
 {
     qApp->removeEventFilter(this);
-    if (dtmVesk)
+    if (dtmVesk) {
         dtmVesk->OnChangeInitialSolde = nullptr;
+        dtmVesk->OnEdited = nullptr;
+        dtmVesk->OnFilesRestored = nullptr;
+    }
     TFormBase::SetPrintRibHandler({});
     if (FormVesk == this)
         FormVesk = nullptr;
@@ -250,10 +253,19 @@ void TFormVesk::FormCreate()
     }
     DecodeToday();
     ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
-    if (dtmVesk)
+    if (dtmVesk) {
         dtmVesk->OnChangeInitialSolde = [this] {
             return CurrentCompte && dtmVesk && ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this);
         };
+        dtmVesk->OnEdited = [this] { UpdateUndoMenu(); };
+        // An undone rename, or one finished at the load, changed the codes file.
+        dtmVesk->OnFilesRestored = [] {
+            if (CurrentCompte && dtmVesk) {
+                dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
+                dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
+            }
+        };
+    }
     First = true;
 }
 

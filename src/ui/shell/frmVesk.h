@@ -119,6 +119,11 @@ public:
     void MI_AideVeskClick();
     void MI_UpdateClick();
     void MI_AProposClick();
+    // "Édition": the last change of the open account taken back or made again.
+    void MI_AnnulerClick();
+    void MI_RetablirClick();
+    // Their texts name the step ("Annuler la suppression de « … »").
+    void UpdateUndoMenu();
 
     // First calculator of the desktop found on the PATH (empty when none).
     static QString FindCalculatrice();
@@ -160,6 +165,9 @@ public:
     QMenu* PopupMenuTray = nullptr;
 
     QMenu* MI_Fichier = nullptr;
+    QMenu* MI_Edition = nullptr;
+    QAction* MI_Annuler = nullptr;
+    QAction* MI_Retablir = nullptr;
     QMenu* MI_Comptes = nullptr;
     QMenu* MI_Outils = nullptr;
     QMenu* MI_Aide = nullptr;

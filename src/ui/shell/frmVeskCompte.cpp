@@ -269,6 +269,7 @@ void TFormVesk::DockFrame(QWidget* frame)
         ClientArea->setParent(this);
     }
     setCentralWidget(frame);
+    UpdateUndoMenu();
 }
 
 void TFormVesk::UndockFrame()
@@ -284,6 +285,7 @@ void TFormVesk::UndockFrame()
         frame->setParent(nullptr);
         frame->deleteLater();
     }
+    UpdateUndoMenu();
 }
 
 void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)

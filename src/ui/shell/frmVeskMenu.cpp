@@ -81,6 +81,14 @@ void TFormVesk::CreateMenus()
     MI_Close = add(MI_Fichier, "MI_Close", QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                    &TFormVesk::MI_CloseClick);
 
+    MI_Edition = AddMenu(bar, "MI_Edition", QStringLiteral("É&dition"));
+    MI_Annuler = add(MI_Edition, "MI_Annuler", QStringLiteral("Annuler"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                     &TFormVesk::MI_AnnulerClick);
+    MI_Retablir = add(MI_Edition, "MI_Retablir", QStringLiteral("Rétablir"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                      &TFormVesk::MI_RetablirClick);
+    connect(MI_Edition, &QMenu::aboutToShow, this, &TFormVesk::UpdateUndoMenu);
+    UpdateUndoMenu();
+
     MI_Comptes = AddMenu(bar, "MI_Comptes", QStringLiteral("&Comptes"));
     MI_CodeRef = add(MI_Comptes, "MI_CodeRef", QStringLiteral("C&odes références"), QKeySequence(Qt::CTRL | Qt::Key_O),
                      &TFormVesk::MI_CodeRefClick);
@@ -144,6 +152,49 @@ void TFormVesk::MI_OpenCompteClick()
 }
 
 void TFormVesk::MI_CloseClick() { close(); }
+
+void TFormVesk::UpdateUndoMenu()
+{
+    if (!MI_Annuler)
+        return;
+    const bool open = dtmVesk && CurrentCompte && dtmVesk->Ta_Mois->Active();
+    const QString undo = open ? dtmVesk->UndoLabel() : QString();
+    const QString redo = open ? dtmVesk->RedoLabel() : QString();
+    MI_Annuler->setEnabled(!undo.isEmpty());
+    MI_Annuler->setText(undo.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("Annuler ") + undo);
+    MI_Retablir->setEnabled(!redo.isEmpty());
+    MI_Retablir->setText(redo.isEmpty() ? QStringLiteral("Rétablir") : QStringLiteral("Rétablir ") + redo);
+}
+
+void TFormVesk::MI_AnnulerClick()
+{
+    if (!dtmVesk || !CurrentCompte)
+        return;
+    try {
+        if (dtmVesk->Undo() && FrameSaisie)
+            FrameSaisie->ShowStoreChange();
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    } catch (const EDataSetError& e) {
+        Prompt().Error(e.Message());
+    }
+    UpdateUndoMenu();
+}
+
+void TFormVesk::MI_RetablirClick()
+{
+    if (!dtmVesk || !CurrentCompte)
+        return;
+    try {
+        if (dtmVesk->Redo() && FrameSaisie)
+            FrameSaisie->ShowStoreChange();
+    } catch (const EVeskError& e) {
+        Prompt().Error(e.Message());
+    } catch (const EDataSetError& e) {
+        Prompt().Error(e.Message());
+    }
+    UpdateUndoMenu();
+}
 
 void TFormVesk::MI_ImprimerRIBClick()
 {

@@ -126,6 +126,8 @@ void TestFrmVeskMenu::captions_data()
         {"MI_Imprimer", "MI_Fichier", "&Imprimer", "Ctrl+I"},
         {"MI_ImprimerRIB", "MI_Fichier", "Imprimer &RIB", "Ctrl+R"},
         {"MI_Close", "MI_Fichier", "&Quitter", "Ctrl+Q"},
+        {"MI_Annuler", "MI_Edition", "Annuler", "Ctrl+Z"},
+        {"MI_Retablir", "MI_Edition", "Rétablir", "Ctrl+Shift+Z"},
         {"MI_CodeRef", "MI_Comptes", "C&odes références", "Ctrl+O"},
         {"MI_Echeancier", "MI_Comptes", "&Echéancier", "Ctrl+E"},
         {"MI_Virement", "MI_Comptes", "&Virement inter-compte", "Ctrl+V"},
@@ -167,8 +169,8 @@ void TestFrmVeskMenu::captions()
     QStringList titles;
     for (QAction* x : form.menuBar()->actions())
         titles << x->text();
-    QCOMPARE(titles, QStringList({QStringLiteral("&Fichier"), QStringLiteral("&Comptes"), QStringLiteral("&Outils"),
-                                  QStringLiteral("&Aide")}));
+    QCOMPARE(titles, QStringList({QStringLiteral("&Fichier"), QStringLiteral("É&dition"), QStringLiteral("&Comptes"),
+                                  QStringLiteral("&Outils"), QStringLiteral("&Aide")}));
 }
 
 void TestFrmVeskMenu::trayMenu()

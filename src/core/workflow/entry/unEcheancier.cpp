@@ -89,6 +89,7 @@ bool TEcheancier::RecordEcheance(const TEcheanceLine& line)
     const TMoney a = line.Montant;
     if (a.IsZero() && !Prompt().YesNo(QStringLiteral("Le montant de l'opération est nul. On l'enregistre quand même ?")))
         return false;
+    TStoreEdit edit(FStore, QStringLiteral("l'échéance « %1 »").arg(Caption(line)));
     t->DisableControls();
     try {
         t->Append();
@@ -114,6 +115,7 @@ bool TEcheancier::RecordEcheance(const TEcheanceLine& line)
     t->EnableControls();
     if (startsThisMonth && Prompt().YesNo(QStringLiteral("Cette échéance commence avec ce mois, on la réalise ?")))
         RealiseNow(line);
+    edit.Commit();
     return true;
 }
 
@@ -178,7 +180,20 @@ bool TEcheancier::CorrectEcheance(TEcheanceLine& line)
 {
     if (!ReadCurrent(line))
         return false;
-    return DeleteEcheance(false);
+    TStoreEdit edit(FStore, QStringLiteral("la correction de l'échéance « %1 »").arg(Caption(line)));
+    if (!DeleteEcheance(false))
+        return false;
+    edit.Commit();
+    return true;
+}
+
+QString TEcheancier::Caption(const TEcheanceLine& line)
+{
+    TOperationMois op;
+    op.Rubrique = line.Rubrique;
+    op.Libelle = line.Libelle;
+    op.Montant = line.Montant.Abs();
+    return TdtmVesk::OperationCaption(op);
 }
 
 bool TEcheancier::DeleteEcheance(bool aAsk)
@@ -191,7 +206,11 @@ bool TEcheancier::DeleteEcheance(bool aAsk)
                                .arg(t->FieldByName(QStringLiteral("Rubrique"))->AsString(),
                                     t->FieldByName(QStringLiteral("Libellé"))->AsString())))
         return false;
+    TEcheanceLine line;
+    ReadCurrent(line);
+    TStoreEdit edit(FStore, QStringLiteral("la suppression de l'échéance « %1 »").arg(Caption(line)));
     t->Delete();
+    edit.Commit();
     return true;
 }
 
@@ -215,8 +234,12 @@ bool TEcheancier::ChangeNombre()
         Prompt().Error(QStringLiteral("Valeur incorrecte"));
         return false;
     }
+    TEcheanceLine line;
+    ReadCurrent(line);
+    TStoreEdit edit(FStore, QStringLiteral("le nombre d'échéances de « %1 »").arg(Caption(line)));
     t->Edit();
     t->FieldByName(QStringLiteral("Nombre"))->SetAsInteger(n);
     t->Post();
+    edit.Commit();
     return true;
 }

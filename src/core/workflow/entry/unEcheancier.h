@@ -61,6 +61,8 @@ public:
 
 private:
     bool Exists(const TEcheanceLine& line) const;
+    // "Loyer 650,00 €" for the undo commands.
+    static QString Caption(const TEcheanceLine& line);
     void SpreadDates(const QDate& d);
 
     TdtmVesk& FStore;

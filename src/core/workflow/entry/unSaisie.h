@@ -7,6 +7,7 @@
 // balances of the open account and of its cards. The entry frame owns one
 // TSaisie and only adds what is shown on screen.
 #include "unMoney.h"
+#include "unOperationMois.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -120,8 +121,11 @@ private:
         QDate Date;
         QString Trans;
         TCarte* Carte = nullptr;
+        TOperationMois Op;
     };
     bool ReadCurrent(TCurrentOp& op) const;
+    // "« Boulangerie 4,20 € »" for the undo commands.
+    static QString Caption(const TCurrentOp& op);
     void SpreadDates(const QDate& d);
     void ShowSolde();
     // Hands a counted operation to the standing transfers.

@@ -1,7 +1,6 @@
 // A scheduled operation made from an operation, and the institution's own
 // date and label of an operation.
 #include "unSaisie.h"
-#include "unSaisieEdit.h"
 
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -31,6 +30,7 @@ bool TSaisie::CreateEcheance()
         Prompt().Information(QStringLiteral("La périodicité doit être supérieure ou égale à 1"));
         return false;
     }
+    TStoreEdit edit(FStore, QStringLiteral("la création d'une échéance depuis ") + Caption(op));
     echeance->DisableControls();
     try {
         echeance->Append();
@@ -48,34 +48,39 @@ bool TSaisie::CreateEcheance()
         throw;
     }
     echeance->EnableControls();
+    edit.Commit();
     FStore.SaveDataEcheance();
     return true;
 }
 
 bool TSaisie::EditBanqueDate()
 {
-    TMyClientDataSet* t = FStore.Ta_Mois;
     TCurrentOp op;
     if (!ReadCurrent(op))
         return false;
-    TField* banque = t->FieldByName(QStringLiteral("Banque date"));
-    QDate d = banque->IsNull() ? op.Date : banque->AsDate();
+    QDate d = op.Op.BanqueDate.isValid() ? op.Op.BanqueDate : op.Date;
     if (!Prompt().InputDate(KBanqueCaption, QStringLiteral("Nouvelle date"), d))
         return false;
-    EditCurrent(t, [&] { banque->SetAsDate(d); });
+    TStoreEdit edit(FStore, QStringLiteral("la date de la banque de ") + Caption(op));
+    TOperationMois changed = op.Op;
+    changed.BanqueDate = d;
+    FStore.WriteOperation(changed);
+    edit.Commit();
     return true;
 }
 
 bool TSaisie::EditBanqueLibelle()
 {
-    TMyClientDataSet* t = FStore.Ta_Mois;
     TCurrentOp op;
     if (!ReadCurrent(op))
         return false;
-    TField* banque = t->FieldByName(QStringLiteral("Banque libellé"));
-    QString text = banque->IsNull() ? QString() : banque->AsString();
+    QString text = op.Op.BanqueLibelle;
     if (!Prompt().InputText(KBanqueCaption, QStringLiteral("Nouveau libellé"), text))
         return false;
-    EditCurrent(t, [&] { banque->SetAsString(text); });
+    TStoreEdit edit(FStore, QStringLiteral("le libellé de la banque de ") + Caption(op));
+    TOperationMois changed = op.Op;
+    changed.BanqueLibelle = text.isNull() ? QStringLiteral("") : text;
+    FStore.WriteOperation(changed);
+    edit.Commit();
     return true;
 }

@@ -1,13 +1,13 @@
 // Status changes of the grid's popup menu: their enabling, their questions
 // and their balance steps.
 #include "unSaisie.h"
-#include "unSaisieEdit.h"
 
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "dmDataBase.h"
 
 #include <algorithm>
+#include <optional>
 
 TPointeItems TSaisie::EnabledItems() const
 {
@@ -45,18 +45,13 @@ TPointeItems TSaisie::EnabledItems() const
 
 QString TSaisie::ChangePointe(const QString& letter)
 {
-    TMyClientDataSet* t = FStore.Ta_Mois;
     TCurrentOp op;
     if (!ReadCurrent(op))
         return {};
-    EditCurrent(t, [&] {
-        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(letter);
-        TField* banque = t->FieldByName(QStringLiteral("Banque pointage"));
-        if (letter == QLatin1String("P"))
-            banque->SetAsBoolean(false);
-        else
-            banque->Clear();
-    });
+    TOperationMois changed = op.Op;
+    changed.Pointe = PointeFromLetter(letter).value_or(op.Op.Pointe);
+    changed.BanquePointage = changed.Pointe == TPointe::P ? std::optional<bool>(false) : std::nullopt;
+    FStore.WriteOperation(changed);
     return op.Letter;
 }
 
@@ -67,10 +62,15 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         return false;
     const TMoney p = -op.S; // positive for a debit
     TCarte* c = op.Carte;
+    static const char* const what[] = {"le changement M -> D de ", "le changement M -> C de ", "le changement D -> M de ",
+                                       "le pointage de ", "le dé-pointage de "};
+    std::optional<TStoreEdit> edit;
+    auto begin = [&] { edit.emplace(FStore, QString::fromUtf8(what[item]) + Caption(op)); };
     switch (item) {
     case piMD:
         if (!Prompt().YesNo(QStringLiteral("Changement M -> D de l'opération ?")))
             return false;
+        begin();
         ChangePointe(QStringLiteral("D"));
         if (c) {
             c->DebitMois -= p;
@@ -80,6 +80,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
     case piMC:
         if (!Prompt().YesNo(QStringLiteral("Changement M -> C de l'opération ?")))
             return false;
+        begin();
         ChangePointe(QStringLiteral("C"));
         if (c) {
             FCompte.SoldeI -= p;
@@ -89,6 +90,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
     case piDM:
         if (!Prompt().YesNo(QStringLiteral("Changement D -> M de l'opération ?")))
             return false;
+        begin();
         ChangePointe(QStringLiteral("M"));
         if (c) {
             c->DebitMois += p;
@@ -101,6 +103,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         const TPrompt::Answer releve = Prompt().YesNoCancel(QStringLiteral("Ce pointage doit-il être comptabilisé sur le solde relevé ?"));
         if (releve == TPrompt::Cancel)
             return false;
+        begin();
         const QString old = ChangePointe(QStringLiteral("P"));
         if (old != QLatin1String("C"))
             FCompte.SoldeI -= p;
@@ -118,6 +121,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         const TPrompt::Answer releve = Prompt().YesNoCancel(QStringLiteral("Ce dé-pointage doit-il être comptabilisé sur le solde relevé ?"));
         if (releve == TPrompt::Cancel)
             return false;
+        begin();
         ChangePointe(QStringLiteral("C"));
         if (releve == TPrompt::Yes)
             FCompte.SoldeR += p;
@@ -135,6 +139,8 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         break;
     }
     }
+    if (edit)
+        edit->Commit();
     ShowSolde();
     return true;
 }

@@ -146,32 +146,20 @@ int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, const QStri
                              const QString& rubrique, const QString& libelle, const QString& trans, TMoney montant,
                              bool credit)
 {
-    TMyClientDataSet* t = store.Ta_Mois;
-    int id = 0;
-    t->DisableControls();
-    try {
-        t->Append();
-        id = t->FieldByName(QStringLiteral("IdData"))->AsInteger();
-        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(compte.InternalNumber());
-        t->FieldByName(QStringLiteral("Pointe"))->SetAsString(stored);
-        if (stored == KP)
-            t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(false);
-        t->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
-        t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(rubrique);
-        t->FieldByName(QStringLiteral("Libellé"))->SetAsString(libelle);
-        t->FieldByName(QStringLiteral("Transaction"))->SetAsString(trans);
-        t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(montant);
-        t->FieldByName(QStringLiteral("RD"))->SetAsString(credit ? QStringLiteral("+") : QStringLiteral("-"));
-        if (compte.Local)
-            t->FieldByName(QStringLiteral("Comment"))->SetAsString(QStringLiteral("Soit ") + FormatMontant(false, true, compte.Symbole, montant));
-        t->Post();
-    } catch (...) {
-        t->Cancel();
-        t->EnableControls();
-        throw;
-    }
-    t->EnableControls();
-    return id;
+    TOperationMois op;
+    op.IdCompte = compte.InternalNumber();
+    op.Pointe = PointeFromLetter(stored).value_or(TPointe::C);
+    if (op.Pointe == TPointe::P)
+        op.BanquePointage = false;
+    op.Date = date;
+    op.Rubrique = rubrique;
+    op.Libelle = libelle;
+    op.Transaction = trans;
+    op.Montant = montant.Abs();
+    op.Credit = credit;
+    if (compte.Local)
+        op.Comment = QStringLiteral("Soit ") + FormatMontant(false, true, compte.Symbole, op.Montant);
+    return store.AppendOperation(op);
 }
 
 void TSaisie::CountOperation(TCompte& compte, const QString& stored, const QString& trans, TMoney s)
@@ -206,15 +194,23 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
     // as ticked; a comment stays a comment whatever its month.
     const QString stored = FPointedOp && L != KX ? KP : L;
 
+    TOperationMois caption;
+    caption.Rubrique = line.Rubrique;
+    caption.Libelle = line.Libelle;
+    caption.Montant = a;
+    TStoreEdit edit(FStore, QStringLiteral("l'enregistrement de « %1 »").arg(TdtmVesk::OperationCaption(caption)));
     const int id = AppendOperation(FStore, FCompte, stored, line.Date, line.Rubrique, line.Libelle, line.Trans, a, line.Credit);
-    if (stored == KX)
-        return id; // a comment counts nowhere
-    // The balances follow the letter stored: what a later recompute, undo or
-    // letter change reads back.
-    CountOperation(FCompte, stored, line.Trans, s);
-    ShowSolde();
-    SendVirement();
-    FStore.UpdateSolde(id);
-    SpreadDates(line.Date);
+    if (stored != KX) {
+        // The balances follow the letter stored: what a later recompute, undo
+        // or letter change reads back. A comment counts nowhere.
+        CountOperation(FCompte, stored, line.Trans, s);
+        SendVirement();
+        FStore.UpdateSolde(id);
+    }
+    edit.Commit();
+    if (stored != KX) {
+        ShowSolde();
+        SpreadDates(line.Date);
+    }
     return id;
 }

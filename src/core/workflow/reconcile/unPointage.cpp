@@ -226,6 +226,11 @@ TCheckAnswer TPointage::InsertOperation(const TOperation& s)
     QString rubrique, libelle, transaction = s.Transaction;
     if (!OnSelectRubrique || !OnSelectRubrique(s, date, rubrique, libelle, transaction) || !date.isValid())
         return TCheckAnswer::Rejeter;
+    TOperationMois caption;
+    caption.Rubrique = rubrique;
+    caption.Libelle = libelle;
+    caption.Montant = s.Montant;
+    TStoreEdit edit(FStore, QStringLiteral("l'insertion de « %1 »").arg(TdtmVesk::OperationCaption(caption)));
     TMyClientDataSet* t = FStore.Ta_Mois;
     t->SetFiltered(false);
     int id = 0;
@@ -242,6 +247,7 @@ TCheckAnswer TPointage::InsertOperation(const TOperation& s)
         FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, false);
     }
     FStore.UpdateSolde(id);
+    edit.Commit();
     t->Locate(QStringLiteral("IdData"), id);
     if (!FCompte.LastDate.isValid() || date > FCompte.LastDate)
         FCompte.LastDate = date;

@@ -1,0 +1,620 @@
+// Nothing validated is lost: every edit of the open account is in its change
+// journal on the disk when the edit returns, replayed at the next load and
+// folded into the table by a save; a torn last entry is ignored and said.
+// Every edit can be undone and redone, also after a restart.
+#include "VeskTest.h"
+#include "StoreFixture.h"
+
+#include "dmDataBase.h"
+#include "unDefinition.h"
+#include "unGlobals.h"
+#include "unJournal.h"
+#include "unRefLibEditor.h"
+#include "unListLibelle.h"
+#include "unSaisie.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+QByteArray Bytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 Size(const QString& file) { return QFileInfo(file).size(); }
+
+void Truncate(const QString& file, qint64 size)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.resize(size));
+}
+
+// The whole content of the account as the user sees it: every stored value
+// of its operations and schedules, its balances, its reference-code file and
+// the undo commands.
+// `ini`: the reference-code file as an action under way staged it.
+QByteArray StateDigest(TdtmVesk& store, const TCompte& c, bool labels = false, const QByteArray* ini = nullptr)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (TMyClientDataSet* t : {store.Ta_Mois, store.Ta_Echeance}) {
+        if (!t->Active())
+            continue;
+        const int id = t->AutoIndex() >= 0 ? t->AutoIndex() : 0;
+        // Every record, whatever the view shows.
+        std::map<qint64, QStringList> rows;
+        const QString filter = t->Filter();
+        const bool filtered = t->Filtered();
+        t->SetFiltered(false);
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            const TDataRecord* rec = t->RecordAt(r);
+            QStringList values;
+            for (const QVariant& v : t->RecordValues(rec))
+                values << (v.isNull() || !v.isValid() ? QStringLiteral("<null>") : v.toString());
+            rows[t->RecordValue(rec, id).toLongLong()] = values;
+        }
+        t->SetFilter(filter);
+        t->SetFiltered(filtered);
+        for (const auto& [k, v] : rows)
+            h.addData(v.join(QLatin1Char('|')).toUtf8() + '\n');
+        h.addData("--\n");
+    }
+    h.addData(QStringLiteral("%1;%2;%3;%4;%5")
+                  .arg(MoneyText(c.Solde), MoneyText(c.SoldeI), MoneyText(c.SoldeR))
+                  .arg(c.AnneeP)
+                  .arg(c.MoisP)
+                  .toUtf8());
+    for (const auto& carte : c.Carte)
+        h.addData((MoneyText(carte->DebitMois) + ';' + MoneyText(carte->DebitMoisPlus)).toUtf8());
+    h.addData(ini ? *ini : Bytes(TdtmVesk::RefLibFileName(c.InternalNumber())));
+    if (labels)
+        h.addData((store.UndoLabel() + '|' + store.RedoLabel()).toUtf8());
+    return h.result().toHex().left(16);
+}
+
+const QStringList KRubriques{QStringLiteral("Courses"), QStringLiteral("Loisirs"), QStringLiteral("Santé")};
+
+// One random action of the kill test and of the undo walk, done under the
+// store's own guard as the entry rules do (balances follow the letter).
+struct TRandomEditor {
+    TRandomEditor(TdtmVesk& store, TCompte& compte, QRandomGenerator& rng) : Store(store), Compte(compte), Rng(rng) {}
+    TdtmVesk& Store;
+    TCompte& Compte;
+    QRandomGenerator& Rng;
+    int Next = 0;
+    QByteArray Staged; // the codes file the last rename staged
+    bool DidStage = false;
+
+    QList<int> Ids() const
+    {
+        QList<int> ids;
+        TMyClientDataSet* t = Store.Ta_Mois;
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            const int id = t->RecordValue(t->RecordAt(r), t->FieldIndex(QStringLiteral("IdData"))).toInt();
+            if (id != 1)
+                ids << id;
+        }
+        return ids;
+    }
+
+    // Makes one change in `edit`'s action; false when there was nothing to do.
+    bool Act(int kind)
+    {
+        DidStage = false;
+        const QList<int> ids = Ids();
+        const int pick = ids.isEmpty() ? 0 : ids[int(Rng.bounded(ids.size()))];
+        TOperationMois op;
+        switch (kind) {
+        case 0: { // record
+            op.IdCompte = Compte.InternalNumber();
+            op.Date = QDate(2011, 3, 1 + int(Rng.bounded(14)));
+            op.Rubrique = KRubriques[int(Rng.bounded(KRubriques.size()))];
+            op.Libelle = QStringLiteral("Op %1").arg(++Next);
+            op.Montant = TMoney::FromCents(100 + Rng.bounded(5000));
+            op.Credit = Rng.bounded(4) == 0;
+            op.Pointe = TPointe::C;
+            const int id = Store.AppendOperation(op);
+            Compte.Solde += op.Signed();
+            Compte.SoldeI += op.Signed();
+            Store.UpdateSolde(id);
+            return true;
+        }
+        case 1: { // delete
+            if (!pick || !Store.ReadOperation(pick, op))
+                return false;
+            if (op.Pointe != TPointe::X)
+                Compte.Solde -= op.Signed();
+            if (op.Pointe == TPointe::C || op.Pointe == TPointe::P)
+                Compte.SoldeI -= op.Signed();
+            Store.DeleteOperation(pick);
+            return true;
+        }
+        case 2: { // correct: another amount and date
+            if (!pick || !Store.ReadOperation(pick, op) || op.Pointe != TPointe::C)
+                return false;
+            Compte.Solde -= op.Signed();
+            Compte.SoldeI -= op.Signed();
+            op.Montant = TMoney::FromCents(100 + Rng.bounded(5000));
+            op.Date = QDate(2011, 3, 1 + int(Rng.bounded(14)));
+            Store.WriteOperation(op);
+            Compte.Solde += op.Signed();
+            Compte.SoldeI += op.Signed();
+            // The date may have moved either way: every running balance again.
+            Store.UpdateSolde(1);
+            return true;
+        }
+        case 3: { // tick, counted on the statement balance
+            if (!pick || !Store.ReadOperation(pick, op) || op.Pointe != TPointe::C)
+                return false;
+            op.Pointe = TPointe::P;
+            op.BanquePointage = false;
+            Store.WriteOperation(op);
+            Compte.SoldeR += op.Signed();
+            return true;
+        }
+        case 4: { // the institution's label
+            if (!pick || !Store.ReadOperation(pick, op))
+                return false;
+            op.BanqueLibelle = QStringLiteral("CB %1").arg(Rng.bounded(1000));
+            Store.WriteOperation(op);
+            return true;
+        }
+        case 5: { // a category renamed everywhere, with the codes file
+            if (!pick || !Store.ReadOperation(pick, op))
+                return false;
+            const QString to = op.Rubrique.endsWith(QLatin1Char('*')) ? op.Rubrique.chopped(1) : op.Rubrique + QLatin1Char('*');
+            Store.RenameField({op.Rubrique + QLatin1Char('=') + to});
+            Staged = QStringLiteral("[RefVeskZ]\nDernier=%1\n").arg(to).toUtf8();
+            DidStage = true;
+            Store.StageFile(QStringLiteral("Compte%1.ini").arg(Compte.InternalNumber()), Staged);
+            return true;
+        }
+        }
+        return false;
+    }
+};
+
+const QString KChildArg = QStringLiteral("--journal-child");
+
+// A random seed, or the one given in VESK_SEED to run a failure again.
+quint32 Seed()
+{
+    bool ok = false;
+    const quint32 given = qEnvironmentVariable("VESK_SEED").toUInt(&ok);
+    return ok ? given : QRandomGenerator::global()->generate();
+}
+} // namespace
+
+class TestJournal : public QObject, protected TStoreFixture {
+    Q_OBJECT
+private:
+    TCompte* Compte() const { return FList->Compte(0); }
+    TMyClientDataSet* Mois() const { return FStore->Ta_Mois; }
+    QString Journal() const { return TdtmVesk::JournalFileName(1); }
+
+    void OpenAccount()
+    {
+        QVERIFY(FStore->LoadDataEcheance(1));
+        QVERIFY(FStore->LoadDataCompte(Compte(), true));
+    }
+    void NewAccount()
+    {
+        Compte()->Solde = Compte()->SoldeI = Compte()->SoldeR = Eur(100);
+        OpenAccount();
+        // The settings as the program leaves them once the account is made.
+        FStore->SaveDataCompte(Compte(), false);
+    }
+    // The program killed: nothing saved, a new start reads the files.
+    void Kill() { Restart(); }
+
+    int Record(TSaisie& s, const QString& libelle, double montant, int day = 10, bool credit = false)
+    {
+        TSaisieLine line;
+        line.Date = QDate(2011, 3, day);
+        line.Rubrique = QStringLiteral("Courses");
+        line.Libelle = libelle;
+        line.Trans = QStringLiteral("CB");
+        line.Montant = Eur(montant);
+        line.Credit = credit;
+        return s.RecordOperation(line);
+    }
+    bool Has(const QString& libelle) const
+    {
+        for (int r = 0; r < Mois()->RecordCount(); ++r)
+            if (Mois()->RecordValue(Mois()->RecordAt(r), Mois()->FieldIndex(QStringLiteral("Libellé"))).toString() == libelle)
+                return true;
+        return false;
+    }
+    void Select(int id) { QVERIFY(Mois()->Locate(QStringLiteral("IdData"), id)); }
+
+private slots:
+    void init() { SetUpStore(); }
+    void cleanup() { TearDownStore(); }
+
+    // The journal file alone: whole entries come back, a torn or damaged
+    // tail is reported and cut off, and writing goes on after it.
+    void journalFileTornTail_data()
+    {
+        QTest::addColumn<int>("cut");   // bytes cut off the end (0: none)
+        QTest::addColumn<int>("flip");  // byte of the last entry changed (-1: none)
+        QTest::addColumn<int>("whole"); // entries read back
+        QTest::newRow("whole") << 0 << -1 << 3;
+        QTest::newRow("cut in the payload") << 5 << -1 << 2;
+        QTest::newRow("cut in the header") << 3 + 40 << -1 << 2;
+        QTest::newRow("damaged payload") << 0 << 20 << 2;
+    }
+    void journalFileTornTail()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flip);
+        QFETCH(int, whole);
+        TChangeJournal j(DirData + QStringLiteral("t.jnl"));
+        j.Append(QByteArray(10, 'a'));
+        j.Append(QByteArray(30, 'b'));
+        const qint64 two = Size(j.Path());
+        j.Append(QByteArray(40, 'c'));
+        if (cut)
+            Truncate(j.Path(), Size(j.Path()) - cut);
+        if (flip >= 0) {
+            QByteArray all = Bytes(j.Path());
+            all[two + flip] = 'x';
+            QFile f(j.Path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(all);
+        }
+        bool torn = false;
+        QList<QByteArray> entries = j.ReadAll(torn);
+        QCOMPARE(entries.size(), whole);
+        QCOMPARE(torn, whole != 3);
+        QCOMPARE(entries[1], QByteArray(30, 'b'));
+        if (torn)
+            QCOMPARE(Size(j.Path()), two);
+        j.Append(QByteArray(5, 'd'));
+        entries = j.ReadAll(torn);
+        QVERIFY(!torn);
+        QCOMPARE(entries.last(), QByteArray(5, 'd'));
+    }
+
+    // Recorded, corrected, deleted, ticked or labelled, and the program
+    // killed at once: the next start has every change, and the balances.
+    void editsSurviveAKill_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("record") << 0;
+        QTest::newRow("correct") << 1;
+        QTest::newRow("delete") << 2;
+        QTest::newRow("tick") << 3;
+        QTest::newRow("bank label") << 4;
+    }
+    void editsSurviveAKill()
+    {
+        QFETCH(int, action);
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        const int a = Record(s, QStringLiteral("Boulangerie"), 4.20, 5);
+        Record(s, QStringLiteral("Pharmacie"), 12.00, 8);
+        Select(a);
+        TSaisieLine line;
+        switch (action) {
+        case 1: QVERIFY(s.CorrectOperation(line)); Record(s, QStringLiteral("Boulangerie"), 5.30, 5); break;
+        case 2: FEnv->Prompt.Answer(true); QVERIFY(s.DeleteOperation(true)); break;
+        case 3: FEnv->Prompt.Answer(true); FEnv->Prompt.Answer(int(TPrompt::Yes)); QVERIFY(s.ChangeStatus(piPointe)); break;
+        case 4: FEnv->Prompt.Answer(QStringLiteral("CB BOULANGERIE")); QVERIFY(s.EditBanqueLibelle()); break;
+        }
+        const QByteArray before = StateDigest(*FStore, *Compte());
+        const TMoney solde = Compte()->Solde, soldeR = Compte()->SoldeR;
+        QVERIFY(Size(Journal()) > 0);
+        Kill();
+        OpenAccount();
+        QCOMPARE(FEnv->Prompt.Texts(), QStringList());
+        QCOMPARE(Compte()->Solde, solde);
+        QCOMPARE(Compte()->SoldeR, soldeR);
+        QCOMPARE(StateDigest(*FStore, *Compte()), before);
+        QCOMPARE(Has(QStringLiteral("Boulangerie")), action != 2);
+    }
+
+    // A save folds the journal into the table and empties it; replaying an
+    // entry the table already holds changes nothing.
+    void saveFoldsTheJournal()
+    {
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        Record(s, QStringLiteral("Boulangerie"), 4.20);
+        const QByteArray journal = Bytes(Journal());
+        QVERIFY(!journal.isEmpty());
+        FStore->SaveDataCompte(Compte(), false);
+        QCOMPARE(Size(Journal()), 0);
+        const QByteArray before = StateDigest(*FStore, *Compte());
+        // A stop between the table's save and the journal's emptying.
+        QFile f(Journal());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(journal);
+        f.close();
+        Kill();
+        OpenAccount();
+        QCOMPARE(Mois()->RecordCount(), 2);
+        QCOMPARE(StateDigest(*FStore, *Compte()), before);
+    }
+
+    // A stop while the last entry was being written: that change is gone,
+    // the ones before it are there, and the user is told.
+    void tornLastEntryIgnoredAndSaid()
+    {
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        Record(s, QStringLiteral("Boulangerie"), 4.20);
+        const qint64 size = Size(Journal());
+        Record(s, QStringLiteral("Pharmacie"), 12.00);
+        Truncate(Journal(), size + (Size(Journal()) - size) / 2);
+        Kill();
+        OpenAccount();
+        QVERIFY(Has(QStringLiteral("Boulangerie")));
+        QVERIFY(!Has(QStringLiteral("Pharmacie")));
+        const QStringList texts = FEnv->Prompt.Texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("n'a pas été entièrement écrite")), qPrintable(texts[0]));
+        QCOMPARE(Compte()->Solde, Eur(100 - 4.20));
+    }
+
+    // Undo and redo walk at random over random edits: every state comes back
+    // exactly (every stored value, running balances, account balances).
+    void undoRedoRandomWalk()
+    {
+        const quint32 seed = Seed();
+        qInfo("seed %u (VESK_SEED=%u runs it again)", seed, seed);
+        QRandomGenerator rng(seed);
+        NewAccount();
+        TRandomEditor editor{*FStore, *Compte(), rng};
+        QList<QByteArray> states{StateDigest(*FStore, *Compte())};
+        int at = 0; // position in states
+        for (int step = 0; step < 150; ++step) {
+            const int r = int(rng.bounded(10));
+            if (r < 3 && FStore->CanUndo()) {
+                QVERIFY(FStore->Undo());
+                --at;
+            } else if (r < 5 && FStore->CanRedo()) {
+                QVERIFY(FStore->Redo());
+                ++at;
+            } else {
+                TStoreEdit edit(*FStore, QStringLiteral("l'essai %1").arg(step));
+                if (!editor.Act(int(rng.bounded(6))))
+                    continue;
+                edit.Commit();
+                states.resize(++at);
+                states.append(QByteArray());
+            }
+            const QByteArray now = StateDigest(*FStore, *Compte());
+            if (states[at].isEmpty())
+                states[at] = now;
+            QVERIFY2(states[at] == now, qPrintable(QStringLiteral("seed %1, step %2").arg(seed).arg(step)));
+            QVERIFY(FStore->TableBalances(Compte()).Solde == Compte()->Solde);
+        }
+    }
+
+    // The undo list is kept with the account: after a close and after a kill.
+    void restartKeepsTheUndoList_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("killed") << false;
+    }
+    void restartKeepsTheUndoList()
+    {
+        QFETCH(bool, closed);
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        const int a = Record(s, QStringLiteral("Boulangerie"), 4.20);
+        Record(s, QStringLiteral("Pharmacie"), 12.00);
+        Select(a);
+        FEnv->Prompt.Answer(true);
+        QVERIFY(s.DeleteOperation(true));
+        if (closed)
+            FStore->SaveDataCompte(Compte(), true);
+        Kill();
+        OpenAccount();
+        QCOMPARE(FStore->UndoLabel(), QStringLiteral("la suppression de « Boulangerie 4,20 € »"));
+        QVERIFY(FStore->Undo());
+        QVERIFY(Has(QStringLiteral("Boulangerie")));
+        QCOMPARE(Compte()->Solde, Eur(100 - 4.20 - 12));
+        QCOMPARE(FStore->UndoLabel(), QStringLiteral("l'enregistrement de « Pharmacie 12,00 € »"));
+        QCOMPARE(FStore->RedoLabel(), QStringLiteral("la suppression de « Boulangerie 4,20 € »"));
+    }
+
+    // A transfer's counterpart still in the other account's mailbox leaves
+    // with the undo and comes back with the redo; one already taken is said.
+    void undoWithdrawsTheTransfer()
+    {
+        FAccounts = {{1, QStringLiteral("Courant")}, {2, QStringLiteral("Livret")}};
+        TearDownStore();
+        SetUpStore();
+        const int v = Compte()->ListVirement().Add();
+        Compte()->ListVirement().Virement(v)->RubriqueD = QStringLiteral("Courses");
+        Compte()->ListVirement().Virement(v)->LibelleD = QStringLiteral("Épargne");
+        Compte()->ListVirement().Virement(v)->CompteA = 2;
+        Compte()->ListVirement().Virement(v)->RubriqueA = QStringLiteral("Virement");
+        Compte()->ListVirement().Virement(v)->LibelleA = QStringLiteral("Du courant");
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        Record(s, QStringLiteral("Épargne"), 50);
+        const QString mailbox = TdtmVesk::VirementFileName(2);
+        QVERIFY(QFileInfo::exists(mailbox));
+        QVERIFY(FStore->Undo());
+        QVERIFY(!QFileInfo::exists(mailbox));
+        QVERIFY(FStore->Redo());
+        QVERIFY(Bytes(mailbox).contains("Du courant"));
+        QFile::remove(mailbox); // taken by the other account
+        FEnv->Prompt.Reset();
+        QVERIFY(FStore->Undo());
+        QVERIFY(FEnv->Prompt.LastText().contains(QStringLiteral("déjà été pris en compte")));
+    }
+
+    // A rename is one journal entry: after a kill the file, the operations
+    // and the schedules all have the new name.
+    void renameIsOneEntry()
+    {
+        NewAccount();
+        TListRefLib refLib;
+        QStringList transactions;
+        FStore->InitListRefLib(1, refLib);
+        TRefLibEditor editor(*FStore, refLib, transactions, Compte());
+        QVERIFY(editor.AddRubrique(QStringLiteral("Courses"), false).isEmpty());
+        QVERIFY(editor.Save());
+        TSaisie s(*FStore, *Compte());
+        for (int i = 0; i < 20; ++i)
+            Record(s, QStringLiteral("Op %1").arg(i), 1 + i, 1 + i % 14);
+        const int index = refLib.IndexOf(QStringLiteral("Courses"));
+        QVERIFY(editor.RenameRubrique(index, QStringLiteral("Alimentation")).isEmpty());
+        QVERIFY(editor.Save());
+        QCOMPARE(FStore->UndoLabel(), QStringLiteral("le renommage de « Courses » en « Alimentation »"));
+        Kill();
+        OpenAccount();
+        QVERIFY(Bytes(TdtmVesk::RefLibFileName(1)).contains("Alimentation"));
+        QVERIFY(!Bytes(TdtmVesk::RefLibFileName(1)).contains("Courses"));
+        int renamed = 0;
+        for (int r = 0; r < Mois()->RecordCount(); ++r)
+            renamed += Mois()->RecordValue(Mois()->RecordAt(r), Mois()->FieldIndex(QStringLiteral("Rubrique"))).toString()
+                       == QLatin1String("Alimentation");
+        QCOMPARE(renamed, 20);
+        // Undone: the old name everywhere, file included.
+        QVERIFY(FStore->Undo());
+        QVERIFY(Bytes(TdtmVesk::RefLibFileName(1)).contains("Courses"));
+        QVERIFY(!Bytes(TdtmVesk::RefLibFileName(1)).contains("Alimentation"));
+    }
+
+    // Random edits in a child process killed at random moments: after the
+    // reload the account is exactly as it was after the last acknowledged
+    // change, or after the one under way when the kill came (whole).
+    void killedAtRandomMoments()
+    {
+        const quint32 seed = Seed();
+        qInfo("seed %u (VESK_SEED=%u runs it again)", seed, seed);
+        QRandomGenerator rng(seed);
+        NewAccount();
+        FStore->SaveDataCompte(Compte(), true);
+        for (int round = 0; round < 12; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::SeparateChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {KChildArg, FEnv->Root(), QString::number(rng.generate())});
+            QVERIFY(child.waitForStarted());
+            QByteArray out;
+            const int acksWanted = 1 + int(rng.bounded(40));
+            QElapsedTimer timer;
+            timer.start();
+            int acks = 0;
+            while (acks < acksWanted && timer.elapsed() < 20000 && child.state() == QProcess::Running) {
+                child.waitForReadyRead(50);
+                out += child.readAllStandardOutput();
+                acks = int(out.count("ACK "));
+            }
+            // A last moment chosen at random, in the middle of the next change.
+            QThread::usleep(rng.bounded(3000));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            child.waitForFinished();
+            out += child.readAllStandardOutput();
+            QByteArray last = "", pending = "";
+            for (const QByteArray& l : out.split('\n')) {
+                if (l.startsWith("ACK "))
+                    last = l.mid(4).trimmed(), pending = "";
+                else if (l.startsWith("PENDING "))
+                    pending = l.mid(8).trimmed();
+            }
+            Kill();
+            OpenAccount();
+            const QByteArray now = StateDigest(*FStore, *Compte());
+            const QStringList texts = FEnv->Prompt.Texts();
+            if (!(last.isEmpty() || now == last || now == pending))
+                qInfo("%s", out.right(600).constData());
+            QVERIFY2(last.isEmpty() || now == last || now == pending,
+                     qPrintable(QStringLiteral("seed %1, round %2: %3 is neither %4 nor %5 (%6)")
+                                    .arg(seed)
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(now), QString::fromLatin1(last), QString::fromLatin1(pending),
+                                         texts.join(QLatin1Char('/')))));
+            QVERIFY(FStore->TableBalances(Compte()).Solde == Compte()->Solde);
+            FStore->SaveDataCompte(Compte(), true);
+        }
+    }
+};
+
+namespace {
+// The child of the kill test: random edits on the account of the folder
+// given, each said before its journal entry is written (PENDING, with the
+// state it makes) and after (ACK), until it is killed.
+int RunChild(const QString& root, quint32 seed)
+{
+    TTestEnv env;
+    DirProgram = root + QStringLiteral("program/");
+    DirAppli = root + QStringLiteral("appli/");
+    DirData = DirAppli + QStringLiteral("Data/");
+    TListCompte list;
+    ListCompte = &list;
+    list.Add(1, QStringLiteral("Courant"));
+    TCompte* c = list.Compte(0);
+    c->LoadFromFile();
+    TdtmVesk store;
+    if (!store.LoadDataEcheance(1) || !store.LoadDataCompte(c, true))
+        return 2;
+    QRandomGenerator rng(seed);
+    TRandomEditor editor{store, *c, rng};
+    editor.Next = 1000 * int(seed % 1000);
+    // The states along the undo list, as far as this run knows them.
+    QList<QByteArray> states{StateDigest(store, *c)};
+    int at = 0;
+    auto say = [](const char* what, const QByteArray& digest) {
+        std::printf("%s %s\n", what, digest.constData());
+        std::fflush(stdout);
+    };
+    for (int step = 0; step < 100000; ++step) {
+        const int r = int(rng.bounded(12));
+        if (r == 0) {
+            say("PENDING", states[at]);
+            store.SaveDataCompte(c, false);
+        } else if (r < 3 && store.CanUndo() && at > 0) {
+            say("PENDING", states[at - 1]);
+            store.Undo();
+            --at;
+        } else if (r < 4 && store.CanRedo() && at + 1 < states.size()) {
+            say("PENDING", states[at + 1]);
+            store.Redo();
+            ++at;
+        } else {
+            TStoreEdit edit(store, QStringLiteral("l'essai %1").arg(step));
+            if (!editor.Act(int(rng.bounded(6))))
+                continue;
+            // The state this change makes, should it reach the disk.
+            const QByteArray next = StateDigest(store, *c, false, editor.DidStage ? &editor.Staged : nullptr);
+            say("PENDING", next);
+            edit.Commit();
+            states.resize(++at);
+            states.append(next);
+        }
+        say("ACK", StateDigest(store, *c));
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == KChildArg)
+        return RunChild(args[2], args[3].toUInt());
+    TestJournal t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_Journal.moc"
