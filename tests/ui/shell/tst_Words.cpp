@@ -52,7 +52,7 @@ QString RibSheetText(const QString& folder)
     rib->Post();
     TReportDocument doc;
     doc.Kind = TReportKind::RIB;
-    doc.Rib = ReadRibSheet(*rib);
+    doc.Ribs = ReadRibSheets(*rib);
     const QString file = folder + QStringLiteral("rib.pdf");
     if (!WriteReportPdf(doc, file))
         return QString();
