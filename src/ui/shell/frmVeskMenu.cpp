@@ -424,7 +424,6 @@ void TFormVesk::MI_EcheancierClick()
     FrameEcheancier->OnExporter = [](TFrameEcheancier* f, int tag) { ExportGridItem(f, f->EcheanceGrid, tag); };
     FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
     DockFrame(FrameEcheancier);
-    RestorePlacement();
     FrameEcheancier->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125));
     FrameEcheancier->show();
     FrameEcheancier->EcheanceGrid->setFocus();
