@@ -115,7 +115,6 @@ void TFrameSaisie::CreateEntryLine()
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
     MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setMinimumWidth(96);
     MaskEditDate->installEventFilter(this);
 
     FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
