@@ -1,11 +1,13 @@
 // The entry screen on an account of 100,000 operations: opening it up to
 // the first painted grid, one arrow step with its totals and balances,
-// recording one operation up to the repainted grid, and the grid's paint of
-// a full screen. Runs offscreen:
+// recording one operation up to the repainted grid, the grid's paint of a
+// full screen, a key typed in the entry line up to its repaint, and the
+// labels offered as a label is typed. Runs offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_saisie
 #include "BenchAccount.h"
 #include "BenchAccountStore.h"
 
+#include "controls/DateEdit.h"
 #include "controls/EditBtnMath.h"
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
@@ -15,11 +17,13 @@
 #include "unGlobals.h"
 #include "unRoutine.h"
 #include "dmDataBase.h"
+#include "unLibelleMemoire.h"
 #include "unListLibelle.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QImage>
 #include <QTableView>
@@ -126,6 +130,77 @@ void BM_PaintFullGrid(benchmark::State& state)
         PaintGrid(*f);
 }
 BENCHMARK(BM_PaintFullGrid)->Unit(benchmark::kMillisecond);
+
+// The entry line drawn as the screen would draw it.
+void PaintEntryLine(TFrameSaisie& f)
+{
+    static QImage image;
+    if (image.size() != f.PanelSaisie->size())
+        image = QImage(f.PanelSaisie->size(), QImage::Format_ARGB32_Premultiplied);
+    f.PanelSaisie->render(&image);
+}
+
+void Key(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// One key in each field of the entry line, each up to the repainted line:
+// a digit of the date, a letter choosing the category (its labels and kind
+// follow), a letter of the label (the labels offered are filtered), a
+// digit of the amount. Per key.
+void BM_KeyToRepaint(benchmark::State& state)
+{
+    Screen->Load();
+    auto f = OpenFrame();
+    TFrameLibelle* fl = f->FrameLibelle;
+    for (auto _ : state) {
+        Key(f->MaskEditDate, Qt::Key_1, QStringLiteral("1"));
+        PaintEntryLine(*f);
+        Key(fl->ComboBoxCodeRef, Qt::Key_A, QStringLiteral("a"));
+        PaintEntryLine(*f);
+        Key(fl->ComboBoxCodeLibel, Qt::Key_S, QStringLiteral("S"));
+        PaintEntryLine(*f);
+        Key(f->EditNMontant->Edit(), Qt::Key_4, QStringLiteral("4"));
+        PaintEntryLine(*f);
+        state.PauseTiming();
+        Key(fl->ComboBoxCodeRef, Qt::Key_Escape, QString());
+        f->MaskEditDate->setDate(QDate(2011, 3, 14));
+        fl->SetLibelle(QString());
+        f->EditNMontant->SetValExact(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_KeyToRepaint)->Unit(benchmark::kMillisecond);
+
+// The labels of a category beginning with what is typed, the most recent
+// first, from the labels the account already used.
+void BM_LabelSuggestions(benchmark::State& state)
+{
+    Screen->Load();
+    TLibelleMemoire memoire;
+    memoire.Load(Screen->Store.Ta_Mois);
+    const QStringList own = ListRefLib.Objects(0)->Libelles();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memoire.Suggestions(QStringLiteral("Alimentation"), QStringLiteral("Su"), own));
+}
+BENCHMARK(BM_LabelSuggestions)->Unit(benchmark::kMicrosecond);
+
+// Reading the labels used from every operation, once when the account opens.
+void BM_LabelMemoryLoad(benchmark::State& state)
+{
+    Screen->Load();
+    for (auto _ : state) {
+        TLibelleMemoire memoire;
+        memoire.Load(Screen->Store.Ta_Mois);
+        benchmark::DoNotOptimize(memoire);
+    }
+}
+BENCHMARK(BM_LabelMemoryLoad)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

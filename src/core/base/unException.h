@@ -21,6 +21,12 @@ public:
     using EVeskError::EVeskError;
 };
 
+// A sum of amounts beyond what the money type holds: refused, never wrapped.
+class EMoneyOverflow : public EVeskError {
+public:
+    using EVeskError::EVeskError;
+};
+
 // A file whose content is not what the program writes (or far too big to be
 // one of its files): it is refused, never read as defaults or written over.
 class EDamagedFile : public EVeskError {

@@ -1,5 +1,6 @@
 #include "unMoney.h"
 
+#include "unException.h"
 #include "unRoutine.h"
 
 #include <QLocale>
@@ -21,6 +22,11 @@ TMoney FromScaled(long double scaled)
     return TMoney::FromUnits(static_cast<qint64>(r));
 }
 } // namespace
+
+void TMoney::Overflow()
+{
+    throw EMoneyOverflow(QStringLiteral("Calcul de montant impossible : le résultat dépasse ce que le programme peut tenir."));
+}
 
 TMoney TMoney::FromDouble(double value)
 {

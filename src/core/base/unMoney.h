@@ -24,7 +24,13 @@ public:
         m.FUnits = units;
         return m;
     }
-    static constexpr TMoney FromCents(qint64 cents) { return FromUnits(cents * 100); }
+    static constexpr TMoney FromCents(qint64 cents)
+    {
+        qint64 units = 0;
+        if (__builtin_mul_overflow(cents, qint64(100), &units))
+            Overflow();
+        return FromUnits(units);
+    }
     // Half away from zero to the ten-thousandth; not a number gives 0, a
     // value beyond about 9e14 is held at the largest amount.
     static TMoney FromDouble(double value);
@@ -44,17 +50,31 @@ public:
 
     constexpr bool IsZero() const { return FUnits == 0; }
     constexpr bool IsNegative() const { return FUnits < 0; }
-    constexpr TMoney Abs() const { return FromUnits(FUnits < 0 ? -FUnits : FUnits); }
+    constexpr TMoney Abs() const { return FUnits < 0 ? -*this : *this; }
 
-    constexpr TMoney operator-() const { return FromUnits(-FUnits); }
+    // Sums never wrap: a result beyond what 64 bits hold raises
+    // EMoneyOverflow (an EVeskError), reported like any error of the rules.
+    constexpr TMoney operator-() const
+    {
+        qint64 units = 0;
+        if (__builtin_sub_overflow(qint64(0), FUnits, &units))
+            Overflow();
+        return FromUnits(units);
+    }
     constexpr TMoney& operator+=(TMoney o)
     {
-        FUnits += o.FUnits;
+        qint64 units = 0;
+        if (__builtin_add_overflow(FUnits, o.FUnits, &units))
+            Overflow();
+        FUnits = units;
         return *this;
     }
     constexpr TMoney& operator-=(TMoney o)
     {
-        FUnits -= o.FUnits;
+        qint64 units = 0;
+        if (__builtin_sub_overflow(FUnits, o.FUnits, &units))
+            Overflow();
+        FUnits = units;
         return *this;
     }
     friend constexpr TMoney operator+(TMoney a, TMoney b) { return a += b; }
@@ -63,6 +83,7 @@ public:
     friend constexpr auto operator<=>(TMoney, TMoney) = default;
 
 private:
+    [[noreturn]] static void Overflow();
     qint64 FUnits = 0;
 };
 

@@ -37,6 +37,7 @@ TEditBtn::TEditBtn(QWidget* parent)
     FEdit->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(FEdit);
     setFocusPolicy(Qt::StrongFocus);
+    connect(FEdit, &TMathEdit::RefusedChanged, this, [this] { update(); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     FEdit->installEventFilter(this);
@@ -122,6 +123,11 @@ void TEditBtn::paintEvent(QPaintEvent*)
     option.palette.setColor(QPalette::Base, FEdit->palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                                                    QPalette::Base));
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    if (FEdit->Refused()) {
+        // A refused key: the frame says so.
+        painter.setPen(QPen(Qt::red, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 bool TEditBtn::eventFilter(QObject* watched, QEvent* event)

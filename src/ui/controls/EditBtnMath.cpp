@@ -7,6 +7,8 @@ TEditBtnCurrency::TEditBtnCurrency(QWidget* parent)
     , FPrimary(QLocale().currencySymbol())
 {
     FEdit->SetEditType(etCurrency);
+    // No amount of the program goes beyond 999 999 999,99.
+    FEdit->SetLimit(TMoney::FromCents(99999999999LL));
     SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetButtonAutoSize(true);
     SetButtonCaption(FPrimary);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -207,6 +208,7 @@ void TMathEdit::EditTextChanged(const QString& text)
 
 void TMathEdit::Accept(const QString& text)
 {
+    SetRefused(QString());
     fOldText = text;
     fOldValFloat = fValFloat;
     fOldValInteger = fValInteger;
@@ -251,6 +253,11 @@ void TMathEdit::ParseText(const QString& text)
         fPendingError = e.Message();
         return;
     }
+    if (!fLimit.IsZero() && TMoney::FromDouble(fValFloat).Abs() > fLimit) {
+        RestoreOldText();
+        Reject(QStringLiteral("Montant trop grand : au plus %1.").arg(FormatFloat2(fLimit)));
+        return;
+    }
     IntegerOfValue(fValFloat, fValInteger, fIsInteger);
     Accept(text);
 }
@@ -267,10 +274,31 @@ void TMathEdit::ReportPending()
     Prompt().Error(std::exchange(fPendingError, QString()));
 }
 
-void TMathEdit::Reject()
+void TMathEdit::Reject(const QString& why)
 {
     if (fBeepOnError && Beeper())
         Beeper()();
+    if (!why.isEmpty())
+        SetRefused(why);
+}
+
+void TMathEdit::SetRefused(const QString& why)
+{
+    const bool refused = !why.isEmpty();
+    if (!refused && !fRefused)
+        return;
+    if (refused && !fRefused)
+        fToolTip = toolTip();
+    fRefused = refused;
+    setToolTip(refused ? why : fToolTip);
+    // A bare edit draws its own red frame; inside a panel, the panel does.
+    if (hasFrame())
+        setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 1px solid red; }") : QString());
+    if (refused && isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    else if (!refused)
+        QToolTip::hideText();
+    emit RefusedChanged(refused);
 }
 
 // --- Keys ---
@@ -364,7 +392,10 @@ void TMathEdit::HandleKey(QKeyEvent* event)
     QChar key(code);
     switch (FilterKey(key)) {
     case kvReject:
-        Reject();
+        Reject(fTypeOfEdit == etInteger
+                   ? QStringLiteral("« %1 » refusé : ce champ ne prend que des chiffres et un signe.").arg(key)
+                   : QStringLiteral("« %1 » refusé : un nombre s'écrit avec des chiffres, une virgule et un signe.")
+                         .arg(key));
         event->accept();
         return;
     case kvEnter:
@@ -424,6 +455,7 @@ void TMathEdit::focusOutEvent(QFocusEvent* event)
     if (!fEditing || event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     fEditing = false;
+    SetRefused(QString());
     ApplyColors(false);
     if (fMemoWidth >= 0) {
         setMinimumWidth(fSavedMinWidth);

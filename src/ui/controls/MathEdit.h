@@ -3,6 +3,7 @@
 // of its kind, keeps the parsed value beside the text, shows the raw value
 // while focused and the formatted value once left.
 #include "Parser.h"
+#include "unMoney.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -67,6 +68,13 @@ public:
     // Re-formats the text from the value (the display once left).
     void FormatOnExit();
 
+    // The largest amount, either way, the field takes (zero: no limit).
+    void SetLimit(TMoney limit) { fLimit = limit; }
+    TMoney Limit() const { return fLimit; }
+    // A key was just refused: the frame is red and the tooltip says why,
+    // until the next accepted change or the focus leaves.
+    bool Refused() const { return fRefused; }
+
     // Sound of a rejected key; tests replace it. Returns the previous one.
     static std::function<void()> SetBeeper(std::function<void()> beeper);
 
@@ -78,6 +86,7 @@ signals:
     // it or set it to 0 to drop it.
     void OnKeyPress(QWidget* sender, QChar& key);
     void OnClick();
+    void RefusedChanged(bool refused);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,7 +105,8 @@ private:
     void Accept(const QString& text);
     void SetTextSelf(const QString& text);
     void ApplyColors(bool editing);
-    void Reject();
+    void Reject(const QString& why = QString());
+    void SetRefused(const QString& why);
     void ReportPending();
     bool IsNumeric() const { return fTypeOfEdit == etInteger || fTypeOfEdit == etFloat || fTypeOfEdit == etCurrency; }
 
@@ -117,6 +127,9 @@ private:
     bool fAutoSelect = true;
     bool fEditing = false;
     bool fSelectOnRelease = false;
+    TMoney fLimit;
+    bool fRefused = false;
+    QString fToolTip; // the tooltip of the field, given back after a refusal
     QColor fEditColor, fVisuColor;
     QColor fEditFontColor = Qt::red;
     QColor fVisuFontColor = Qt::black;

@@ -1,6 +1,7 @@
 #pragma once
 // A window's size and position kept in Display.ini (Left, Top, Width,
-// Height under a group of its own).
+// Height under a group of its own, and Maximized): the size it has when not
+// maximised, and whether it is.
 #include <QString>
 
 class QSettings;
@@ -10,7 +11,9 @@ class QWidget;
 QString DisplayFileName();
 
 // False when nothing usable is stored. A position off every screen (another
-// screen layout) keeps the window where it is, with the stored size.
+// screen layout) keeps the window where it is, with the stored size; a
+// window stored maximised is maximised again.
 bool RestoreWindowPlacement(QSettings& settings, const QString& group, QWidget* window);
-// Nothing is written for a minimised, maximised or hidden window.
+// A maximised or minimised window keeps its normal size and position;
+// nothing is written for a hidden window.
 void SaveWindowPlacement(QSettings& settings, const QString& group, const QWidget* window);

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -105,7 +104,6 @@ void TFrameEcheancier::CreateEntryLine()
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
     MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setMinimumWidth(96);
 
     SEPeriode = new QSpinBox(PanelSaisie);
     SEPeriode->setObjectName(QStringLiteral("SEPeriode"));

@@ -9,7 +9,7 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -58,7 +58,7 @@ public:
 
     // --- Controls (objectName = member name). ---
     QWidget* PanelSaisie = nullptr;
-    QDateEdit* MaskEditDate = nullptr;
+    TDateEdit* MaskEditDate = nullptr;
     QSpinBox* SEPeriode = nullptr;
     TFrameLibelle* FrameLibelle = nullptr;
     TEditBtnCurrency* EditNMontant = nullptr;

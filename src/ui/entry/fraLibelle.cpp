@@ -1,16 +1,23 @@
 #include "fraLibelle.h"
 
+#include "fraLibellePrefix.h"
 #include "unSaisie.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unListLibelle.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +51,7 @@ QComboBox* MakeCombo(const char* name, bool editable)
     c->setMaxVisibleItems(10);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(4);
+    c->setInsertPolicy(QComboBox::NoInsert);
     return c;
 }
 } // namespace
@@ -67,6 +75,18 @@ TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const Q
     ButtonRD->setText(QStringLiteral("D"));
     ComboBoxCodeLibel = MakeCombo("ComboBoxCodeLibel", true);
     ComboBoxCodeLibel->setEditText(QStringLiteral("Code Libellé"));
+    // Typing a label offers the labels of the category, the most recent first.
+    FSuggestions = new QStringListModel(this);
+    CompleterLibel = new QCompleter(FSuggestions, this);
+    CompleterLibel->setObjectName(QStringLiteral("CompleterLibel"));
+    CompleterLibel->setCaseSensitivity(Qt::CaseInsensitive);
+    CompleterLibel->setFilterMode(Qt::MatchStartsWith);
+    CompleterLibel->setCompletionMode(QCompleter::PopupCompletion);
+    CompleterLibel->setModelSorting(QCompleter::UnsortedModel);
+    CompleterLibel->setMaxVisibleItems(12);
+    ComboBoxCodeLibel->setCompleter(CompleterLibel);
+    connect(CompleterLibel, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& text) { SuggestionChosen(text); });
     ComboBoxCodeTrans = MakeCombo("ComboBoxCodeTrans", false);
 
     pLeft = MakePanel("pLeft", QStringLiteral("Rubrique"), ComboBoxCodeRef, ButtonRD);
@@ -101,7 +121,14 @@ TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const Q
         ComboBoxCodeTransChange();
     });
     connect(ButtonRD, &QToolButton::clicked, this, &TFrameLibelle::ButtonRDClick);
+    ComboBoxCodeRef->installEventFilter(this);
+    ComboBoxCodeLibel->installEventFilter(this);
     ComboBoxCodeTrans->installEventFilter(this);
+    // Installed last, so they see the keys first.
+    SearchRef = new TPrefixSearch(ComboBoxCodeRef);
+    SearchTrans = new TPrefixSearch(ComboBoxCodeTrans);
+    connect(SearchRef, &TPrefixSearch::Chosen, this, &TFrameLibelle::ComboBoxCodeRefChosen);
+    connect(SearchTrans, &TPrefixSearch::Chosen, this, &TFrameLibelle::ComboBoxCodeTransChosen);
 
     NS.clear();
     FIdCheque = -1;
@@ -169,6 +196,16 @@ void TFrameLibelle::UpDateList()
     ComboBoxCodeTrans->clear();
     ComboBoxCodeTrans->addItems(FTransactions);
     ComboBoxCodeTrans->setMaxVisibleItems(qMax(10, ComboBoxCodeTrans->count()));
+    // Every name readable in full: the lists are as wide as their longest.
+    auto fit = [](QComboBox* c) {
+        const QFontMetrics fm(c->font());
+        int w = 0;
+        for (int i = 0; i < c->count(); ++i)
+            w = qMax(w, fm.horizontalAdvance(c->itemText(i)));
+        return w + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
+    };
+    ComboBoxCodeRef->setMinimumWidth(qMin(fit(ComboBoxCodeRef), 240));
+    pRight->setFixedWidth(qMax(114, qMin(fit(ComboBoxCodeTrans), 240) + 4));
     // A cheque number item went with the old list.
     FItemCheque = -1;
     NS.clear();
@@ -192,6 +229,8 @@ void TFrameLibelle::SelectFirstTrans() { ComboBoxCodeTrans->setCurrentIndex(Comb
 
 void TFrameLibelle::FocusMontant()
 {
+    if (FHoldFocus > 0)
+        return;
     if (FEditMontant && FEditMontant->isEnabled())
         FEditMontant->setFocus(Qt::OtherFocusReason);
 }
@@ -224,7 +263,27 @@ void TFrameLibelle::ComboBoxCodeRefClick()
     }
     ComboBoxCodeLibel->setCurrentIndex(ComboBoxCodeLibel->count() > 0 ? 0 : -1);
     ComboBoxCodeLibel->setMaxVisibleItems(qMax(1, ComboBoxCodeLibel->count()));
+    RefreshSuggestions();
     ComboBoxCodeLibelClick();
+}
+
+void TFrameLibelle::RefreshSuggestions()
+{
+    QStringList own;
+    for (int i = 0; i < ComboBoxCodeLibel->count(); ++i)
+        own << ComboBoxCodeLibel->itemText(i);
+    FSuggestions->setStringList(OnLibelles ? OnLibelles(Rubrique(), own) : own);
+}
+
+void TFrameLibelle::SuggestionChosen(const QString& libelle)
+{
+    // Once the list's own Enter handling is over: it would choose the
+    // label's default kind after this.
+    QTimer::singleShot(0, this, [this, libelle] {
+        SetLibelle(libelle);
+        if (OnLibelleChosen)
+            OnLibelleChosen(libelle);
+    });
 }
 
 void TFrameLibelle::ComboBoxCodeLibelClick()
@@ -323,8 +382,57 @@ void TFrameLibelle::ButtonRDClick()
     ComboBoxCodeRefClick();
 }
 
+void TFrameLibelle::ComboBoxCodeRefChosen(bool alone)
+{
+    {
+        const QScopedValueRollback<int> hold(FHoldFocus, FHoldFocus + 1);
+        ComboBoxCodeRefClick();
+    }
+    if (alone)
+        ComboBoxCodeLibel->setFocus(Qt::TabFocusReason);
+}
+
+void TFrameLibelle::ComboBoxCodeTransChosen(bool alone)
+{
+    {
+        const QScopedValueRollback<int> hold(FHoldFocus, FHoldFocus + 1);
+        ComboBoxCodeTransClick();
+    }
+    TransClick = false;
+    if (alone)
+        FocusMontant();
+}
+
 bool TFrameLibelle::eventFilter(QObject* watched, QEvent* e)
 {
+    const bool list = watched == ComboBoxCodeRef || watched == ComboBoxCodeLibel || watched == ComboBoxCodeTrans;
+    if (list && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (plain && watched != ComboBoxCodeTrans) {
+                // Browsing a list keeps the focus in it.
+                const QScopedValueRollback<int> hold(FHoldFocus, FHoldFocus + 1);
+                return static_cast<QObject*>(watched)->event(e);
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (OnEnter) {
+                if (watched == ComboBoxCodeTrans)
+                    TransClick = false;
+                OnEnter(static_cast<QWidget*>(watched));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == ComboBoxCodeTrans && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         switch (k->key()) {

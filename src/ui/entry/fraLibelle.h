@@ -8,11 +8,14 @@
 #include <functional>
 
 class QComboBox;
+class QCompleter;
+class QStringListModel;
 class QLabel;
 class QSplitter;
 class QToolButton;
 class TCompte;
 class TListRefLib;
+class TPrefixSearch;
 
 class TFrameLibelle : public QFrame {
     Q_OBJECT
@@ -44,11 +47,22 @@ public:
     void SetLeftWidth(int width);
 
     void UpDateList();
+    // Asks the host again for the labels typing offers.
+    void RefreshSuggestions();
     // After an operation was recorded: the cheque number item goes away.
     void ClearChequeTransaction();
 
     // Whether a cheque number was already written (set by the host).
     std::function<bool(const QString& numero)> OnChequeUsed;
+    // Enter in one of the three lists, once the choice is made: the host
+    // records the line or goes to the next empty field. Without it, Enter in
+    // the transaction list goes to the amount.
+    std::function<void(QWidget* field)> OnEnter;
+    // The labels typing offers for a category: the host's remembered ones
+    // (most recent first) and then the category's own.
+    std::function<QStringList(const QString& rubrique, const QStringList& own)> OnLibelles;
+    // A label chosen among those offered: the host proposes what it knows.
+    std::function<void(const QString& libelle)> OnLibelleChosen;
 
     // --- Event handlers. ---
     void ComboBoxCodeRefClick();
@@ -56,6 +70,9 @@ public:
     void ComboBoxCodeTransClick();
     void ComboBoxCodeTransChange();
     void ButtonRDClick();
+    // A choice made by typing the beginning of a name.
+    void ComboBoxCodeRefChosen(bool alone);
+    void ComboBoxCodeTransChosen(bool alone);
 
     // Controls.
     QSplitter* RxSplitter = nullptr;
@@ -66,6 +83,9 @@ public:
     QToolButton* ButtonRD = nullptr;
     QComboBox* ComboBoxCodeLibel = nullptr;
     QComboBox* ComboBoxCodeTrans = nullptr;
+    TPrefixSearch* SearchRef = nullptr;
+    TPrefixSearch* SearchTrans = nullptr;
+    QCompleter* CompleterLibel = nullptr;
 
     // State of the cheque issued for the operation being entered.
     QString NS;
@@ -82,6 +102,7 @@ private:
     void FocusMontant();
     void SelectFirstTrans();
     void TakeChequeNumber();
+    void SuggestionChosen(const QString& libelle);
 
     TCompte* FCompte;
     const TListRefLib& FRefLib;
@@ -91,4 +112,8 @@ private:
     bool FIsTransComment = false;
     // A category set by the program (a correction) asks no cheque number.
     bool FQuiet = false;
+    // While the keyboard browses or types in a list, no choice moves the
+    // focus: Enter and Tab do.
+    int FHoldFocus = 0;
+    QStringListModel* FSuggestions = nullptr;
 };

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,6 +66,7 @@ TFrameSaisie::TFrameSaisie(TdtmVesk& store, TListCompte& listCompte, TCompte& co
     CreateBottom();
     CreateRubriquePanel();
     CreatePopup();
+    EntryTabOrder();
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
@@ -116,11 +116,16 @@ void TFrameSaisie::CreateEntryLine()
     PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
     MaskEditDate = new TDateEdit(PanelSaisie);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setMinimumWidth(96);
     MaskEditDate->installEventFilter(this);
 
     FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
     FrameLibelle->OnChequeUsed = [this](const QString& numero) { return FSaisie->ChequeUsed(numero); };
+    FrameLibelle->OnEnter = [this](QWidget* field) { EntryEnter(field); };
+    FrameLibelle->OnLibelles = [this](const QString& rubrique, const QStringList& own) {
+        return FLibelles.Suggestions(rubrique, QString(), own);
+    };
+    FrameLibelle->OnLibelleChosen = [this](const QString& libelle) { LibelleChosen(libelle); };
+    connect(MaskEditDate, &QLineEdit::returnPressed, this, [this] { EntryEnter(MaskEditDate); });
 
     EditNMontant = new TEditBtnCurrency(PanelSaisie);
     EditNMontant->setObjectName(QStringLiteral("EditNMontant"));
@@ -158,6 +163,15 @@ void TFrameSaisie::CreateEntryLine()
 
     setTabOrder(MaskEditDate, FrameLibelle->ComboBoxCodeRef);
     setTabOrder(FrameLibelle->ComboBoxCodeTrans, EditNMontant->Edit());
+}
+
+void TFrameSaisie::EntryTabOrder()
+{
+    // Date, category, label, kind, amount, then "&Valider".
+    setTabOrder(EditNMontant->Edit(), ButtonValidation);
+    EditNMontant->Button()->setFocusPolicy(Qt::NoFocus);
+    // Enter on the button presses it.
+    ButtonValidation->setAutoDefault(true);
 }
 
 void TFrameSaisie::CreateButtonBar()
@@ -212,6 +226,11 @@ void TFrameSaisie::CreateBottom()
 {
     Panel8 = new QWidget(this);
     Panel8->setObjectName(QStringLiteral("Panel8"));
+    LabelPeriode = new QLabel(Panel8);
+    LabelPeriode->setObjectName(QStringLiteral("LabelPeriode"));
+    QFont periode = LabelPeriode->font();
+    periode.setBold(true);
+    LabelPeriode->setFont(periode);
     LabelArchive = new QLabel(Panel8);
     LabelArchive->setObjectName(QStringLiteral("LabelArchive"));
     LabelArchive->setTextFormat(Qt::RichText);
@@ -221,6 +240,8 @@ void TFrameSaisie::CreateBottom()
     LabelTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* h8 = new QHBoxLayout(Panel8);
     h8->setContentsMargins(4, 0, 4, 0);
+    h8->addWidget(LabelPeriode);
+    h8->addSpacing(8);
     h8->addWidget(LabelArchive);
     h8->addWidget(LabelTotal, 1);
 
@@ -306,6 +327,8 @@ void TFrameSaisie::CreateRubriquePanel()
 
 void TFrameSaisie::Initialise(int aAn, int aMois)
 {
+    FLibelles.Load(FStore.Ta_Mois);
+    FrameLibelle->RefreshSuggestions();
     pRubrique->setVisible(!FrameLibelle->AsRubrique());
     if (pRubrique->isVisible())
         pRubrique->raise();

@@ -9,6 +9,7 @@
 //   fraSaisieGrid.cpp   grid columns, colours, sorting, popup menu
 //   fraSaisieEdit.cpp   date check, recording, correction, deletion, status
 #include "entry/unGridStyle.h"
+#include "unLibelleMemoire.h"
 #include "unSaisieWindow.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QContextMenuEvent;
-class QDateEdit;
+class TDateEdit;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -42,6 +43,7 @@ class TLogoLabel;
 class TSaisie;
 class TdtmVesk;
 struct TCellStyle;
+struct TSaisieLine;
 struct TColumnDef;
 
 class TFrameSaisie : public QFrame {
@@ -96,7 +98,7 @@ public:
 
     // --- Controls (objectName = member name). ---
     QWidget* PanelSaisie = nullptr;
-    QDateEdit* MaskEditDate = nullptr;
+    TDateEdit* MaskEditDate = nullptr;
     TFrameLibelle* FrameLibelle = nullptr;
     TEditBtnCurrency* EditNMontant = nullptr;
     QGroupBox* GB_Solde = nullptr;
@@ -104,6 +106,7 @@ public:
     QWidget* PanelButton = nullptr;
     QToolButton* BGauche = nullptr;
     QToolButton* BDroit = nullptr;
+    QLabel* LabelPeriode = nullptr; // the months shown, in words
     QWidget* PanelBouton = nullptr;
     QPushButton* ButtonValidation = nullptr;
     QPushButton* ButtonCorrection = nullptr;
@@ -161,6 +164,7 @@ private:
     void CreateButtonBar();
     void CreateBottom();
     void CreateRubriquePanel();
+    void EntryTabOrder();
     void FrameResize();
     // fraSaisieMonth.cpp
     void ShowTotal();
@@ -173,11 +177,17 @@ private:
     void CreatePopup();
     QList<TColumnDef> DefaultColumns() const;
     void ApplyColumnWidths();
+    void FitColumnsToContent();
     void MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const;
     void SelectCurrentRow();
     void MoisGridContextMenu(QContextMenuEvent* e, bool onViewport);
     void ShowComment();
     void DBMemoChange();
+    // fraSaisieKeys.cpp
+    TSaisieLine EntryLine() const;
+    QWidget* FieldWidget(int field) const;
+    void EntryEnter(QWidget* from);
+    void LibelleChosen(const QString& libelle);
     // fraSaisieEdit.cpp
     void MaskEditDateFocusOut(Qt::FocusReason reason);
     void EditNMontantKeyPress(QChar& key);
@@ -191,6 +201,10 @@ private:
     QDate FCheckedDate;
     QDate FRefusedDate;
     bool FInDateCheck = false;
+    // The labels already used, by category.
+    TLibelleMemoire FLibelles;
+    // Set when ButtonValidationClick recorded the line.
+    bool FRecordedByEnter = false;
     bool FSyncing = false;
     bool FMemoLoading = false;
     // Row styles from the settings, built once: none per painted cell.

@@ -6,13 +6,14 @@
 
 #include "controls/EditBtnMath.h"
 #include "unSaisie.h"
+#include "unSaisieLine.h"
 #include "fraLibelle.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "dmDataBase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -37,6 +38,9 @@ void TFrameSaisie::MaskEditDateFocusOut(Qt::FocusReason reason)
 {
     // A dialog or the calendar taking the focus is not leaving the field.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || FInDateCheck)
+        return;
+    // A text that is no date: the field itself says so and keeps the focus.
+    if (!MaskEditDate->TextIsDate())
         return;
     if (MaskEditDate->date() != FCheckedDate)
         MaskEditDateExit();
@@ -71,11 +75,15 @@ void TFrameSaisie::EditNMontantKeyPress(QChar& key)
     if (key.unicode() != 13)
         return;
     key = QChar();
-    ButtonValidationClick();
+    EntryEnter(EditNMontant->Edit());
 }
 
 void TFrameSaisie::ButtonValidationClick()
 {
+    if (!MaskEditDate->TextIsDate()) {
+        MaskEditDate->Accept();
+        return;
+    }
     // A date not checked yet (typed, or set by the arrows or a correction)
     // is checked before anything is recorded.
     if (MaskEditDate->date() != FCheckedDate) {
@@ -95,6 +103,11 @@ void TFrameSaisie::ButtonValidationClick()
     line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
     line.Credit = FrameLibelle->Credit();
     line.IsTransComment = FrameLibelle->IsTransComment();
+    if (const QString refus = MontantRefuse(line.Montant); !refus.isEmpty()) {
+        Prompt().Warning(refus);
+        EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (line.Rubrique.trimmed().isEmpty()) {
         Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'opération."));
         FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
@@ -110,6 +123,8 @@ void TFrameSaisie::ButtonValidationClick()
         ShowTotal();
         FrameLibelle->ClearChequeTransaction();
     }
+    FLibelles.Note(line.Rubrique, {line.Libelle, line.Date, id, line.Montant.Abs(), line.Trans});
+    FrameLibelle->RefreshSuggestions();
     // The new operation is in sight, in its own window when need be.
     TMyClientDataSet* t = FStore.Ta_Mois;
     if (!t->Locate(QStringLiteral("IdData"), id)) {
@@ -123,6 +138,7 @@ void TFrameSaisie::ButtonValidationClick()
     EditNMontant->SetValExact(0);
     MoisGrid->setFocus(Qt::OtherFocusReason);
     EnableButtons(!t->IsEmpty());
+    FRecordedByEnter = true;
 }
 
 void TFrameSaisie::ButtonCorrectionClick()

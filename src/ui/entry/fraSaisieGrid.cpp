@@ -9,9 +9,12 @@
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "dmDataBase.h"
+#include "fraLibelle.h"
+#include "unListLibelle.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -130,8 +133,45 @@ void TFrameSaisie::SelectCurrentRow()
 void TFrameSaisie::ApplyColumnWidths()
 {
     FGridColumns->ApplyWidths();
+    FitColumnsToContent();
     // field positions change when a file replaces the table's structure
     FGridStyle.Prepare(*FStore.Ta_Mois, FListCompte.Vesk(), MoisGrid->font());
+}
+
+void TFrameSaisie::FitColumnsToContent()
+{
+    // Category, label and kind columns as wide as the longest name of the
+    // account's codes (never narrower than set, at most 260 pixels), so
+    // that no name is cut while the window has room.
+    const QFontMetrics fm(MoisGrid->font());
+    auto longest = [&fm](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = qMax(w, fm.horizontalAdvance(t));
+        return w;
+    };
+    auto items = [](const QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    QStringList libelles;
+    for (int i = 0; i < ListRefLib.Count(); ++i)
+        libelles << ListRefLib.Objects(i)->Libelles();
+    const QList<QPair<QString, int>> wanted = {
+        {QStringLiteral("Rubrique"), longest(items(FrameLibelle->ComboBoxCodeRef))},
+        {QStringLiteral("Libellé"), longest(libelles)},
+        {QStringLiteral("Transaction"), longest(items(FrameLibelle->ComboBoxCodeTrans))},
+    };
+    QHeaderView* header = MoisGrid->horizontalHeader();
+    for (int c = 0; c < DS_Mois->columnCount(); ++c)
+        for (const auto& [field, width] : wanted)
+            if (DS_Mois->ColumnAt(c).FieldName == field) {
+                const int w = qMin(width + 16, 260);
+                if (header->sectionSize(c) < w)
+                    header->resizeSection(c, w);
+            }
 }
 
 void TFrameSaisie::MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const

@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -134,6 +134,8 @@ void TFrameSaisie::ShowTotal()
     TMoney debit;
     FStore.MakeCumul(QStringLiteral("Mois"), credit, debit);
     LabelTotal->setText(MarkupToHtml(TotalMarkup(FCompte, credit, debit)));
+    // Which months are shown, even when they hold nothing.
+    LabelPeriode->setText(PeriodText(Window(), FCompte.FilterMois));
     LabelArchive->clear();
     if (FCompte.FilterMois != 1)
         return;

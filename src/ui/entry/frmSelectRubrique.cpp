@@ -10,7 +10,6 @@
 #include "unRoutine.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -85,6 +84,9 @@ void TFormSelectRubrique::SetOperation(const TOperation& aOperation)
 
 bool TFormSelectRubrique::CheckDate()
 {
+    // A text that is no date: the field itself says so and keeps the focus.
+    if (!MaskEditDate->TextIsDate())
+        return false;
     if (FCompte.FirstDate.isValid() && MaskEditDate->date() < FCompte.FirstDate) {
         Prompt().Information(QStringLiteral("Vous ne pouvez pas choisir une date antérieure à la date du solde initial."));
         MaskEditDate->setFocus();

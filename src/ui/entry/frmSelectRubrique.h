@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QPushButton;
 class TCompte;
@@ -21,7 +21,7 @@ public:
     void SetOperation(const TOperation& aOperation);
 
     QLabel* lOperation = nullptr;
-    QDateEdit* MaskEditDate = nullptr;
+    TDateEdit* MaskEditDate = nullptr;
     TFrameLibelle* SelectLibelle = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonAnnuler = nullptr;

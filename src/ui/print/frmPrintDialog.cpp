@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -89,11 +88,11 @@ TFormCommonPrintExport::TFormCommonPrintExport(TdtmVesk& aStore, QWidget* parent
         CB_MoisD->setEnabled(!on);
         CB_MoisF->setEnabled(!on);
     });
-    connect(edDateFirst, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    connect(edDateFirst, &TDateEdit::dateChanged, this, [this](const QDate& d) {
         if (d > edDateLast->date())
             edDateLast->setDate(d);
     });
-    connect(edDateLast, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    connect(edDateLast, &TDateEdit::dateChanged, this, [this](const QDate& d) {
         if (d < edDateFirst->date())
             edDateFirst->setDate(d);
     });

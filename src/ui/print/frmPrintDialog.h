@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -26,8 +26,8 @@ public:
     QComboBox* CB_MoisF = nullptr;
     QSpinBox* SE_Annee = nullptr;
     QCheckBox* CB_Annee = nullptr;
-    QDateEdit* edDateFirst = nullptr;
-    QDateEdit* edDateLast = nullptr;
+    TDateEdit* edDateFirst = nullptr;
+    TDateEdit* edDateLast = nullptr;
     QCheckBox* CB_Comment = nullptr;
 
     QString Symbole;

@@ -7,7 +7,7 @@
 #include <memory>
 
 class QCheckBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +31,7 @@ public:
     TEditBtnCurrency* EditNDepense = nullptr;
     TEditBtnCurrency* EditNRecette = nullptr;
     QPushButton* ButtonPointe = nullptr;
-    QDateEdit* edDateVesk = nullptr;
+    TDateEdit* edDateVesk = nullptr;
     QLineEdit* edLibelleVesk = nullptr;
     QLabel* I_Banque = nullptr;
     QLineEdit* edReleve = nullptr;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -146,6 +146,12 @@ void TFrameCompte::SetFrameWidth(int aWidth)
     setFixedWidth(qBound(int(FrameWidth), aWidth, int(MaxFrameWidth)));
 }
 
+int TFrameCompte::NeededWidth() const
+{
+    // Text left of the buttons, the buttons' column on the right.
+    return qMax(lSolde->sizeHint().width(), lNomCompte->sizeHint().width()) + lSolde->x() + 12 + 88;
+}
+
 void TFrameCompte::resizeEvent(QResizeEvent* e)
 {
     QFrame::resizeEvent(e);

@@ -28,6 +28,8 @@ public:
     TCompte* Compte() const { return FCompte; }
     // Width given by the window (bounded by the design and maximum widths).
     void SetFrameWidth(int aWidth);
+    // The width that shows the name and the balances uncut.
+    int NeededWidth() const;
 
     int FId = -1;
     QLabel* I_Banque = nullptr;

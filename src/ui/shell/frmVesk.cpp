@@ -130,6 +130,9 @@ void TFormVesk::CreateContents()
     resize(670, 461 + menuBar()->sizeHint().height());
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    // The user's size, position and maximised state, kept from the last run;
+    // docking a frame never changes them.
+    RestorePlacement();
 
     // Every tool-tip of the program is headed "Vesk".
     qApp->installEventFilter(this);
@@ -209,7 +212,12 @@ void TFormVesk::LayoutPanels()
     const int h = ClientArea->viewport()->height();
     // The summary follows the window's width between its design width and
     // a width that still reads as one line per frame.
-    const int frameWidth = qBound(int(TFrameCompte::FrameWidth), w - 70, int(TFrameCompte::MaxFrameWidth));
+    // Wider when a frame's balances need it and the window has the room.
+    int needed = 0;
+    for (const TFrameCompte* f : pCompte->findChildren<TFrameCompte*>(QString(), Qt::FindDirectChildrenOnly))
+        needed = qMax(needed, f->NeededWidth());
+    const int frameWidth = qBound(int(TFrameCompte::FrameWidth), qMax(w - 70, qMin(needed, w - 4)),
+                                  int(TFrameCompte::MaxFrameWidth));
     if (pCompte->width() != frameWidth) {
         pCompte->setFixedWidth(frameWidth);
         for (TFrameCompte* f : pCompte->findChildren<TFrameCompte*>(QString(), Qt::FindDirectChildrenOnly))
@@ -341,6 +349,7 @@ void TFormVesk::FormClose()
     if (FClosed || Terminated() || FCreationFailed)
         return;
     FClosed = true;
+    SavePlacement();
     TimerDate->stop();
     TimerAutoOpen->stop();
     CloseSaisie(true, false);

@@ -246,7 +246,6 @@ void TFormVesk::ShowSaisie(int aAnnee, int aMois)
     FrameSaisie->Initialise(aAnnee, aMois);
     DockFrame(FrameSaisie);
     FSaisieDocked = true;
-    RestorePlacement();
     FrameSaisie->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("SaisiePanelWidth"), 125));
     {
         QSettings s(DisplayFileName(), QSettings::IniFormat);

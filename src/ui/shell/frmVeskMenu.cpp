@@ -480,7 +480,6 @@ void TFormVesk::MI_EcheancierClick()
     };
     FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
     DockFrame(FrameEcheancier);
-    RestorePlacement();
     FrameEcheancier->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125));
     FrameEcheancier->show();
     FrameEcheancier->EcheanceGrid->setFocus();

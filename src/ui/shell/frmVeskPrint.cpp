@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QSpinBox>
 
 TDM_Report& TFormVesk::Report()

@@ -8,7 +8,6 @@
 #include "dmDataBase.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +24,7 @@ TFormInitialSolde::TFormInitialSolde(TdtmVesk& store, TCompte& compte, QWidget* 
 
     edDateFirst = new TDateEdit(this);
     edDateFirst->setObjectName(QStringLiteral("edDateFirst"));
-    connect(edDateFirst, &QDateEdit::editingFinished, this, [this] { edDateFirstAcceptDate(edDateFirst->date()); });
+    connect(edDateFirst, &TDateEdit::editingFinished, this, [this] { edDateFirstAcceptDate(edDateFirst->date()); });
     connect(edDateFirst->calendarWidget(), &QCalendarWidget::clicked, this,
             [this](const QDate& d) { edDateFirstAcceptDate(d); });
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class TDateEdit;
 class QPushButton;
 class TCompte;
 class TEditBtnCurrency;
@@ -21,7 +21,7 @@ public:
     // The date field's rule: refused dates go back to the previous one.
     bool edDateFirstAcceptDate(const QDate& date);
 
-    QDateEdit* edDateFirst = nullptr;
+    TDateEdit* edDateFirst = nullptr;
     TEditBtnCurrency* edMontant = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonAnnuler = nullptr;

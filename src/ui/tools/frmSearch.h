@@ -10,7 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -35,8 +35,8 @@ public:
     QRadioButton* rbOPAll = nullptr;
     QRadioButton* rbOPPointe = nullptr;
     QRadioButton* rbOPNonPointe = nullptr;
-    QDateEdit* edDateFirst = nullptr;
-    QDateEdit* edDateLast = nullptr;
+    TDateEdit* edDateFirst = nullptr;
+    TDateEdit* edDateLast = nullptr;
     QCheckBox* cbTransaction = nullptr;
     QComboBox* cbTransactionList = nullptr;
     TEditBtnCurrency* edMontantMin = nullptr;

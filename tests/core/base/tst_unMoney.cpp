@@ -1,11 +1,13 @@
 // The money type: its rounding rules, exact sums and the display of amounts.
 #include "VeskTest.h"
 
+#include "unException.h"
 #include "unMoney.h"
 #include "unRoutine.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <limits>
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -111,6 +113,46 @@ private slots:
         QCOMPARE(SignedMontant(QString(), m), -m);
         QCOMPARE(StrToMoneySafe(QStringLiteral("12,5")), m);
         QCOMPARE(StrToMoneySafe(QStringLiteral("abc")), TMoney());
+    }
+
+    // No sum wraps: beyond 64 bits the operation is refused with a French
+    // error and the amount is left as it was.
+    void noWrap_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::newRow("add") << 0;
+        QTest::newRow("subtract") << 1;
+        QTest::newRow("negate") << 2;
+        QTest::newRow("cents") << 3;
+    }
+    void noWrap()
+    {
+        QFETCH(int, op);
+        const qint64 max = std::numeric_limits<qint64>::max();
+        TMoney m = TMoney::FromUnits(op == 1 || op == 2 ? std::numeric_limits<qint64>::min() : max);
+        const TMoney before = m;
+        try {
+            switch (op) {
+            case 0:
+                m += TMoney::FromUnits(1);
+                break;
+            case 1:
+                m -= TMoney::FromUnits(1);
+                break;
+            case 2:
+                m = -m;
+                break;
+            default:
+                m = TMoney::FromCents(max / 10);
+                break;
+            }
+            QFAIL("no error");
+        } catch (const EMoneyOverflow& e) {
+            QVERIFY(e.Message().startsWith(QStringLiteral("Calcul de montant impossible")));
+        }
+        QCOMPARE(m, before);
+        // Within range, sums stay exact.
+        QCOMPARE((TMoney::FromUnits(max - 1) + TMoney::FromUnits(1)).Units(), max);
     }
 };
 

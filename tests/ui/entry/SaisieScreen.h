@@ -5,6 +5,7 @@
 #include "VeskTest.h"
 
 #include "controls/DataSetModel.h"
+#include "controls/DateEdit.h"
 #include "controls/EditBtnMath.h"
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -179,17 +179,13 @@ inline void Choose(QComboBox* combo, const QString& text)
     QTRY_VERIFY(!combo->view()->isVisible());
 }
 
-// Types a date into the date field: a click gives it the focus on the day.
-inline void TypeDate(QDateEdit* edit, const QDate& d)
+// Types a date into the date field: a click gives it the focus with the
+// whole date selected, the date typed replaces it.
+inline void TypeDate(TDateEdit* edit, const QDate& d)
 {
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
-    QCOMPARE(QApplication::focusWidget(), edit);
-    QWidget* w = QApplication::focusWidget();
-    // The day selected, the sections move on as they fill.
-    QTest::keyClick(w, Qt::Key_Home);
-    QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
-    typeText(w, d.toString(QStringLiteral("ddMMyyyy")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    typeText(QApplication::focusWidget(), d.toString(QStringLiteral("dd/MM/yyyy")));
     QCOMPARE(edit->date(), d);
 }
 

@@ -114,7 +114,8 @@ void TestFrameSaisie::recordDebitAndCredit()
     QCOMPARE(CurrentCompte->SoldeI, Eur(987.5));
     QCOMPARE(f->LabelSolde->text(), QStringLiteral("987,50"));
     QVERIFY(f->LabelTotal->text().contains(QStringLiteral("Débit = <font color=\"green\">") + Montant(12.5)));
-    QVERIFY(f->MoisGrid->hasFocus());
+    // Recorded by Enter: the date waits for the next operation.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->MaskEditDate));
     QCOMPARE(f->EditNMontant->ValExact(), 0.0);
     int row = f->MoisGrid->currentIndex().row();
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Rubrique")).toString(), Alimentation);

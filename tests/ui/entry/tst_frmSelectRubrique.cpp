@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>

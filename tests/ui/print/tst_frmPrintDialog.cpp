@@ -242,9 +242,12 @@ void tst_frmPrintDialog::monthsFollowEachOther()
     // the same for the free dates
     QTabBar* bar = dlg.pcImpression->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    // (taken when Tab leaves the field)
     TypeDate(dlg.edDateFirst, QDate(2011, 8, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(dlg.edDateLast->date(), QDate(2011, 8, 1));
     TypeDate(dlg.edDateLast, QDate(2011, 7, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(dlg.edDateFirst->date(), QDate(2011, 7, 2));
 }
 

@@ -615,10 +615,31 @@ void TestFrmVeskMain::placementFile()
     QCOMPARE(s.value(QStringLiteral("FormVesk/SaisiePanelWidth")).toInt(), 125);
     QCOMPARE(TFormVesk::ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125), 125);
 
-    // Restored when the entry view comes back.
+    // Docking keeps the size the user gave, to the frame and back.
     form.resize(700, 500);
     form.OpenCompte(0);
-    QCOMPARE(form.size(), before.size());
+    QCOMPARE(form.size(), QSize(700, 500));
+    form.MI_EcheancierClick();
+    QCOMPARE(form.size(), QSize(700, 500));
+    QCoreApplication::postEvent(&form, new TCloseSaisieEvent(TCloseSaisieEvent::FrameEcheancier));
+    QTRY_VERIFY(form.FrameSaisie);
+    QCOMPARE(form.size(), QSize(700, 500));
+
+    // Maximised, it stays so through docking and across a restart, with its
+    // normal size kept for later.
+    form.showMaximized();
+    QTRY_VERIFY(form.isMaximized());
+    form.CloseSaisie(true, true);
+    QVERIFY(form.isMaximized());
+    form.OpenCompte(0);
+    QVERIFY(form.isMaximized());
+    form.close();
+    QSettings after(DirAppli + QStringLiteral("Display.ini"), QSettings::IniFormat);
+    QVERIFY(after.value(QStringLiteral("FormVesk/Maximized")).toBool());
+    QCOMPARE(after.value(QStringLiteral("FormVesk/Width")).toInt(), 700);
+    TFormVesk again(nullptr, instanceName("main", "place2"));
+    QVERIFY(again.windowState() & Qt::WindowMaximized);
+    QCOMPARE(again.normalGeometry().size(), QSize(700, 500));
 }
 
 void TestFrmVeskMain::virementNeedsTwoAccounts()

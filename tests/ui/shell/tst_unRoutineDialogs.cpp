@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,10 +247,10 @@ void TestUnRoutineDialogs::dateChoice()
     bool ok = false;
     answerModal([&] { ok = InputDate(QStringLiteral("Date"), QStringLiteral("Nouvelle date"), date); },
                 [&](QWidget* d) {
-                    auto* edit = d->findChild<QDateEdit*>(QStringLiteral("DateEdit"));
+                    auto* edit = d->findChild<TDateEdit*>(QStringLiteral("DateEdit"));
                     QVERIFY(edit);
                     QCOMPARE(edit->date(), QDate(2011, 2, 28));
-                    QVERIFY(edit->calendarPopup());
+                    QVERIFY(edit->calendarWidget()); // a calendar is offered
                     edit->setDate(QDate(2011, 3, 1));
                     Click(d, "ButtonOK");
                 });

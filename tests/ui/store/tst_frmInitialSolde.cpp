@@ -8,7 +8,7 @@
 #include "store/frmInitialSolde.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "controls/DateEdit.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -55,18 +55,14 @@ void Activate(QWidget* d)
     QVERIFY(QTest::qWaitForWindowActive(d));
 }
 
-// Moves the date with the arrow keys: `days` on the day section, `months`
-// on the month section (dd/MM/yyyy).
+// Moves the date with the keys of the field: Page Up and Page Down a
+// month, Up and Down a day.
 void StepDate(TFormInitialSolde* form, int days, int months)
 {
     Click(form->edDateFirst);
     QWidget* w = QApplication::focusWidget();
-    QTest::keyClick(w, Qt::Key_Home);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(w, Qt::Key_Right);
     for (int i = 0; i < qAbs(months); ++i)
-        QTest::keyClick(w, months > 0 ? Qt::Key_Up : Qt::Key_Down);
-    QTest::keyClick(w, Qt::Key_Home);
+        QTest::keyClick(w, months > 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
     for (int i = 0; i < qAbs(days); ++i)
         QTest::keyClick(w, days > 0 ? Qt::Key_Up : Qt::Key_Down);
 }

@@ -45,6 +45,21 @@ TMonthWindow MonthWindow(const TCompte& compte, int filterMois, QDate x, bool ex
     return w;
 }
 
+QString PeriodText(const TMonthWindow& w, int filterMois)
+{
+    if (!w.Min.isValid() || !w.Max.isValid())
+        return {};
+    const QDate first = FirstOfMonth(w.Min);
+    // The window ends before Max, except without filtering (the last date).
+    const QDate last = filterMois <= 0 ? FirstOfMonth(w.Max) : FirstOfMonth(w.Max.addDays(-1));
+    const QString end = NomMois(last.month()) + QLatin1Char(' ') + QString::number(last.year());
+    if (last <= first)
+        return NomMois(first.month()) + QLatin1Char(' ') + QString::number(first.year());
+    if (first.year() == last.year())
+        return NomMois(first.month()) + QStringLiteral(" – ") + end;
+    return NomMois(first.month()) + QLatin1Char(' ') + QString::number(first.year()) + QStringLiteral(" – ") + end;
+}
+
 TMonthWindow MoveWindow(const TMonthWindow& w, int filterMois, bool forward)
 {
     if (filterMois <= 0)

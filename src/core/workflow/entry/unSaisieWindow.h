@@ -36,6 +36,10 @@ struct TNavigation {
     bool Droit = false;
 };
 TNavigation Navigation(const TCompte& compte, int filterMois, const TMonthWindow& w);
+// The months of the window in words: "Novembre 2026", "Septembre –
+// Novembre 2026", "Novembre 2026 – Janvier 2027" (without filtering, from
+// the account's first month to its last).
+QString PeriodText(const TMonthWindow& w, int filterMois);
 // Whether a date lies in the window.
 bool InWindow(const TMonthWindow& w, const QDate& d);
 
