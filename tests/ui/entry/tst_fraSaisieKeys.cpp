@@ -437,6 +437,7 @@ void TestFrameSaisieKeys::screenshots()
     // Back one window: nothing recorded then, the title still says when.
     QTest::mouseClick(f->BGauche, Qt::LeftButton);
     QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Octobre – Décembre 2010"));
+    QTRY_VERIFY(f->LabelPeriode->width() >= f->LabelPeriode->sizeHint().width()); // laid out uncut
     QVERIFY(f->grab(QRect(0, f->Panel8->y() - 60, qMin(f->width(), 900), 60 + f->Panel8->height() + 4))
                 .save(dir + QStringLiteral("/saisie-periode.png")));
 }
