@@ -25,7 +25,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -434,6 +436,17 @@ bool TFormVesk::eventFilter(QObject* watched, QEvent* e)
     if (watched == mWelcome && e->type() == QEvent::FocusIn) {
         B_New->setFocus();
         return false;
+    }
+    // Ctrl+Z (Ctrl+Maj+Z) in a field with nothing typed to take back is the
+    // window's: it undoes (redoes) the account's last change. After a
+    // recording the focus is back on the date, whose text was set anew.
+    if (e->type() == QEvent::ShortcutOverride) {
+        if (const auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            const auto* ke = static_cast<QKeyEvent*>(e);
+            if ((ke->matches(QKeySequence::Undo) && !edit->isUndoAvailable())
+                || (ke->matches(QKeySequence::Redo) && !edit->isRedoAvailable()))
+                return true;
+        }
     }
     if (e->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
