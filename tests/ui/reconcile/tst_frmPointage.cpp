@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +68,8 @@ struct TFormFixture : TSaisieFixture {
         typeText(QApplication::focusWidget(), path);
     }
 };
+
+QString BankCsv(const char* name) { return QStringLiteral(VESK_BANK_CSV_FIXTURES "/") + QLatin1String(name); }
 
 } // namespace
 
@@ -152,13 +155,25 @@ void tst_frmPointage::unusableStatements_data()
         << QStringList{QStringLiteral("Le relevé ne contient pas le numéro du compte à pointer.\n"
                                       "Vous confirmez qu'il s'agit du compte numéro 0123456A020"),
                        QStringLiteral("Analyse terminée")};
-    QTest::newRow("another account number") << "jgnash/bank1-commas.ofx" << "rbCompteCarte" << QVariantList{}
-                                             << QStringList{QStringLiteral("Aucun compte à pointer n'a été trouvé.")};
-    QTest::newRow("card statement of no card") << "ofxtools/br_nubank_cc.ofx" << "rbCarte" << QVariantList{}
-                                               << QStringList{QStringLiteral("Aucune carte à pointer n'a été trouvée.")};
+    QTest::newRow("another account: both numbers")
+        << "jgnash/bank1-commas.ofx" << "rbCompteCarte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé est celui du compte n° 555555-S02, pas celui du compte « Courant » (n° 0123456A020).")};
+    QTest::newRow("csv of another account: both numbers")
+        << BankCsv("sg-releve-2024-03.csv") << "rbCompte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé est celui du compte n° 00012345678, pas celui du compte « Courant » (n° 0123456A020).")};
+    QTest::newRow("card statement of none of the cards")
+        << "ofxtools/br_nubank_cc.ofx" << "rbCarte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé de la carte n° 11111111-UUID-UUID-UUID-111111111111 ne correspond à aucune carte "
+                                      "du compte « Courant » (Visa n° 4970000000000001, CB n° 4970000000000002).")};
     QTest::newRow("not a statement") << "MANIFEST.tsv" << "rbCompteCarte" << QVariantList{}
-                                     << QStringList{QStringLiteral("Format du fichier relevé non pris en charge"),
-                                                    QStringLiteral("L'analyse du fichier n'a pas pu aboutir ...")};
+                                     << QStringList{QStringLiteral("Ce fichier n'est pas un relevé bancaire lisible (OFX, QIF ou CSV).")};
+    QTest::newRow("picture renamed .ofx") << QStringLiteral("picture.ofx") << "rbCompteCarte" << QVariantList{}
+                                          << QStringList{QStringLiteral("Ce fichier n'est pas un relevé bancaire lisible (OFX, QIF ou CSV).")};
+    // No number: the account or one of its cards, the user's choice; cancelled, nothing.
+    QTest::newRow("no number: choice offered, cancelled")
+        << BankCsv("fortuneo-2024-03.csv") << "rbCompteCarte" << QVariantList{QVariant()}
+        << QStringList{QStringLiteral("Le relevé ne contient ni numéro de compte ni numéro de carte.\nÀ quoi correspond-il ?"),
+                       QStringLiteral("Aucun compte à pointer n'a été trouvé.")};
 }
 
 void tst_frmPointage::unusableStatements()
@@ -174,7 +189,13 @@ void tst_frmPointage::unusableStatements()
     QVERIFY(form);
     const QString totals = form->lSoldePointage->text();
     const double solde = form->EditNSoldeNew->ValExact();
-    f.ChooseFile(StatementsDir() + QLatin1Char('/') + file);
+    QString path = file.startsWith(QLatin1Char('/')) ? file : StatementsDir() + QLatin1Char('/') + file;
+    if (file == QLatin1String("picture.ofx")) {
+        // The program's own icon under a statement's name.
+        path = f.Env.Root() + file;
+        QVERIFY(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Icones/vesk.png"), path));
+    }
+    f.ChooseFile(path);
     QTest::mouseClick(form->findChild<QRadioButton*>(mode), Qt::LeftButton);
     for (const QVariant& a : answers)
         f.Env.Prompt.Answer(a);
@@ -241,7 +262,27 @@ void tst_frmPointage::terminerKeepsWhatWasPointed()
              QStringList({QStringLiteral("La carte \"Visa\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées."),
                           QStringLiteral("La carte \"CB\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées."),
                           QStringLiteral("Analyse terminée")}));
-    form.close(); // December is not all pointed: no question
+    // The file's closing balance is not the ticked one: shown, and asked
+    // about before the window closes; No keeps it open.
+    const QString ecart = QStringLiteral("Le solde du relevé au 18/12/2007 est de 524,10 €, le solde pointé de 160,50 € : "
+                                         "écart de 363,60 €.");
+    QCOMPARE(form.lSoldeFichier->text(), ecart);
+    f.Env.Prompt.Requests.clear();
+    f.Env.Prompt.Answer(false);
+    QTest::mouseClick(form.ButtonQuitter, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QCOMPARE(f.Env.Prompt.Texts(), QStringList{ecart + QStringLiteral("\nFermer quand même ?")});
+    // Yes: the statement is not entirely reconciled, so nothing is archived
+    // and no archive question is asked.
+    f.Env.Prompt.Requests.clear();
+    f.Env.Prompt.Answer(true);
+    QTest::mouseClick(form.ButtonQuitter, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY2(f.Env.Prompt.Texts().size() >= 2 && !f.Env.Prompt.Texts().join(QLatin1Char('|')).contains(QStringLiteral("J'archive")),
+             qPrintable(f.Env.Prompt.Texts().join(QLatin1Char('|'))));
+    QVERIFY2(f.Env.Prompt.Texts()[1].startsWith(QStringLiteral("Le relevé n'est pas entièrement pointé : ")),
+             qPrintable(f.Env.Prompt.Texts()[1]));
+    QVERIFY(f.Env.Prompt.Texts()[1].endsWith(QStringLiteral("\nAucun mois n'est archivé.")));
     QCOMPARE(pointe(ids[0]), QStringLiteral("P"));
     QCOMPARE(f.Compte.MoisP, 11);
 }
