@@ -9,12 +9,17 @@
 #include "controls/MathEdit.h"
 #include "entry/fraSaisie.h"
 #include "reconcile/frmCheckOperation.h"
+#include "reconcile/frmCsvMapping.h"
 #include "reconcile/frmPointage.h"
 #include "shell/frmVesk.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
+#include <QTableWidget>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +86,7 @@ private slots:
     void unusableStatements_data();
     void unusableStatements();
     void terminerKeepsWhatWasPointed();
+    void csvMappingRememberedForNextFile();
     void placementAndConfirmationRemembered();
     void menuCommandThenArchivedMonthInEntryScreen();
 };
@@ -285,6 +291,84 @@ void tst_frmPointage::terminerKeepsWhatWasPointed()
     QVERIFY(f.Env.Prompt.Texts()[1].endsWith(QStringLiteral("\nAucun mois n'est archivé.")));
     QCOMPARE(pointe(ids[0]), QStringLiteral("P"));
     QCOMPARE(f.Compte.MoisP, 11);
+}
+
+// A CSV file of a bank Vesk does not know: the mapping dialog opens with its
+// guess, the user says the amounts are in a debit and a credit column, the
+// preview follows; the next file of that bank is read without asking.
+void tst_frmPointage::csvMappingRememberedForNextFile()
+{
+    TFormFixture f; // 12,30 paid on 7 January
+    const int courses = f.Put(QDate(2011, 1, 10), QStringLiteral("C"), 45.6);
+    const int salaire = f.Put(QDate(2011, 1, 12), QStringLiteral("C"), 1500, true);
+    const int pain = f.Put(QDate(2011, 1, 20), QStringLiteral("C"), 7.5);
+    const auto write = [&](const QString& name, const QByteArray& rows) {
+        QFile file(f.Env.Root() + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("Banque Exemple - relev\xE9 de compte\r\nJour;Libell\xE9;Sortie;Entr\xE9" "e\r\n" + rows);
+        return file.fileName();
+    };
+    const QString janvier = write(QStringLiteral("janvier.csv"), "07/01/2011;CHEQUE 123;12,30;\r\n"
+                                                                 "10/01/2011;SUPERMARCHE;45,60;\r\n"
+                                                                 "12/01/2011;SALAIRE;;1 500,00\r\n");
+    const QString suite = write(QStringLiteral("suite.csv"), "20/01/2011;BOULANGERIE;7,50;\r\n");
+    TFormPointage* form = f.Open();
+    QVERIFY(form);
+    QTest::mouseClick(form->rbCompte, Qt::LeftButton);
+
+    f.ChooseFile(janvier);
+    f.Env.Prompt.Answer(true); // the file has no account number: it is this account's
+    QString apercu, premier;
+    QVERIFY(answerModal([&] { QTest::mouseClick(form->ButtonAnalyse, Qt::LeftButton); },
+                        [&](QWidget* w) {
+                            auto* d = qobject_cast<TFormCsvMapping*>(w);
+                            QVERIFY(d);
+                            // The guess: date and label right, one amount column.
+                            QCOMPARE(d->cbDate->currentText(), QStringLiteral("Colonne 1 : Jour"));
+                            QVERIFY(d->rbMontant->isChecked());
+                            QTest::mouseClick(d->rbDebitCredit, Qt::LeftButton);
+                            QVERIFY(tabTo(d->cbDebit));
+                            for (int k = 0; k < 3; ++k)
+                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                            QVERIFY(tabTo(d->cbCredit));
+                            for (int k = 0; k < 4; ++k)
+                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                            QCOMPARE(d->cbDebit->currentText(), QStringLiteral("Colonne 3 : Sortie"));
+                            QCOMPARE(d->cbCredit->currentText(), QString::fromUtf8("Colonne 4 : Entrée"));
+                            apercu = d->lApercu->text();
+                            premier = d->twApercu->item(0, 1)->text() + QLatin1Char('|') + d->twApercu->item(2, 1)->text()
+                                      + QLatin1Char('|') + d->twApercu->item(2, 2)->text();
+                            QTest::mouseClick(d->ButtonValider, Qt::LeftButton);
+                        }));
+    QCOMPARE(apercu, QString::fromUtf8("3 opérations lues."));
+    QCOMPARE(premier, QString::fromUtf8("-12,30|1\u202F500,00|SALAIRE"));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Analyse terminée"));
+    QCOMPARE(f.Pointe(f.Op), QStringLiteral("P"));
+    QCOMPARE(f.Pointe(courses), QStringLiteral("P"));
+    QCOMPARE(f.Pointe(salaire), QStringLiteral("P"));
+    QVERIFY(QFile::exists(TCsvMappings::FileNameFor(DirData, f.Compte.InternalNumber())));
+
+    // The next file of that bank: no dialog.
+    bool asked = false;
+    QTimer guard;
+    guard.setInterval(200);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TFormCsvMapping*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->reject();
+        }
+    });
+    guard.start();
+    f.ChooseFile(suite);
+    f.Env.Prompt.Answer(true);
+    QTest::mouseClick(form->ButtonAnalyse, Qt::LeftButton);
+    guard.stop();
+    QVERIFY(!asked);
+    QCOMPARE(f.Pointe(pain), QStringLiteral("P"));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Analyse terminée"));
+    f.Env.Prompt.Answer(true); // January all pointed: archive it
+    form->close();
 }
 
 // Size, position and the confirmation box come back the next time.
