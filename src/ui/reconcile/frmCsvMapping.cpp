@@ -131,9 +131,9 @@ TFormCsvMapping::TFormCsvMapping(const TCsvFile& file, const TCsvLayout& guess, 
     connect(ButtonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
 
     // The guess.
-    FillColumns();
     seLignesIgnorees->setValue(guess.SkipRecords);
     cbEntete->setChecked(guess.HasHeader);
+    FillColumns();
     SelectColumn(cbDate, guess.IndexOf(TCsvRole::Date));
     const int order = guess.DateOrder == TCsvDateOrder::Auto ? int(TCsvDateOrder::DayMonthYear) : int(guess.DateOrder);
     cbFormatDate->setCurrentIndex(std::max(0, cbFormatDate->findData(order)));
@@ -156,6 +156,7 @@ TFormCsvMapping::TFormCsvMapping(const TCsvFile& file, const TCsvLayout& guess, 
     connect(rbMontant, &QRadioButton::toggled, this, &TFormCsvMapping::UpdatePreview);
     UpdatePreview();
     resize(760, 640);
+    cbDate->setFocus();
 }
 
 void TFormCsvMapping::FillColumns()

@@ -328,12 +328,17 @@ void tst_frmPointage::csvMappingRememberedForNextFile()
                             QCOMPARE(d->cbDate->currentText(), QStringLiteral("Colonne 1 : Jour"));
                             QVERIFY(d->rbMontant->isChecked());
                             QTest::mouseClick(d->rbDebitCredit, Qt::LeftButton);
-                            QVERIFY(tabTo(d->cbDebit));
-                            for (int k = 0; k < 3; ++k)
-                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-                            QVERIFY(tabTo(d->cbCredit));
-                            for (int k = 0; k < 4; ++k)
-                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                            const auto choose = [&](QComboBox* c, int downs) {
+                                if (!tabTo(c) || QApplication::focusWidget() != c)
+                                    return false;
+                                for (int k = 0; k < downs; ++k)
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                                return true;
+                            };
+                            if (!choose(d->cbDebit, 3) || !choose(d->cbCredit, 4)) {
+                                d->reject();
+                                QFAIL("the debit and credit columns cannot be reached with Tab");
+                            }
                             QCOMPARE(d->cbDebit->currentText(), QStringLiteral("Colonne 3 : Sortie"));
                             QCOMPARE(d->cbCredit->currentText(), QString::fromUtf8("Colonne 4 : Entrée"));
                             apercu = d->lApercu->text();
@@ -360,6 +365,8 @@ void tst_frmPointage::csvMappingRememberedForNextFile()
         }
     });
     guard.start();
+    form->activateWindow(); // back from the dialog
+    QVERIFY(QTest::qWaitForWindowActive(form));
     f.ChooseFile(suite);
     f.Env.Prompt.Answer(true);
     QTest::mouseClick(form->ButtonAnalyse, Qt::LeftButton);

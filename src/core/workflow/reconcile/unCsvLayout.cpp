@@ -153,7 +153,12 @@ bool LoadCsvFile(const QByteArray& bytes, TCsvFile& file)
     file.Separator = DetectCsvSeparator(file.Text);
     if (file.Separator.isNull())
         return false;
-    file.Records = SplitCsv(file.Text, file.Separator);
+    // The first records are held for recognition and the preview; the rest
+    // is streamed when read (a big file never holds all its fields at once).
+    constexpr int KHeld = 400;
+    qsizetype end = 0;
+    file.Records = SplitCsv(file.Text, file.Separator, KHeld, &end);
+    file.RestStart = file.Records.size() >= KHeld && end < file.Text.size() ? end : -1;
     return ModalCount(file) >= 2;
 }
 
@@ -233,8 +238,17 @@ TStatement ReadCsvStatement(const TCsvFile& file, const TCsvLayout& layout, int 
     };
     QList<TBalance> balances;
     const QString empty;
-    for (int r = std::max(0, first); r < file.Records.size(); ++r) {
-        const TCsvRecord& rec = file.Records[r];
+    TCsvRecord streamed;
+    qsizetype next = file.RestStart;
+    // Records to skip beyond the held ones.
+    for (qsizetype k = file.Records.size(); k < first && next >= 0; ++k)
+        next = ReadCsvRecord(file.Text, next, file.Separator, streamed);
+    for (int r = std::max(0, first);; ++r) {
+        if (r >= file.Records.size()) {
+            if (next < 0 || (next = ReadCsvRecord(file.Text, next, file.Separator, streamed)) < 0)
+                break;
+        }
+        const TCsvRecord& rec = r < file.Records.size() ? file.Records[r] : streamed;
         const QStringList& f = rec.Fields;
         const auto field = [&](int i) -> const QString& { return i >= 0 && i < f.size() ? f[i] : empty; };
         bool ok = f.size() >= needed;

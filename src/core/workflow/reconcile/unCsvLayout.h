@@ -61,7 +61,8 @@ const QList<TCsvLayout>& KnownCsvLayouts();
 struct TCsvFile {
     QString Text;
     QChar Separator;
-    QList<TCsvRecord> Records;
+    QList<TCsvRecord> Records; // the first records (recognition, preview)
+    qsizetype RestStart = -1;  // where the records not held start; -1: all held
 };
 // False when the bytes are not text split in columns.
 bool LoadCsvFile(const QByteArray& bytes, TCsvFile& file);

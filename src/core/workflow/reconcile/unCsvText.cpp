@@ -45,16 +45,14 @@ bool IsBinaryData(const QByteArray& bytes)
     return controls > head.size() / 100 + 2;
 }
 
-QList<TCsvRecord> SplitCsv(QStringView text, QChar separator, int maxRecords)
+qsizetype ReadCsvRecord(QStringView text, qsizetype i, QChar separator, TCsvRecord& rec)
 {
-    QList<TCsvRecord> records;
     const qsizetype n = text.size();
     const QChar* s = text.data();
     const char16_t sep = separator.unicode();
-    qsizetype i = 0;
     QString quoted;
     while (i < n) {
-        TCsvRecord rec;
+        rec.Fields.clear();
         rec.Start = i;
         bool endOfLine = false;
         while (!endOfLine) {
@@ -111,10 +109,25 @@ QList<TCsvRecord> SplitCsv(QStringView text, QChar separator, int maxRecords)
         }
         rec.End = i;
         const bool empty = rec.Fields.size() == 1 && rec.Fields.first().trimmed().isEmpty();
-        if (!empty) {
-            records.append(std::move(rec));
-            if (maxRecords > 0 && records.size() >= maxRecords)
-                break;
+        if (!empty)
+            return i;
+    }
+    return -1;
+}
+
+QList<TCsvRecord> SplitCsv(QStringView text, QChar separator, int maxRecords, qsizetype* end)
+{
+    QList<TCsvRecord> records;
+    qsizetype i = 0;
+    TCsvRecord rec;
+    if (end)
+        *end = text.size();
+    while ((i = ReadCsvRecord(text, i, separator, rec)) >= 0) {
+        records.append(rec);
+        if (maxRecords > 0 && records.size() >= maxRecords) {
+            if (end)
+                *end = i;
+            break;
         }
     }
     return records;

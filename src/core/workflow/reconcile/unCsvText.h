@@ -28,8 +28,12 @@ struct TCsvRecord {
 // Splits the text into records. A field that starts with a quote runs to the
 // closing quote (doubled quotes are one quote, line breaks kept); one whose
 // quote never closes is read as unquoted. Empty lines give no record.
-// maxRecords > 0 stops early (detection and preview).
-QList<TCsvRecord> SplitCsv(QStringView text, QChar separator, int maxRecords = 0);
+// maxRecords > 0 stops early (detection and preview); *end is then where
+// the next record starts (else the end of the text).
+QList<TCsvRecord> SplitCsv(QStringView text, QChar separator, int maxRecords = 0, qsizetype* end = nullptr);
+// One record from offset i (empty lines skipped): the offset after it, or -1
+// at the end of the text. Streams a file without holding all its records.
+qsizetype ReadCsvRecord(QStringView text, qsizetype i, QChar separator, TCsvRecord& rec);
 
 // The separator of the file (";", "," or TAB): the one giving the most
 // records of one same field count (two fields or more) among the first lines.
