@@ -1,5 +1,7 @@
 #include "fraLibellePrefix.h"
 
+#include "unLibelleMemoire.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -15,13 +17,8 @@ TPrefixSearch::TPrefixSearch(QComboBox* combo) : QObject(combo), FCombo(combo)
 
 QString TPrefixSearch::Folded(const QString& text)
 {
-    QString out;
-    const QString d = text.normalized(QString::NormalizationForm_D);
-    out.reserve(d.size());
-    for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c.toCaseFolded();
-    return out;
+    // The same folding as the remembered labels: case and accents ignored.
+    return TLibelleMemoire::Folded(text);
 }
 
 void TPrefixSearch::Clear()

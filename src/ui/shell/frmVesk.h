@@ -23,6 +23,7 @@ class QSystemTrayIcon;
 class QTextEdit;
 class QTimer;
 class TCompte;
+class TdtmVesk;
 class TFrameCompte;
 class TFrameEcheancier;
 class TFrameSaisie;
@@ -124,6 +125,8 @@ public:
     void MI_RetablirClick();
     // Their texts name the step ("Annuler la suppression de « … »").
     void UpdateUndoMenu();
+    // One step back or forward, the entry screen redrawn, an error said.
+    void RunUndoStep(bool (TdtmVesk::*step)());
 
     // First calculator of the desktop found on the PATH (empty when none).
     static QString FindCalculatrice();

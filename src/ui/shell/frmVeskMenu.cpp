@@ -166,27 +166,16 @@ void TFormVesk::UpdateUndoMenu()
     MI_Retablir->setText(redo.isEmpty() ? QStringLiteral("Rétablir") : QStringLiteral("Rétablir ") + redo);
 }
 
-void TFormVesk::MI_AnnulerClick()
-{
-    if (!dtmVesk || !CurrentCompte)
-        return;
-    try {
-        if (dtmVesk->Undo() && FrameSaisie)
-            FrameSaisie->ShowStoreChange();
-    } catch (const EVeskError& e) {
-        Prompt().Error(e.Message());
-    } catch (const EDataSetError& e) {
-        Prompt().Error(e.Message());
-    }
-    UpdateUndoMenu();
-}
+void TFormVesk::MI_AnnulerClick() { RunUndoStep(&TdtmVesk::Undo); }
 
-void TFormVesk::MI_RetablirClick()
+void TFormVesk::MI_RetablirClick() { RunUndoStep(&TdtmVesk::Redo); }
+
+void TFormVesk::RunUndoStep(bool (TdtmVesk::*step)())
 {
     if (!dtmVesk || !CurrentCompte)
         return;
     try {
-        if (dtmVesk->Redo() && FrameSaisie)
+        if ((dtmVesk->*step)() && FrameSaisie)
             FrameSaisie->ShowStoreChange();
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
