@@ -1,4 +1,5 @@
 #include "unExportCli.h"
+#include "unStatementCli.h"
 
 #include "unExportCompte.h"
 #include "unExportWriters.h"
@@ -21,6 +22,7 @@ enum { KOk = 0, KUsage = 2, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6 }
 
 const char* KHelp =
     "Usage : vesk [--export COMPTE --format FORMAT --output FICHIER [options]]\n"
+    "       vesk --read-statement FICHIER [--json]\n"
     "\n"
     "Sans argument, le programme s'ouvre normalement.\n"
     "\n"
@@ -36,8 +38,18 @@ const char* KHelp =
     "  --password-stdin     lit le mot de passe du compte sur l'entrée standard\n"
     "  --help               affiche cette aide\n"
     "\n"
+    "Lecture sans fenêtre d'un relevé bancaire (OFX, QIF ou CSV des banques\n"
+    "françaises) : format et disposition reconnus, numéro de compte ou de carte,\n"
+    "période, solde final, puis une ligne par opération (date, montant en\n"
+    "centimes, libellé, identifiant de la banque, carte) :\n"
+    "  --read-statement FICHIER  le relevé à lire (rien n'est écrit)\n"
+    "  --json                    un objet JSON par ligne : le relevé, puis\n"
+    "                            chaque opération réelle\n"
+    "\n"
     "Codes de sortie : 0 réussite, 2 arguments incorrects, 3 compte introuvable,\n"
-    "4 mot de passe absent ou faux, 5 données illisibles, 6 fichier non écrit.\n";
+    "4 mot de passe absent ou faux, 5 données illisibles (fichier absent ou\n"
+    "illisible), 6 fichier non écrit, 7 fichier refusé (pas un relevé lisible,\n"
+    "ou colonnes d'un CSV non reconnues).\n";
 
 int Fail(int code, const QString& message)
 {
@@ -60,7 +72,8 @@ bool IsCommandLineRun(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (!std::strcmp(a, "--export") || !std::strncmp(a, "--export=", 9) || !std::strcmp(a, "--help")
+        if (!std::strcmp(a, "--export") || !std::strncmp(a, "--export=", 9) || !std::strcmp(a, "--read-statement")
+            || !std::strncmp(a, "--read-statement=", 17) || !std::strcmp(a, "--json") || !std::strcmp(a, "--help")
             || !std::strcmp(a, "-h"))
             return true;
     }
@@ -85,7 +98,9 @@ int RunCommandLine(int argc, char* argv[])
     const QCommandLineOption optComments(QStringLiteral("comments"));
     const QCommandLineOption optPassword(QStringLiteral("password-stdin"));
     const QCommandLineOption optHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({optExport, optFormat, optOutput, optFrom, optTo, optSep, optComments, optPassword, optHelp});
+    const QCommandLineOption optRead(QStringLiteral("read-statement"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption optJson(QStringLiteral("json"));
+    parser.addOptions({optExport, optFormat, optOutput, optFrom, optTo, optSep, optComments, optPassword, optHelp, optRead, optJson});
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(KUsage, parser.errorText() + QStringLiteral(" (voir vesk --help)"));
     if (parser.isSet(optHelp)) {
@@ -94,6 +109,15 @@ int RunCommandLine(int argc, char* argv[])
     }
     if (!parser.positionalArguments().isEmpty())
         return Fail(KUsage, QStringLiteral("argument inattendu « %1 » (voir vesk --help)").arg(parser.positionalArguments().first()));
+    if (parser.isSet(optRead)) {
+        if (parser.isSet(optExport))
+            return Fail(KUsage, QStringLiteral("--read-statement et --export ne vont pas ensemble (voir vesk --help)"));
+        if (parser.value(optRead).isEmpty())
+            return Fail(KUsage, QStringLiteral("indiquez le fichier à lire avec --read-statement"));
+        return RunReadStatement(parser.value(optRead), parser.isSet(optJson));
+    }
+    if (parser.isSet(optJson))
+        return Fail(KUsage, QStringLiteral("--json va avec --read-statement (voir vesk --help)"));
     const QString compte = parser.value(optExport);
     const QString output = parser.value(optOutput);
     if (compte.trimmed().isEmpty())

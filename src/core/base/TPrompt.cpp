@@ -91,3 +91,15 @@ QString TPrompt::ChooseFolder(const QString& caption, const QString& initial)
     r.value = initial;
     return Ask(r).toString();
 }
+
+bool TPrompt::InputChoice(const QString& caption, const QString& prompt, const QStringList& items, int& index)
+{
+    TPromptRequest r = Req(TPromptRequest::InputChoice, caption, prompt);
+    r.items = items;
+    r.value = index;
+    const QVariant v = Ask(r);
+    if (!v.isValid() || v.toInt() < 0 || v.toInt() >= items.size())
+        return false;
+    index = v.toInt();
+    return true;
+}

@@ -19,13 +19,15 @@ struct TPromptRequest {
         InputDate,    // answer: QDate, or an invalid QVariant when cancelled
         OpenFile,     // answer: QString path, empty when cancelled
         SaveFile,     // answer: QString path, empty when cancelled
-        ChooseFolder  // answer: QString path, empty when cancelled
+        ChooseFolder, // answer: QString path, empty when cancelled
+        InputChoice   // answer: int index in items, or an invalid QVariant when cancelled
     };
     Kind kind = Information;
     QString caption;
     QString text;      // the message or the input's prompt
     QVariant value;    // preset of an input, default folder or file of a chooser
     QString filter;    // file chooser filter ("Sauvegarde (*.bck)")
+    QStringList items; // the choices of an InputChoice
 };
 
 class TPrompt {
@@ -45,6 +47,8 @@ public:
     QString OpenFile(const QString& caption, const QString& initial, const QString& filter);
     QString SaveFile(const QString& caption, const QString& initial, const QString& filter);
     QString ChooseFolder(const QString& caption, const QString& initial);
+    // One of the items (index from 0); false when cancelled.
+    bool InputChoice(const QString& caption, const QString& prompt, const QStringList& items, int& index);
 
 protected:
     // Shows the request and returns the answer described by its kind.

@@ -1,6 +1,7 @@
 #include "frmPointage.h"
 #include "controls/DateEdit.h"
 #include "frmCheckOperation.h"
+#include "frmCsvMapping.h"
 
 #include "controls/EditBtnMath.h"
 #include "controls/MathEdit.h"
@@ -128,7 +129,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     edReleve = new QLineEdit(this);
     edReleve->setObjectName(QStringLiteral("edReleve"));
-    edReleve->setPlaceholderText(QStringLiteral("Fichier relevé (OFX, QIF)"));
+    edReleve->setPlaceholderText(QStringLiteral("Fichier relevé (OFX, QIF, CSV)"));
     ButtonReleve = new QPushButton(QStringLiteral("..."), this);
     ButtonReleve->setObjectName(QStringLiteral("ButtonReleve"));
     ButtonReleve->setAutoDefault(false);
@@ -161,6 +162,11 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     bf.setBold(true);
     lSoldePointage->setFont(bf);
     lay->addWidget(lSoldePointage);
+    lSoldeFichier = new QLabel(this);
+    lSoldeFichier->setObjectName(QStringLiteral("lSoldeFichier"));
+    lSoldeFichier->setWordWrap(true);
+    lSoldeFichier->setStyleSheet(QStringLiteral("color: #b00000"));
+    lay->addWidget(lSoldeFichier);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -199,6 +205,11 @@ void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, in
         TFormCheckOperation dialog(this);
         return dialog.Check(s, found, dejaPointe);
     };
+    FCsvMappings = std::make_unique<TCsvMappings>(TCsvMappings::FileNameFor(DirData, FCompte.InternalNumber()));
+    FPointage->CsvMappings = FCsvMappings.get();
+    FPointage->OnCsvMapping = [this](const TCsvFile& file, TCsvLayout& layout) {
+        return TFormCsvMapping::Ask(this, file, layout);
+    };
     FPointage->OnSelectRubrique = [this](const TOperation& s, QDate& date, QString& rubrique, QString& libelle, QString& transaction) {
         return SelectRubrique(this, FCompte, s, date, rubrique, libelle, transaction);
     };
@@ -215,6 +226,7 @@ void TFormPointage::ShowTotals()
                                    ? FPointage->SoldeReleve.ToDouble()
                                    : FPointage->SoldeReleve.ToDouble() * FCompte.Change);
     lSoldePointage->setText(FPointage->TextePointage());
+    lSoldeFichier->setText(FPointage->EcartSolde());
 }
 
 void TFormPointage::ResetManual()
@@ -257,14 +269,28 @@ void TFormPointage::ButtonAnalyseClick()
 void TFormPointage::ButtonReleveClick()
 {
     const QString start = edReleve->text().isEmpty() ? FCompte.Releve : edReleve->text();
-    const QString file = Prompt().OpenFile(QStringLiteral("Relevé"), start,
-                                           QStringLiteral("Relevés (*.ofx *.qfx *.qif *.OFX *.QFX *.QIF);;Tous les fichiers (*)"));
+    const QString file = Prompt().OpenFile(
+        QStringLiteral("Relevé"), start,
+        QStringLiteral("Relevés (*.ofx *.qfx *.qif *.csv *.txt *.OFX *.QFX *.QIF *.CSV *.TXT);;Tous les fichiers (*)"));
     if (file.isEmpty())
         return;
     edReleve->setText(file);
-    if (QFileInfo(file).lastModified().date() > FDateReleve)
-        Prompt().Warning(QStringLiteral("Attention, la date du fichier sélectionnée est postérieure à la date choisie pour \n"
-                                        "effectuer le pointage. Il serait préférable de relancer le pointage avec la date du fichier."));
+    // The statement's own end (its period, else its last operation), not
+    // when the file was downloaded. A first quiet look: the analysis says
+    // what is wrong with the file, if anything.
+    TdtmPointage releve;
+    releve.SetQuiet(true);
+    releve.SetCsvMappings(FCsvMappings.get());
+    if (!releve.CheckReleveFile(file))
+        return;
+    QDate fin;
+    for (const TStatement& st : releve.Statements().Statements)
+        if (st.EndDate().isValid() && (!fin.isValid() || st.EndDate() > fin))
+            fin = st.EndDate();
+    if (fin.isValid() && fin > FDateReleve)
+        Prompt().Warning(QStringLiteral("Attention, le relevé choisi va jusqu'au %1, après la date choisie pour effectuer "
+                                        "le pointage (%2). Il serait préférable de relancer le pointage avec la date du relevé.")
+                             .arg(QLocale().toString(fin, QLocale::ShortFormat), QLocale().toString(FDateReleve, QLocale::ShortFormat)));
 }
 
 bool TFormPointage::eventFilter(QObject* watched, QEvent* event)
@@ -282,6 +308,11 @@ bool TFormPointage::eventFilter(QObject* watched, QEvent* event)
 void TFormPointage::done(int r)
 {
     if (!FClosed && FPointage) {
+        // The file's balance differs from the ticked one: said before the window closes.
+        FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+        const QString ecart = FPointage->EcartSolde();
+        if (!ecart.isEmpty() && !Prompt().YesNo(ecart + QStringLiteral("\nFermer quand même ?")))
+            return;
         FClosed = true;
         FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
         FPointage->Fermer();

@@ -42,6 +42,7 @@ public:
     QCheckBox* cbConfirmation = nullptr;
     QPushButton* ButtonAnalyse = nullptr;
     QLabel* lSoldePointage = nullptr;
+    QLabel* lSoldeFichier = nullptr; // the file's closing balance against the ticked one
     QPushButton* ButtonQuitter = nullptr;
     QPushButton* ButtonAide = nullptr;
 
@@ -60,6 +61,7 @@ private:
     TCompte& FCompte;
     QDate FDateReleve;
     std::unique_ptr<TPointage> FPointage;
+    std::unique_ptr<TCsvMappings> FCsvMappings;
     bool FClosed = false;
     bool FPlacementSaved = false;
     void ShowTotals();

@@ -121,6 +121,21 @@ QVariant TQtPrompt::Ask(const TPromptRequest& r)
         return QFileDialog::getSaveFileName(p, r.caption, r.value.toString(), r.filter);
     case TPromptRequest::ChooseFolder:
         return QFileDialog::getExistingDirectory(p, r.caption, r.value.toString());
+    case TPromptRequest::InputChoice: {
+        QInputDialog d(p);
+        d.setWindowTitle(r.caption);
+        d.setLabelText(r.text);
+        d.setComboBoxItems(r.items);
+        d.setComboBoxEditable(false);
+        if (r.value.toInt() >= 0 && r.value.toInt() < r.items.size())
+            d.setTextValue(r.items[r.value.toInt()]);
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Annuler"));
+        d.setMinimumWidth(TitleWidth(&d, r.caption));
+        for (QAbstractButton* b : d.findChildren<QPushButton*>())
+            SetIcone(b, b->text() == QStringLiteral("OK") ? Icones::Ok : Icones::Annuler);
+        return d.exec() == QDialog::Accepted ? QVariant(int(r.items.indexOf(d.textValue()))) : QVariant();
+    }
     }
     return {};
 }

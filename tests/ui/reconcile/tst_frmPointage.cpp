@@ -9,12 +9,18 @@
 #include "controls/MathEdit.h"
 #include "entry/fraSaisie.h"
 #include "reconcile/frmCheckOperation.h"
+#include "reconcile/frmCsvMapping.h"
 #include "reconcile/frmPointage.h"
 #include "shell/frmVesk.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
+#include <QTableWidget>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +74,8 @@ struct TFormFixture : TSaisieFixture {
     }
 };
 
+QString BankCsv(const char* name) { return QStringLiteral(VESK_BANK_CSV_FIXTURES "/") + QLatin1String(name); }
+
 } // namespace
 
 class tst_frmPointage : public QObject {
@@ -78,6 +86,7 @@ private slots:
     void unusableStatements_data();
     void unusableStatements();
     void terminerKeepsWhatWasPointed();
+    void csvMappingRememberedForNextFile();
     void placementAndConfirmationRemembered();
     void menuCommandThenArchivedMonthInEntryScreen();
 };
@@ -152,13 +161,25 @@ void tst_frmPointage::unusableStatements_data()
         << QStringList{QStringLiteral("Le relevé ne contient pas le numéro du compte à pointer.\n"
                                       "Vous confirmez qu'il s'agit du compte numéro 0123456A020"),
                        QStringLiteral("Analyse terminée")};
-    QTest::newRow("another account number") << "jgnash/bank1-commas.ofx" << "rbCompteCarte" << QVariantList{}
-                                             << QStringList{QStringLiteral("Aucun compte à pointer n'a été trouvé.")};
-    QTest::newRow("card statement of no card") << "ofxtools/br_nubank_cc.ofx" << "rbCarte" << QVariantList{}
-                                               << QStringList{QStringLiteral("Aucune carte à pointer n'a été trouvée.")};
+    QTest::newRow("another account: both numbers")
+        << "jgnash/bank1-commas.ofx" << "rbCompteCarte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé est celui du compte n° 555555-S02, pas celui du compte « Courant » (n° 0123456A020).")};
+    QTest::newRow("csv of another account: both numbers")
+        << BankCsv("sg-releve-2024-03.csv") << "rbCompte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé est celui du compte n° 00012345678, pas celui du compte « Courant » (n° 0123456A020).")};
+    QTest::newRow("card statement of none of the cards")
+        << "ofxtools/br_nubank_cc.ofx" << "rbCarte" << QVariantList{}
+        << QStringList{QStringLiteral("Ce relevé de la carte n° 11111111-UUID-UUID-UUID-111111111111 ne correspond à aucune carte "
+                                      "du compte « Courant » (Visa n° 4970000000000001, CB n° 4970000000000002).")};
     QTest::newRow("not a statement") << "MANIFEST.tsv" << "rbCompteCarte" << QVariantList{}
-                                     << QStringList{QStringLiteral("Format du fichier relevé non pris en charge"),
-                                                    QStringLiteral("L'analyse du fichier n'a pas pu aboutir ...")};
+                                     << QStringList{QStringLiteral("Ce fichier n'est pas un relevé bancaire lisible (OFX, QIF ou CSV).")};
+    QTest::newRow("picture renamed .ofx") << QStringLiteral("picture.ofx") << "rbCompteCarte" << QVariantList{}
+                                          << QStringList{QStringLiteral("Ce fichier n'est pas un relevé bancaire lisible (OFX, QIF ou CSV).")};
+    // No number: the account or one of its cards, the user's choice; cancelled, nothing.
+    QTest::newRow("no number: choice offered, cancelled")
+        << BankCsv("fortuneo-2024-03.csv") << "rbCompteCarte" << QVariantList{QVariant()}
+        << QStringList{QStringLiteral("Le relevé ne contient ni numéro de compte ni numéro de carte.\nÀ quoi correspond-il ?"),
+                       QStringLiteral("Aucun compte à pointer n'a été trouvé.")};
 }
 
 void tst_frmPointage::unusableStatements()
@@ -174,7 +195,13 @@ void tst_frmPointage::unusableStatements()
     QVERIFY(form);
     const QString totals = form->lSoldePointage->text();
     const double solde = form->EditNSoldeNew->ValExact();
-    f.ChooseFile(StatementsDir() + QLatin1Char('/') + file);
+    QString path = file.startsWith(QLatin1Char('/')) ? file : StatementsDir() + QLatin1Char('/') + file;
+    if (file == QLatin1String("picture.ofx")) {
+        // The program's own icon under a statement's name.
+        path = f.Env.Root() + file;
+        QVERIFY(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Icones/vesk.png"), path));
+    }
+    f.ChooseFile(path);
     QTest::mouseClick(form->findChild<QRadioButton*>(mode), Qt::LeftButton);
     for (const QVariant& a : answers)
         f.Env.Prompt.Answer(a);
@@ -241,9 +268,114 @@ void tst_frmPointage::terminerKeepsWhatWasPointed()
              QStringList({QStringLiteral("La carte \"Visa\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées."),
                           QStringLiteral("La carte \"CB\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées."),
                           QStringLiteral("Analyse terminée")}));
-    form.close(); // December is not all pointed: no question
+    // The file's closing balance is not the ticked one: shown, and asked
+    // about before the window closes; No keeps it open.
+    const QString ecart = QStringLiteral("Le solde du relevé au 18/12/2007 est de 524,10 €, le solde pointé de 160,50 € : "
+                                         "écart de 363,60 €.");
+    QCOMPARE(form.lSoldeFichier->text(), ecart);
+    f.Env.Prompt.Requests.clear();
+    f.Env.Prompt.Answer(false);
+    QTest::mouseClick(form.ButtonQuitter, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QCOMPARE(f.Env.Prompt.Texts(), QStringList{ecart + QStringLiteral("\nFermer quand même ?")});
+    // Yes: the statement is not entirely reconciled, so nothing is archived
+    // and no archive question is asked.
+    f.Env.Prompt.Requests.clear();
+    f.Env.Prompt.Answer(true);
+    QTest::mouseClick(form.ButtonQuitter, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY2(f.Env.Prompt.Texts().size() >= 2 && !f.Env.Prompt.Texts().join(QLatin1Char('|')).contains(QStringLiteral("J'archive")),
+             qPrintable(f.Env.Prompt.Texts().join(QLatin1Char('|'))));
+    QVERIFY2(f.Env.Prompt.Texts()[1].startsWith(QStringLiteral("Le relevé n'est pas entièrement pointé : ")),
+             qPrintable(f.Env.Prompt.Texts()[1]));
+    QVERIFY(f.Env.Prompt.Texts()[1].endsWith(QStringLiteral("\nAucun mois n'est archivé.")));
     QCOMPARE(pointe(ids[0]), QStringLiteral("P"));
     QCOMPARE(f.Compte.MoisP, 11);
+}
+
+// A CSV file of a bank Vesk does not know: the mapping dialog opens with its
+// guess, the user says the amounts are in a debit and a credit column, the
+// preview follows; the next file of that bank is read without asking.
+void tst_frmPointage::csvMappingRememberedForNextFile()
+{
+    TFormFixture f; // 12,30 paid on 7 January
+    const int courses = f.Put(QDate(2011, 1, 10), QStringLiteral("C"), 45.6);
+    const int salaire = f.Put(QDate(2011, 1, 12), QStringLiteral("C"), 1500, true);
+    const int pain = f.Put(QDate(2011, 1, 20), QStringLiteral("C"), 7.5);
+    const auto write = [&](const QString& name, const QByteArray& rows) {
+        QFile file(f.Env.Root() + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("Banque Exemple - relev\xE9 de compte\r\nJour;Libell\xE9;Sortie;Entr\xE9" "e\r\n" + rows);
+        return file.fileName();
+    };
+    const QString janvier = write(QStringLiteral("janvier.csv"), "07/01/2011;CHEQUE 123;12,30;\r\n"
+                                                                 "10/01/2011;SUPERMARCHE;45,60;\r\n"
+                                                                 "12/01/2011;SALAIRE;;1 500,00\r\n");
+    const QString suite = write(QStringLiteral("suite.csv"), "20/01/2011;BOULANGERIE;7,50;\r\n");
+    TFormPointage* form = f.Open();
+    QVERIFY(form);
+    QTest::mouseClick(form->rbCompte, Qt::LeftButton);
+
+    f.ChooseFile(janvier);
+    f.Env.Prompt.Answer(true); // the file has no account number: it is this account's
+    QString apercu, premier;
+    QVERIFY(answerModal([&] { QTest::mouseClick(form->ButtonAnalyse, Qt::LeftButton); },
+                        [&](QWidget* w) {
+                            auto* d = qobject_cast<TFormCsvMapping*>(w);
+                            QVERIFY(d);
+                            // The guess: date and label right, one amount column.
+                            QCOMPARE(d->cbDate->currentText(), QStringLiteral("Colonne 1 : Jour"));
+                            QVERIFY(d->rbMontant->isChecked());
+                            QTest::mouseClick(d->rbDebitCredit, Qt::LeftButton);
+                            const auto choose = [&](QComboBox* c, int downs) {
+                                if (!tabTo(c) || QApplication::focusWidget() != c)
+                                    return false;
+                                for (int k = 0; k < downs; ++k)
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                                return true;
+                            };
+                            if (!choose(d->cbDebit, 3) || !choose(d->cbCredit, 4)) {
+                                d->reject();
+                                QFAIL("the debit and credit columns cannot be reached with Tab");
+                            }
+                            QCOMPARE(d->cbDebit->currentText(), QStringLiteral("Colonne 3 : Sortie"));
+                            QCOMPARE(d->cbCredit->currentText(), QString::fromUtf8("Colonne 4 : Entrée"));
+                            apercu = d->lApercu->text();
+                            premier = d->twApercu->item(0, 1)->text() + QLatin1Char('|') + d->twApercu->item(2, 1)->text()
+                                      + QLatin1Char('|') + d->twApercu->item(2, 2)->text();
+                            QTest::mouseClick(d->ButtonValider, Qt::LeftButton);
+                        }));
+    QCOMPARE(apercu, QString::fromUtf8("3 opérations lues."));
+    QCOMPARE(premier, QString::fromUtf8("-12,30|1\u202F500,00|SALAIRE"));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Analyse terminée"));
+    QCOMPARE(f.Pointe(f.Op), QStringLiteral("P"));
+    QCOMPARE(f.Pointe(courses), QStringLiteral("P"));
+    QCOMPARE(f.Pointe(salaire), QStringLiteral("P"));
+    QVERIFY(QFile::exists(TCsvMappings::FileNameFor(DirData, f.Compte.InternalNumber())));
+
+    // The next file of that bank: no dialog.
+    bool asked = false;
+    QTimer guard;
+    guard.setInterval(200);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TFormCsvMapping*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->reject();
+        }
+    });
+    guard.start();
+    form->activateWindow(); // back from the dialog
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    f.ChooseFile(suite);
+    f.Env.Prompt.Answer(true);
+    QTest::mouseClick(form->ButtonAnalyse, Qt::LeftButton);
+    guard.stop();
+    QVERIFY(!asked);
+    QCOMPARE(f.Pointe(pain), QStringLiteral("P"));
+    QCOMPARE(f.Env.Prompt.LastText(), QStringLiteral("Analyse terminée"));
+    f.Env.Prompt.Answer(true); // January all pointed: archive it
+    form->close();
 }
 
 // Size, position and the confirmation box come back the next time.

@@ -1,14 +1,18 @@
 #pragma once
-// Statement files (OFX, QIF) read into one OFX element tree, and the
-// account/card statements and operations found in it.
+// Statement files: OFX and QIF read into one OFX element tree, bank CSV
+// files through their layouts; the account/card statements and operations
+// found in them.
 #include "TOfxTree.h"
+#include "unCsvMapping.h"
 #include "unMoney.h"
+#include "unStatement.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One operation read from a statement file.
 struct TOperation {
@@ -19,6 +23,8 @@ struct TOperation {
     QString Transaction;   // MEMO
     bool Pointed = false;  // set by the reconciliation window
 };
+
+enum class TReleveFormat { Inconnu, Ofx, Qif, Csv };
 
 class TdtmPointage {
 public:
@@ -56,6 +62,26 @@ public:
 
     const TOfxTree& Document() const { return FXMLPointage; }
 
+    // The mappings the user gave for CSV files of unknown layout (none: the
+    // known layouts only).
+    void SetCsvMappings(const TCsvMappings* mappings) { FCsvMappings = mappings; }
+    // Asked for a CSV file of no known layout: fills the layout, false when
+    // the user gives up. The mapping is then remembered.
+    std::function<bool(const TCsvFile& file, TCsvLayout& layout)> OnCsvMapping;
+
+    TReleveFormat Format() const { return FFormat; }
+    // What was read, in the readers' common form, whatever the format.
+    TStatementFile Statements() const;
+    // The selected account (or card) statement in that form.
+    TStatement CurrentStatement(bool aCompte) const;
+    // The last load failed because the file is no statement at all, or the
+    // user gave up mapping its columns: its message, if any, was the last word.
+    bool Refused() const { return FRefused; }
+
+    static QString NotStatementText();
+    // Quiet: a refused file says nothing (a first look at a chosen file).
+    void SetQuiet(bool quiet) { FQuiet = quiet; }
+
 private:
     struct TOperationNode {
         const TOfxNode* Node;
@@ -74,12 +100,24 @@ private:
     const TOfxNode* FCurrentNodeCarte = nullptr;
     QList<TOperationNode> FListOperation;
     int FNbIgnored = 0;
+    TReleveFormat FFormat = TReleveFormat::Inconnu;
+    bool FRefused = false;
+    bool FQuiet = false;
+    void Say(const QString& text) const;
+    // A CSV file: its statements (the tree stays empty).
+    TStatementFile FCsv;
+    QList<TStatementOperation> FCsvOperations; // listed, date order
+    const TCsvMappings* FCsvMappings = nullptr;
+
+    bool LoadCsv(const QByteArray& data);
+    const TStatement* CsvStatement(bool aCompte) const;
+    TStatement StatementFromNode(const TOfxNode* node, bool card) const;
 
     QDate FirstDate(const QString& name) const;
 };
 
-enum class TReleveFormat { Inconnu, Ofx, Qif };
-// The format of statement bytes, from their content whatever the file name.
+// The format of OFX or QIF bytes, from their content whatever the file name
+// (CSV files are recognised by their layout when loaded).
 TReleveFormat ReleveFormat(const QByteArray& data);
 
 // --- Conversions, open for tests, the fuzzer and the benchmarks. ---

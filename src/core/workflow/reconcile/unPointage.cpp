@@ -338,8 +338,10 @@ TCheckAnswer TPointage::PointeReleve(TdtmPointage& releve, bool compte)
                 a = Offer(window.isEmpty() ? rows : window, s, true, false);
             }
         }
-        if (a == TCheckAnswer::Terminer)
+        if (a == TCheckAnswer::Terminer) {
+            NonRapprochees += n - i;
             return a;
+        }
         if (a == TCheckAnswer::Accepter)
             continue;
         rows = Candidates(true, s.Credit, s.Montant);
@@ -354,25 +356,55 @@ TCheckAnswer TPointage::PointeReleve(TdtmPointage& releve, bool compte)
         if (earlier)
             continue;
         a = Offer(rows, s, true, true);
-        if (a == TCheckAnswer::Terminer)
+        if (a == TCheckAnswer::Terminer) {
+            NonRapprochees += n - i;
             return a;
+        }
         if (a == TCheckAnswer::Accepter)
             continue;
         a = InsertOperation(s);
         if (a == TCheckAnswer::Terminer) {
+            NonRapprochees += n - i;
             RestoreMainFilter();
             return a;
         }
         if (a == TCheckAnswer::Accepter)
             PointeOperation(s, true);
+        else
+            ++NonRapprochees;
         RestoreMainFilter();
     }
     return TCheckAnswer::Accepter;
 }
 
+namespace {
+
+QString CartesText(const TCompte& compte)
+{
+    QStringList l;
+    for (const auto& c : compte.Carte)
+        if (!c->Numero.isEmpty())
+            l << QStringLiteral("%1 n° %2").arg(c->Nom, c->Numero);
+    return l.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TPointage::NoteReleve(const TdtmPointage& releve)
+{
+    const TStatement st = releve.CurrentStatement(true);
+    if (st.ClosingBalance) {
+        SoldeFichier = st.ClosingBalance;
+        DateSoldeFichier = st.BalanceDate.isValid() ? st.BalanceDate : st.EndDate();
+    }
+}
+
 void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
 {
     int nbReleve = 0;
+    bool anyCarteNumber = false;
+    for (const auto& c : FCompte.Carte)
+        anyCarteNumber = anyCarteNumber || !c->Numero.isEmpty();
     if (mode != TPointageMode::Carte) {
         const QString numero = FCompte.RIB.Compte;
         if (numero.isEmpty()) {
@@ -380,39 +412,43 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
                                  .arg(FCompte.Nom()));
         } else {
             const int n = releve.GetListNodeCompte();
+            QStringList autres;
             for (int i = 0; i < n; ++i) {
                 releve.SetIDCurrentCompte(i);
                 const QString num = releve.CompteNumber();
-                if (!num.isEmpty() && num != numero)
+                // Spaces, dashes and masked digits as banks write them.
+                if (!num.isEmpty() && !SameNumber(num, numero) && num != numero) {
+                    autres << num;
                     continue;
-                if (num.isEmpty()
-                    && !Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro du compte à pointer.\nVous confirmez qu'il s'agit du compte numéro %1").arg(numero)))
+                }
+                if (num.isEmpty() && !ConfirmeSansNumero(numero, mode))
                     continue;
                 ++nbReleve;
+                NoteReleve(releve);
                 if (PointeReleve(releve, true) == TCheckAnswer::Terminer)
                     break;
             }
-            if (nbReleve == 0)
+            if (nbReleve == 0 && !autres.isEmpty())
+                Prompt().Information(QStringLiteral("Ce relevé est celui du compte n° %1, pas celui du compte « %2 » (n° %3).")
+                                         .arg(autres.join(QStringLiteral(", ")), FCompte.Nom(), numero));
+            else if (nbReleve == 0)
                 Prompt().Information(QStringLiteral("Aucun compte à pointer n'a été trouvé."));
         }
     }
     if (mode != TPointageMode::Compte) {
-        bool anyNumber = false;
-        for (const auto& c : FCompte.Carte) {
+        for (const auto& c : FCompte.Carte)
             if (c->Numero.isEmpty())
                 Prompt().Warning(QStringLiteral("La carte \"%1\" n'a pas son numéro renseigné.\rLes opérations la concernant ne pourront pas être pointées.").arg(c->Nom));
-            else
-                anyNumber = true;
-        }
-        if (anyNumber) {
+        if (anyCarteNumber) {
             const int n = releve.GetListNodeCarte();
             int nbCarte = 0;
+            QStringList autres;
             for (int i = 0; i < n; ++i) {
                 releve.SetIDCurrentCarte(i);
                 const QString num = releve.CarteNumber();
                 bool match = false;
                 for (const auto& c : FCompte.Carte)
-                    match = match || (!c->Numero.isEmpty() && c->Numero == num);
+                    match = match || (!c->Numero.isEmpty() && (c->Numero == num || SameNumber(c->Numero, num)));
                 // A QIF card file rarely carries its number: the user says
                 // which card it is, as for an account statement.
                 for (size_t k = 0; num.isEmpty() && !match && k < FCompte.Carte.size(); ++k) {
@@ -421,8 +457,11 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
                             && Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro de la carte à pointer.\nVous confirmez qu'il s'agit de la carte \"%1\" numéro %2")
                                                   .arg(c.Nom, c.Numero));
                 }
-                if (!match)
+                if (!match) {
+                    if (!num.isEmpty())
+                        autres << num;
                     continue;
+                }
                 ++nbReleve;
                 ++nbCarte;
                 if (PointeReleve(releve, false) == TCheckAnswer::Terminer)
@@ -430,13 +469,34 @@ void TPointage::Analyse(TdtmPointage& releve, TPointageMode mode)
             }
             // Card statements that belong to none of the cards: say so
             // rather than end the analysis in silence.
-            if (n > 0 && nbCarte == 0)
+            if (n > 0 && nbCarte == 0 && !autres.isEmpty())
+                Prompt().Information(QStringLiteral("Ce relevé de la carte n° %1 ne correspond à aucune carte du compte « %2 » (%3).")
+                                         .arg(autres.join(QStringLiteral(", ")), FCompte.Nom(), CartesText(FCompte)));
+            else if (n > 0 && nbCarte == 0)
                 Prompt().Information(QStringLiteral("Aucune carte à pointer n'a été trouvée."));
         }
     }
     RestoreMainFilter();
     if (nbReleve > 0)
         Prompt().Information(QStringLiteral("Analyse terminée"));
+}
+
+bool TPointage::ConfirmeSansNumero(const QString& numero, TPointageMode mode)
+{
+    bool cartes = false;
+    for (const auto& c : FCompte.Carte)
+        cartes = cartes || !c->Numero.isEmpty();
+    if (mode != TPointageMode::CompteCarte || !cartes)
+        return Prompt().YesNo(QStringLiteral("Le relevé ne contient pas le numéro du compte à pointer.\nVous confirmez qu'il s'agit du compte numéro %1").arg(numero));
+    // A file without any number may be the account's or one of its cards'.
+    QStringList items{QStringLiteral("Le compte n° %1").arg(numero)};
+    for (const auto& c : FCompte.Carte)
+        if (!c->Numero.isEmpty())
+            items << QStringLiteral("La carte « %1 » n° %2").arg(c->Nom, c->Numero);
+    int choice = 0;
+    return Prompt().InputChoice(QStringLiteral("Relevé sans numéro"),
+                                QStringLiteral("Le relevé ne contient ni numéro de compte ni numéro de carte.\nÀ quoi correspond-il ?"),
+                                items, choice);
 }
 
 void TPointage::AnalyseFichier(const QString& fileName, TPointageMode mode)
@@ -446,11 +506,25 @@ void TPointage::AnalyseFichier(const QString& fileName, TPointageMode mode)
         return;
     }
     TdtmPointage releve;
+    releve.SetCsvMappings(CsvMappings);
+    releve.OnCsvMapping = OnCsvMapping;
     if (!releve.CheckReleveFile(fileName)) {
-        Prompt().Information(QStringLiteral("L'analyse du fichier n'a pas pu aboutir ..."));
+        // A file that is no statement was told so already.
+        if (!releve.Refused())
+            Prompt().Information(QStringLiteral("L'analyse du fichier n'a pas pu aboutir ..."));
         return;
     }
     Analyse(releve, mode);
+}
+
+QString TPointage::EcartSolde() const
+{
+    if (!SoldeFichier || *SoldeFichier == SoldeReleve)
+        return {};
+    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, m); };
+    const QString date = DateSoldeFichier.isValid() ? QStringLiteral(" au ") + ShortDate(DateSoldeFichier) : QString();
+    return QStringLiteral("Le solde du relevé%1 est de %2, le solde pointé de %3 : écart de %4.")
+        .arg(date, f(*SoldeFichier), f(SoldeReleve), f(*SoldeFichier - SoldeReleve));
 }
 
 void TPointage::Fermer()
@@ -461,7 +535,14 @@ void TPointage::Fermer()
 
     TMyClientDataSet* t = FStore.Ta_Mois;
     int mois = MoisPointer, annee = AnneePointer;
-    for (;;) {
+    // A statement not entirely reconciled archives nothing.
+    if (NonRapprochees > 0)
+        Prompt().Warning((NonRapprochees == 1
+                              ? QStringLiteral("Le relevé n'est pas entièrement pointé : une de ses opérations n'a pas été retrouvée ou a été rejetée.")
+                              : QStringLiteral("Le relevé n'est pas entièrement pointé : %1 de ses opérations n'ont pas été retrouvées ou ont été rejetées.")
+                                    .arg(NonRapprochees))
+                         + QStringLiteral("\nAucun mois n'est archivé."));
+    for (; NonRapprochees == 0;) {
         annee += MoisSuivant(mois);
         const QDate first = MonthStart(mois, annee);
         if (!first.isValid())

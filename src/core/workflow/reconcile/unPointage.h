@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TdtmVesk;
 class TCompte;
@@ -33,6 +34,10 @@ public:
     std::function<bool(const TOperation& s, QDate& date, QString& rubrique, QString& libelle, QString& transaction)> OnSelectRubrique;
 
     bool Confirmation = false;   // cbConfirmation
+    // The account's remembered CSV mappings, and the dialog that maps an
+    // unknown CSV layout (none: such a file is refused with a message).
+    const TCsvMappings* CsvMappings = nullptr;
+    std::function<bool(const TCsvFile& file, TCsvLayout& layout)> OnCsvMapping;
     TMoney SoldeReleve;          // EditNSoldeNew
     TMoney DebitPointe, CreditPointe;
 
@@ -43,8 +48,20 @@ public:
     void Analyse(TdtmPointage& releve, TPointageMode mode);
     // Reads and analyses a file; messages for a missing or refused file.
     void AnalyseFichier(const QString& fileName, TPointageMode mode);
-    // Closing steps: statement balance and date, archive questions, check.
+    // Closing steps: statement balance and date, archive questions (none
+    // when a statement line was left unmatched), check.
     void Fermer();
+
+    // Statement lines of the analysed files left without a counterpart
+    // (rejected, or not reached after a Terminer).
+    int NonRapprochees = 0;
+    // The closing balance of the last statement analysed, when its file
+    // gives one, and its date.
+    std::optional<TMoney> SoldeFichier;
+    QDate DateSoldeFichier;
+    // Empty when the file gives no balance or it equals the ticked balance;
+    // else the sentence that says both and their difference.
+    QString EcartSolde() const;
 
     QString TextePointage() const;
     QString MainFilter() const { return FMainFilter; }
@@ -71,6 +88,10 @@ private:
     TCheckAnswer Offer(const QList<quint64>& rows, const TOperation& s, bool fromFile, bool dejaPointe);
     TCheckAnswer PointeReleve(TdtmPointage& releve, bool compte);
     void RestoreMainFilter();
+    void NoteReleve(const TdtmPointage& releve);
+    // An account statement without number: the user confirms it is the
+    // account's (or, with cards, chooses the account or a card).
+    bool ConfirmeSansNumero(const QString& numero, TPointageMode mode);
 };
 
 QString OperationKind(const TOperation& op);

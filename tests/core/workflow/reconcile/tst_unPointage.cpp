@@ -91,6 +91,7 @@ private slots:
     void formatFromContent_data();
     void formatFromContent();
     void userDateWhenPostedMissing();
+    void frenchOfxEndToEnd_data();
     void frenchOfxEndToEnd();
     void qifCardEndToEnd();
 };
@@ -387,10 +388,20 @@ void tst_unPointage::userDateWhenPostedMissing()
     QCOMPARE(releve.NbIgnored(), 0);
 }
 
+// The card's number as the user typed it: spaces and dashes do not matter.
+void tst_unPointage::frenchOfxEndToEnd_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::newRow("as in the file") << "4970123412340412";
+    QTest::newRow("typed with spaces") << "4970 1234 1234 0412";
+    QTest::newRow("typed with dashes") << "4970-1234-1234-0412";
+}
+
 void tst_unPointage::frenchOfxEndToEnd()
 {
+    QFETCH(QString, card);
     TPointageFixture f;
-    f.Compte.Carte[0]->Numero = QStringLiteral("4970123412340412");
+    f.Compte.Carte[0]->Numero = card;
     const int edf = f.Put(QDate(2024, 1, 2), QStringLiteral("C"), 120);
     const int sal = f.Put(QDate(2024, 1, 5), QStringLiteral("C"), 2150.35, true);
     const int carrefour = f.Put(QDate(2024, 1, 2), QStringLiteral("C"), 45.9);
