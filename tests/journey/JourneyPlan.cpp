@@ -261,9 +261,10 @@ QByteArray TJourneyPlan::Ofx(int mois) const
                                                 : op.Libelle.toUpper().normalized(QString::NormalizationForm_D)
                                                       .remove(QRegularExpression(QStringLiteral("[^A-Z ]"))));
     }
-    s += QStringLiteral("</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>0.00\n<DTASOF>%1\n</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n"
-                        "</BANKMSGSRSV1>\n</OFX>\n")
-             .arg(end.toString(QStringLiteral("yyyyMMdd")));
+    // No LEDGERBAL: the plan does not follow the bank's balance, and a
+    // made-up one would be compared with the ticked balance.
+    Q_UNUSED(end);
+    s += QStringLiteral("</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
     return s.toLatin1();
 }
 

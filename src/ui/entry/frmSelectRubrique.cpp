@@ -80,16 +80,6 @@ void TFormSelectRubrique::SetOperation(const TOperation& aOperation)
         }
     }
     SelectLibelle->SetCredit(aOperation.Credit);
-    // Only the categories of the operation's direction are offered.
-    QComboBox* rubriques = SelectLibelle->ComboBoxCodeRef;
-    for (int i = rubriques->count() - 1; i >= 0; --i) {
-        const int k = FRefLib.IndexOf(rubriques->itemText(i));
-        if (k >= 0 && FRefLib.Objects(k)->RD() != aOperation.Credit)
-            rubriques->removeItem(i);
-    }
-    // The bank's label is where the user starts.
-    if (!aOperation.Libelle.isEmpty())
-        SelectLibelle->SetLibelle(aOperation.Libelle);
 }
 
 bool TFormSelectRubrique::CheckDate()

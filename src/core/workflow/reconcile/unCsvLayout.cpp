@@ -21,10 +21,7 @@ constexpr int KLookRecords = 40;
 // The field count most records share (a trailing empty field not counted).
 qsizetype FieldCount(const TCsvRecord& r)
 {
-    qsizetype c = r.Fields.size();
-    if (c > 1 && r.Fields.last().trimmed().isEmpty())
-        --c;
-    return c;
+    return r.Fields.size();
 }
 
 qsizetype ModalCount(const TCsvFile& file)

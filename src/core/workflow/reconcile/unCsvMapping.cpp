@@ -127,17 +127,15 @@ int CsvFirstTableRecord(const TCsvFile& file)
     QHash<qsizetype, int> counts;
     const int n = std::min<int>(int(file.Records.size()), 200);
     const auto count = [&](int r) {
-        qsizetype c = file.Records[r].Fields.size();
-        if (c > 1 && file.Records[r].Fields.last().trimmed().isEmpty())
-            --c;
-        return c;
+        return file.Records[r].Fields.size();
     };
     for (int r = 0; r < n; ++r)
         ++counts[count(r)];
     qsizetype modal = 0;
     int best = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.key() >= 2 && it.value() > best) {
+        // Ties go to the wider count: QHash's order differs from run to run.
+        if (it.key() >= 2 && (it.value() > best || (it.value() == best && it.key() > modal))) {
             modal = it.key();
             best = it.value();
         }
