@@ -96,7 +96,7 @@ void BM_MakeCompilTableauYear(benchmark::State& state)
     QStringList rubrique;
     f.Compilation->MakeCompilRubrique(2010, 1, 12, false, rubrique);
     for (auto _ : state) {
-        TDoubleArray tab(13, std::vector<TMoney>(size_t(rubrique.size() + 2)));
+        TMoneyTable tab(13, std::vector<TMoney>(size_t(rubrique.size() + 2)));
         f.Compilation->MakeCompilTableau(2010, 1, 12, false, rubrique, tab);
         benchmark::DoNotOptimize(tab.back().back());
     }

@@ -106,7 +106,7 @@ void BM_RecordOperation(benchmark::State& state)
     auto f = OpenFrame();
     for (auto _ : state) {
         f->MaskEditDate->setDate(QDate(2011, 3, 14));
-        f->EditNMontant->SetValExact(12.5);
+        f->EditNMontant->SetValue(TMoney::FromDouble(12.5));
         f->ButtonValidationClick();
         PaintGrid(*f);
         state.PauseTiming();
@@ -170,7 +170,7 @@ void BM_KeyToRepaint(benchmark::State& state)
         Key(fl->ComboBoxCodeRef, Qt::Key_Escape, QString());
         f->MaskEditDate->setDate(QDate(2011, 3, 14));
         fl->SetLibelle(QString());
-        f->EditNMontant->SetValExact(0);
+        f->EditNMontant->SetValue(TMoney::FromDouble(0));
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 4);

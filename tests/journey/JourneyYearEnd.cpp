@@ -353,9 +353,9 @@ void TJourney::Credit()
         ClickType(c->Ed_Taux, QStringLiteral("3,5"));
         ClickType(c->Ed_Mois, QString::number(mois));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(TMoney::FromDouble(c->Ed_Echeance->ValExact()).RoundedToCents(), echeance);
-        QCOMPARE(TMoney::FromDouble(c->Ed_Total->ValExact()).RoundedToCents(), total);
-        QCOMPARE(TMoney::FromDouble(c->Ed_Cout->ValExact()).RoundedToCents(), total - capital);
+        QCOMPARE(c->Ed_Echeance->Value().RoundedToCents(), echeance);
+        QCOMPARE(c->Ed_Total->Value().RoundedToCents(), total);
+        QCOMPARE(c->Ed_Cout->Value().RoundedToCents(), total - capital);
         Click(c->ButtonFermer);
     });
 }

@@ -26,12 +26,19 @@ void WriteAmount(TIniFile& ini, const QString& section, const QString& key, doub
 
 TMoney ReadMoney(const TIniFile& ini, const QString& section, const QString& key, TMoney def)
 {
+    const QString text = ini.ReadString(section, key, QString()).trimmed();
+    TMoney m;
+    if (ParseMoney(text, QChar(), m))
+        return m;
+    // Older files may hold an exponent ("1e-05"): that one goes through a double.
     return TMoney::FromDouble(ini.ReadFloat(section, key, def.ToDouble()));
 }
 
 void WriteMoney(TIniFile& ini, const QString& section, const QString& key, TMoney value)
 {
-    ini.WriteFloat(section, key, value.ToDouble());
+    QString text = MoneyPlainText(value);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint()); // as WriteFloat writes
+    ini.WriteString(section, key, text);
 }
 
 QString DateToStr(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }

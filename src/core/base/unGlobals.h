@@ -13,8 +13,3 @@ extern QString DirData;    // DirAppli + "Data/"
 
 extern TListCompte* ListCompte;    // written by the main window (LoadListCompte, destructor)
 extern TCompte* CurrentCompte;     // written by the main window and by TListCompte when it drops the account
-
-// Today's date, written by the main window at start and at the change of day.
-extern int AnneeEnCours;
-extern int MoisEnCours;
-extern int JourEnCours;

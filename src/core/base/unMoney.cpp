@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -89,11 +90,11 @@ QString FormatFloat2(TMoney value)
     return s;
 }
 
-QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, TMoney value)
+QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, double taux, TMoney value)
 {
     if (euro)
         return symbole ? FormatFloat2(value) + QStringLiteral(" €") : FormatFloat2(value);
-    const QString s = FormatFloat2(value.ToLocal(TauxChange));
+    const QString s = FormatFloat2(value.ToLocal(taux));
     return symbole ? s + QLatin1Char(' ') + symboleLocal : s;
 }
 
@@ -102,4 +103,123 @@ QString FormatMontantSymbole(bool euro, const QString& symboleLocal, TMoney valu
     return FormatFloat2(value) + QLatin1Char(' ') + (euro ? QStringLiteral("€") : symboleLocal);
 }
 
-TMoney StrToMoneySafe(const QString& text) { return TMoney::FromDouble(StrToFloatSafe(text)); }
+bool ParseMoney(QStringView text, QChar decimal, TMoney& value)
+{
+    // Pass 1: keep digits, marks and signs; spaces, currency and quotes go.
+    char16_t buf[64];
+    int len = 0;
+    bool negative = false, sign = false, paren = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // "1.5E2" is a number in another notation, not 1,52 with "E" of "EUR".
+        if ((c == u'E' || c == u'e') && i + 1 < text.size()
+            && (text[i + 1].isDigit() || text[i + 1] == u'-' || text[i + 1] == u'+'))
+            return false;
+        if (c >= u'0' && c <= u'9') {
+            if (len >= 48)
+                return false;
+            buf[len++] = c;
+        } else if (c == u',' || c == u'.') {
+            if (len >= 48)
+                return false;
+            buf[len++] = c;
+        } else if (c == u'-' || c == u'\u2212') {
+            if (sign)
+                return false;
+            sign = negative = true;
+        } else if (c == u'+') {
+            if (sign)
+                return false;
+            sign = true;
+        } else if (c == u'(' || c == u')') {
+            paren = true;
+        } else if (c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\t' || c == u'\'' || c == u'"'
+                   || c == u'\u20AC' || c == u'E' || c == u'U' || c == u'R' || c == u'=') {
+            // "1 234,56 €", "12,00 EUR", "1'234.56", ="12,00"
+        } else {
+            return false;
+        }
+    }
+    if (len == 0)
+        return false;
+    if (paren)
+        negative = true;
+    // The decimal mark.
+    char16_t mark = 0;
+    if (!decimal.isNull()) {
+        mark = decimal.unicode();
+    } else {
+        int commas = 0, dots = 0, last = -1;
+        for (int k = 0; k < len; ++k) {
+            if (buf[k] == u',')
+                ++commas;
+            else if (buf[k] == u'.')
+                ++dots;
+            if (buf[k] == u',' || buf[k] == u'.')
+                last = k;
+        }
+        if (last >= 0) {
+            const char16_t m = buf[last];
+            if ((m == u',' ? commas : dots) == 1)
+                mark = m;
+        }
+    }
+    qint64 units = 0;
+    int intDigits = 0, fracDigits = 0;
+    bool inFraction = false, roundUp = false, seenDigit = false;
+    for (int k = 0; k < len; ++k) {
+        const char16_t c = buf[k];
+        if (c == u',' || c == u'.') {
+            if (c == mark) {
+                if (inFraction)
+                    return false;
+                inFraction = true;
+            }
+            continue; // a group separator
+        }
+        const int d = c - u'0';
+        seenDigit = true;
+        if (!inFraction) {
+            if (intDigits > 0 || d != 0)
+                ++intDigits;
+            if (intDigits > 14)
+                return false;
+            units = units * 10 + d;
+        } else if (fracDigits < 4) {
+            units = units * 10 + d;
+            ++fracDigits;
+        } else if (fracDigits == 4) {
+            roundUp = d >= 5; // half away from zero at the ten-thousandth
+            ++fracDigits;
+        }
+    }
+    if (!seenDigit)
+        return false;
+    for (int k = std::min(fracDigits, 4); k < 4; ++k)
+        units *= 10;
+    if (roundUp)
+        ++units;
+    value = TMoney::FromUnits(negative ? -units : units);
+    return true;
+}
+
+TMoney StrToMoneySafe(const QString& text)
+{
+    TMoney m;
+    return ParseMoney(text.trimmed(), QChar(), m) ? m : TMoney();
+}
+
+QString MoneyPlainText(TMoney value)
+{
+    const qint64 u = value.Units();
+    const quint64 a = u < 0 ? quint64(0) - quint64(u) : quint64(u);
+    QString s = QString::number(a / TMoney::Scale);
+    if (const quint64 frac = a % TMoney::Scale) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return u < 0 ? QLatin1Char('-') + s : s;
+}
+

@@ -13,6 +13,9 @@
 #include <QtGlobal>
 #include <compare>
 
+// Francs for one euro: the default rate of an account in francs.
+inline constexpr double CTauxFranc = 6.55957;
+
 class TMoney {
 public:
     static constexpr qint64 Scale = 10000; // units in one euro (or franc)
@@ -92,12 +95,21 @@ TMoney SignedMontant(const QString& rd, TMoney montant);
 
 // "#,##0.00" in the default locale, exact (no "-0,00").
 QString FormatFloat2(TMoney value);
-// The amount as the program shows it: in euros, or converted with the
-// current rate (TauxChange) into the account's currency.
-QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, TMoney value);
+// The amount as the program shows it: in euros, or converted at the
+// account's rate `taux` into its currency (taux is unused for euros).
+QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, double taux, TMoney value);
 QString FormatMontantSymbole(bool euro, const QString& symboleLocal, TMoney value);
-// Tolerant reading ("," or "."; unreadable text is 0), as StrToFloatSafe.
+// An amount as people and banks write it: spaces (also no-break and narrow
+// ones) and "€"/"EUR" ignored, a sign before or after, "+" allowed.
+// `decimal` is "," or "." (the other one then groups thousands) or a null
+// QChar to decide from the text (the last of "," and "." is the decimal mark
+// unless it occurs twice). False for an empty or unreadable text. Exact:
+// digits go into ten-thousandths, never through a double.
+bool ParseMoney(QStringView text, QChar decimal, TMoney& value);
+// Tolerant reading (unreadable text is 0).
 TMoney StrToMoneySafe(const QString& text);
+// "-1234.5": "." and no grouping, as settings and plain files store amounts.
+QString MoneyPlainText(TMoney value);
 
 // Readable values in test failures.
 inline QString MoneyText(TMoney m)

@@ -14,10 +14,6 @@ void SetFixedNow(const QDateTime& now) { gFixedNow = now; }
 
 void SetupLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 
-double TauxChange = 6.55957;
-void SetTauxChange(double rate) { TauxChange = rate; }
-double GetTauxChange() { return TauxChange; }
-
 QStringList ListMois;
 
 QStringList CreateListMois()
@@ -114,30 +110,7 @@ double StrToFloatSafe(const QString& text)
     return ok ? v : 0.0;
 }
 
-QString FormatFloat2(double value)
-{
-    double r = std::round(value * 100.0) / 100.0;
-    if (r == 0.0)
-        r = 0.0; // no "-0,00"
-    return QLocale().toString(r, 'f', 2);
-}
-
-QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, double value)
-{
-    if (euro)
-        return symbole ? FormatFloat2(value) + QStringLiteral(" €") : FormatFloat2(value);
-    const QString s = FormatFloat2(value * TauxChange);
-    return symbole ? s + QLatin1Char(' ') + symboleLocal : s;
-}
-
-QString FormatMontantSymbole(bool euro, const QString& symboleLocal, double value)
-{
-    return FormatFloat2(value) + QLatin1Char(' ') + (euro ? QStringLiteral("€") : symboleLocal);
-}
-
 void InitRoutines()
 {
-    // The rate text uses "." whatever the locale: the tolerant reader copes.
-    SetTauxChange(StrToFloatSafe(QStringLiteral("6.55957")));
     ListMois = CreateListMois();
 }

@@ -17,11 +17,6 @@ void SetFixedNow(const QDateTime& now);
 // --- Locale: French (France) for the whole process. ---
 void SetupLocale();
 
-// --- Conversion rate between the account's currency and the euro. ---
-extern double TauxChange; // written by InitRoutines and the monthly catch-up, through SetTauxChange
-void SetTauxChange(double rate);
-double GetTauxChange();
-
 // --- Months. ---
 extern QStringList ListMois; // written once by InitRoutines
 QString NomMois(int mois);
@@ -36,10 +31,7 @@ QString IntToStr2(int value);
 QString ColorToHex8(quint32 color);
 QString FormatDecimales(const QString& text, int decimales);
 double StrToFloatSafe(const QString& text);
-// "#,##0.00" in the default locale.
-QString FormatFloat2(double value);
-QString FormatMontant(bool euro, bool symbole, const QString& symboleLocal, double value);
-QString FormatMontantSymbole(bool euro, const QString& symboleLocal, double value);
+// Amounts are shown through TMoney only (unMoney.h): one rounding rule.
 
 // --- Account passwords. ---
 // Text stored for a password: a salted Argon2id hash ("" for the empty password).

@@ -156,6 +156,7 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         FTakenMailboxes.clear();
         FLoadedMailboxTokens.clear();
         FStateAdopted = false;
+        FTaux = aCompte->Change;
         OpenJournal(aCompte);
         // A missing table whose backup is there lost its file (a stop during a
         // recovery, a file removed outside): the backup is read, unless the

@@ -121,11 +121,14 @@ public:
     // --- Compilations and totals (dmDataBaseCompilMembers.cpp, see
     // TDataBaseCompil for what each does). ---
     void FillcdsCompil(const QString& aFilter, TMyClientDataSet* aDataSet);
+    // Euros into the open account's currency (its "Change", taken at load).
+    double Taux() const { return FTaux; }
+    void SetTaux(double taux) { FTaux = taux; }
     void MakeCompil(int annee, int mdeb, int mfin, bool euro, bool comment);
     void MakeCompil(const QDate& datedeb, const QDate& datefin, bool euro, bool comment);
     void MakeCompilFilter(const QString& aFilter, bool euro);
     void MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique);
-    void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TDoubleArray& tab);
+    void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TMoneyTable& tab);
     // "Mois", "Compil" or "Search"; any other name raises "Pas de dataset".
     void MakeCumul(const QString& aDataSet, TMoney& Credit, TMoney& Debit);
 
@@ -243,6 +246,7 @@ private:
     int FEditDepth = 0;
     TChangeJournal FJournal;
     TCompte* FJournalCompte = nullptr;
+    double FTaux = CTauxFranc; // the open account's rate
     qint64 FJournalSeq = 0;
     quint64 FSerialMois = 0;
     quint64 FSerialEcheance = 0;

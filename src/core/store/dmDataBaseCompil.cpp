@@ -13,8 +13,8 @@ const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
 } // namespace
 
 TDataBaseCompil::TDataBaseCompil(TMyClientDataSet& aMois, TMyClientDataSet& aCompil, TMyClientDataSet& aSearch,
-                                 TMyClientDataSet& aTableau)
-    : FMois(aMois), FCompil(aCompil), FSearch(aSearch), FTableau(aTableau)
+                                 TMyClientDataSet& aTableau, double aTaux)
+    : FTaux(aTaux), FMois(aMois), FCompil(aCompil), FSearch(aSearch), FTableau(aTableau)
 {
 }
 
@@ -75,9 +75,9 @@ void TDataBaseCompil::MakeCompilFilter(const QString& aFilter, bool euro)
             FCompil.First();
             while (!FCompil.Eof()) {
                 FCompil.Edit();
-                montant->SetAsMoney(montant->AsMoney().ToLocal(TauxChange));
+                montant->SetAsMoney(montant->AsMoney().ToLocal(FTaux));
                 if (!solde->IsNull()) // a comment has no balance: it stays empty
-                    solde->SetAsMoney(solde->AsMoney().ToLocal(TauxChange));
+                    solde->SetAsMoney(solde->AsMoney().ToLocal(FTaux));
                 FCompil.Post();
                 FCompil.Next();
             }

@@ -2,7 +2,7 @@
 // Compilations and totals over the open account's operations. Printing,
 // statistics and search never work on Ta_Mois itself but on copies of its
 // operations in the snapshot tables (Ta_Compil, Ta_Search, Ta_Tableau),
-// optionally converted with TauxChange, and on totals of those copies.
+// optionally converted at the account's rate, and on totals of those copies.
 //
 // TDataBaseCompil works on the tables it is given, so the store forwards to
 // it and tests run it on tables made by the schema factories.
@@ -18,7 +18,7 @@
 // last row the column totals. Column j < C-3 is the category at position
 // j + 1 of the caller's list (position 0 is "Toutes les rubriques"); C-3 the
 // month's debits, C-2 its credits, C-1 credits minus debits.
-using TDoubleArray = std::vector<std::vector<TMoney>>;
+using TMoneyTable = std::vector<std::vector<TMoney>>;
 
 // Label of the per-category total rows and head of the category list.
 extern const QString CToutesRubriques;
@@ -27,7 +27,7 @@ class TDataBaseCompil {
 public:
     // aCompil, aSearch and aTableau are snapshot tables fed by aMois.
     TDataBaseCompil(TMyClientDataSet& aMois, TMyClientDataSet& aCompil, TMyClientDataSet& aSearch,
-                    TMyClientDataSet& aTableau);
+                    TMyClientDataSet& aTableau, double aTaux = CTauxFranc);
 
     // Replaces the content of aDataSet by the operations of Ta_Mois passing
     // aFilter. Ta_Mois keeps its filter, index and current record, also when
@@ -37,7 +37,7 @@ public:
     // Ta_Compil gets the operations of months mdeb..mfin of annee (first day
     // of mdeb included, first day after mfin excluded), or of datedeb to
     // datefin both included. Comments ("X") only when `comment`; amounts and
-    // balances converted with TauxChange when `euro` is false.
+    // balances converted at the rate when `euro` is false.
     void MakeCompil(int annee, int mdeb, int mfin, bool euro, bool comment);
     void MakeCompil(const QDate& datedeb, const QDate& datefin, bool euro, bool comment);
     void MakeCompilFilter(const QString& aFilter, bool euro);
@@ -49,8 +49,8 @@ public:
     // followed by the sorted categories.
     void MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStringList& rubrique);
 
-    // Adds the period's amounts into tab (see TDoubleArray); never converts.
-    void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TDoubleArray& tab);
+    // Adds the period's amounts into tab (see TMoneyTable); never converts.
+    void MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique, TMoneyTable& tab);
 
     // Credit and debit totals of "Mois", "Compil" or "Search" as currently
     // filtered, comments ("X") left out; any other name: "Pas de dataset".
@@ -62,6 +62,7 @@ public:
     static QString FilterDates(const QDate& datedeb, const QDate& datefin);
 
 private:
+    double FTaux; // euros into the account's currency
     TMyClientDataSet& FMois;
     TMyClientDataSet& FCompil;
     TMyClientDataSet& FSearch;

@@ -1,7 +1,7 @@
 // The store's compilations and totals work on its own tables.
 #include "dmDataBase.h"
 
-TDataBaseCompil TdtmVesk::Compil() const { return TDataBaseCompil(*Ta_Mois, *Ta_Compil, *Ta_Search, *Ta_Tableau); }
+TDataBaseCompil TdtmVesk::Compil() const { return TDataBaseCompil(*Ta_Mois, *Ta_Compil, *Ta_Search, *Ta_Tableau, FTaux); }
 
 void TdtmVesk::FillcdsCompil(const QString& aFilter, TMyClientDataSet* aDataSet)
 {
@@ -26,7 +26,7 @@ void TdtmVesk::MakeCompilRubrique(int annee, int mdeb, int mfin, bool euro, QStr
 }
 
 void TdtmVesk::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique,
-                                 TDoubleArray& tab)
+                                 TMoneyTable& tab)
 {
     Compil().MakeCompilTableau(annee, mdeb, mfin, euro, rubrique, tab);
 }

@@ -106,7 +106,7 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
 
     for (TLabelRow& row : rows) {
         if (euro)
-            row.Montant = row.Montant.ToLocal(TauxChange);
+            row.Montant = row.Montant.ToLocal(FTaux);
         TCategorie& c = categories[size_t(row.Categorie)];
         c.Total += row.Montant;
         c.RD = row.RD;
@@ -154,7 +154,7 @@ void TDataBaseCompil::MakeCompilRubrique(int annee, int mdeb, int mfin, bool eur
 }
 
 void TDataBaseCompil::MakeCompilTableau(int annee, int mdeb, int mfin, bool euro, const QStringList& rubrique,
-                                        TDoubleArray& tab)
+                                        TMoneyTable& tab)
 {
     (void)euro; // the caller converts when it displays
     const size_t rowCount = tab.size();

@@ -214,7 +214,7 @@ void TdtmVesk::DeleteOperation(int aId)
 QString TdtmVesk::OperationCaption(const TOperationMois& op)
 {
     const QString name = op.Libelle.trimmed().isEmpty() ? op.Rubrique : op.Libelle;
-    return QStringLiteral("%1 %2").arg(name, FormatMontant(true, true, QString(), op.Montant));
+    return QStringLiteral("%1 %2").arg(name, FormatMontant(true, true, QString(), 1.0, op.Montant));
 }
 
 void TdtmVesk::StageFile(const QString& aName, const QByteArray& aAfter)

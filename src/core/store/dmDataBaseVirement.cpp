@@ -295,7 +295,7 @@ bool TdtmVesk::TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, b
             Ta_Mois->FieldByName(QStringLiteral("Montant"))->SetAsMoney(amount);
             Ta_Mois->FieldByName(QStringLiteral("RD"))->SetAsString(credit ? QStringLiteral("+") : QStringLiteral("-"));
             Ta_Mois->FieldByName(QStringLiteral("Comment"))
-                ->SetAsString(aCompte->Local ? QStringLiteral("Soit ") + FormatMontant(false, true, aCompte->Symbole, amount)
+                ->SetAsString(aCompte->Local ? QStringLiteral("Soit ") + FormatMontant(false, true, aCompte->Symbole, aCompte->Change, amount)
                                              : QString());
             Ta_Mois->Post();
             taken = true;

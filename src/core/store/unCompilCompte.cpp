@@ -12,7 +12,7 @@ QList<TCompilItem> FillComptes(const TListCompte& list)
             continue;
         TCompilItem item;
         item.Nom = c->Nom();
-        item.SoldeText = c->ShowSolde ? FormatMontant(true, false, QString(), c->Solde) : QStringLiteral("***");
+        item.SoldeText = c->ShowSolde ? FormatMontant(true, false, QString(), 1.0, c->Solde) : QStringLiteral("***");
         item.Checked = c->IsAdded;
         item.Index = i;
         items.append(item);
@@ -31,7 +31,7 @@ TMoney TotalCompte(const TListCompte& list)
     return total;
 }
 
-QString ShowTotalCompte(const TListCompte& list) { return FormatMontant(true, false, QString(), TotalCompte(list)); }
+QString ShowTotalCompte(const TListCompte& list) { return FormatMontant(true, false, QString(), 1.0, TotalCompte(list)); }
 
 void SetCompteAdded(TListCompte& list, int index, bool added)
 {

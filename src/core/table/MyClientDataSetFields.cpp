@@ -226,7 +226,7 @@ QString ValueToString(const QVariant& v, TFieldType type)
 QString ValueDisplayText(const QVariant& v, TFieldType type)
 {
     if (type == TFieldType::ftFloat && !v.isNull())
-        return FormatFloat2(v.toDouble());
+        return FormatFloat2(TMoney::FromDouble(v.toDouble()));
     if (type == TFieldType::ftBlob || type == TFieldType::ftGraphic)
         return v.isNull() ? QString() : QStringLiteral("(BLOB)");
     return ValueToString(v, type);

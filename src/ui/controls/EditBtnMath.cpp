@@ -14,27 +14,48 @@ TEditBtnCurrency::TEditBtnCurrency(QWidget* parent)
     SetButtonCaption(FPrimary);
 }
 
-double TEditBtnCurrency::PrimaryValue() const { return double(FLocale ? FValExact : FValExact * FChange); }
+TMoney TEditBtnCurrency::PrimaryValue() const { return FOriginLocal ? FOrigin : FOrigin.ToLocal(FChange); }
 
-double TEditBtnCurrency::SecondaryValue() const { return double(FLocale ? FValExact / FChange : FValExact); }
+TMoney TEditBtnCurrency::SecondaryValue() const { return FOriginLocal ? FOrigin.FromLocal(FChange) : FOrigin; }
 
-void TEditBtnCurrency::SetValExact(double value)
+TMoney TEditBtnCurrency::Value() const { return FLocale ? PrimaryValue() : SecondaryValue(); }
+
+void TEditBtnCurrency::Show() { FEdit->SetValFloat(Value().ToDouble()); }
+
+void TEditBtnCurrency::SetValue(TMoney value)
 {
-    FValExact = value;
-    FEdit->SetValFloat(value);
+    FOrigin = value;
+    FOriginLocal = FLocale;
+    Show();
+}
+
+void TEditBtnCurrency::SetSecondaryValue(TMoney euros) { SetOriginValue(euros, false); }
+
+void TEditBtnCurrency::SetOriginValue(TMoney value, bool local)
+{
+    FOrigin = value;
+    FOriginLocal = local;
+    Show();
+}
+
+void TEditBtnCurrency::SetRatio(double ratio)
+{
+    if (ratio == FChange)
+        return;
+    if (FOriginLocal) { // the amount keeps its value in euros
+        FOrigin = SecondaryValue();
+        FOriginLocal = false;
+    }
+    FChange = ratio;
+    if (FLocale)
+        Show();
 }
 
 void TEditBtnCurrency::Convert()
 {
-    if (FLocale) {
-        FValExact = FValExact / FChange;
-        SetButtonCaption(FSecondary);
-    } else {
-        FValExact = FValExact * FChange;
-        SetButtonCaption(FPrimary);
-    }
     FLocale = !FLocale;
-    FEdit->SetValFloat(double(FValExact));
+    SetButtonCaption(FLocale ? FPrimary : FSecondary);
+    Show();
 }
 
 void TEditBtnCurrency::ButtonClick()
@@ -67,6 +88,7 @@ void TEditBtnCurrency::SetSecondaryMoney(const QString& symbol)
 
 void TEditBtnCurrency::EditChange()
 {
-    FValExact = FEdit->ValFloat();
+    FOrigin = TMoney::FromDouble(FEdit->ValFloat());
+    FOriginLocal = FLocale;
     TEditBtn::EditChange();
 }

@@ -382,7 +382,7 @@ void TFrameEcheancier::ButtonValidationClick()
     line.Rubrique = FrameLibelle->Rubrique();
     line.Libelle = FrameLibelle->Libelle();
     line.Trans = FrameLibelle->Trans();
-    line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
+    line.Montant = EditNMontant->SecondaryValue();
     line.Credit = FrameLibelle->Credit();
     line.IsTransComment = FrameLibelle->IsTransComment();
     if (line.Rubrique.trimmed().isEmpty()) {
@@ -394,7 +394,7 @@ void TFrameEcheancier::ButtonValidationClick()
         EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    EditNMontant->SetValExact(0);
+    EditNMontant->SetValue(TMoney());
     EcheanceGrid->setFocus(Qt::OtherFocusReason);
     SelectCurrentRow();
     EnableButtons(FEcheancier->HasEcheance());
@@ -411,9 +411,7 @@ void TFrameEcheancier::ButtonCorrectionClick()
     FrameLibelle->SetLibelle(line.Libelle);
     FrameLibelle->SetTrans(line.Trans);
     SEPeriode->setValue(line.Periode);
-    EditNMontant->SetLocalMoney(false);
-    EditNMontant->SetValExact(line.Montant.ToDouble());
-    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    EditNMontant->SetSecondaryValue(line.Montant);
     EnableButtons(FEcheancier->HasEcheance());
     EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
 }

@@ -100,7 +100,7 @@ void TFrameSaisie::ButtonValidationClick()
     line.Rubrique = FrameLibelle->Rubrique();
     line.Libelle = FrameLibelle->Libelle();
     line.Trans = FrameLibelle->Trans();
-    line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
+    line.Montant = EditNMontant->SecondaryValue();
     line.Credit = FrameLibelle->Credit();
     line.IsTransComment = FrameLibelle->IsTransComment();
     if (const QString refus = MontantRefuse(line.Montant); !refus.isEmpty()) {
@@ -135,7 +135,7 @@ void TFrameSaisie::ButtonValidationClick()
     // for the next entry.
     UpdateNavigation();
     MaskEditDate->setDate(line.Date);
-    EditNMontant->SetValExact(0);
+    EditNMontant->SetValue(TMoney());
     MoisGrid->setFocus(Qt::OtherFocusReason);
     EnableButtons(!t->IsEmpty());
     FRecordedByEnter = true;
@@ -151,9 +151,7 @@ void TFrameSaisie::ButtonCorrectionClick()
     FrameLibelle->SetCredit(line.Credit);
     FrameLibelle->SetLibelle(line.Libelle);
     FrameLibelle->SetTrans(line.Trans);
-    EditNMontant->SetLocalMoney(false);
-    EditNMontant->SetValExact(line.Montant.ToDouble());
-    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    EditNMontant->SetSecondaryValue(line.Montant);
     EnableButtons(!FStore.Ta_Mois->IsEmpty());
     ShowTotal();
     EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);

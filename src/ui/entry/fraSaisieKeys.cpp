@@ -19,7 +19,7 @@ TSaisieLine TFrameSaisie::EntryLine() const
     line.Rubrique = FrameLibelle->Rubrique();
     line.Libelle = FrameLibelle->Libelle();
     line.Trans = FrameLibelle->Trans();
-    line.Montant = TMoney::FromDouble(EditNMontant->GetSecondaryValue());
+    line.Montant = EditNMontant->SecondaryValue();
     line.Credit = FrameLibelle->Credit();
     line.IsTransComment = FrameLibelle->IsTransComment();
     return line;
@@ -83,9 +83,7 @@ void TFrameSaisie::LibelleChosen(const QString& libelle)
     if (FLibelles.LastUse(FrameLibelle->Rubrique(), libelle, use)) {
         if (FrameLibelle->ComboBoxCodeTrans->findText(use.Trans, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
             FrameLibelle->SetTrans(use.Trans);
-        EditNMontant->SetLocalMoney(false);
-        EditNMontant->SetValExact(use.Montant.ToDouble());
-        EditNMontant->SetLocalMoney(!FCompte.Euro);
+        EditNMontant->SetSecondaryValue(use.Montant);
     }
     EditNMontant->Edit()->setFocus(Qt::TabFocusReason);
     EditNMontant->Edit()->selectAll();

@@ -185,7 +185,7 @@ void TFormBase::SetupAmountEditors()
         e->SetColorOnEdit(window);
         e->SetColorOnVisu(window);
         e->SetFontColorEdit(Qt::red);
-        e->SetRatio(6.55957);
+        e->SetRatio(CTauxFranc);
         e->SetPrimaryMoney(QStringLiteral("F"));
         e->SetLocalMoney(false);
     }
@@ -294,10 +294,10 @@ void TFormBase::AfficheCompte()
     ui->CB_Pointe->setChecked(c->PointeCheck);
     ui->EditNonPointe->setEnabled(c->PointeCheck);
     ui->EditNonPointe->setValue(c->PointeOut);
-    ui->EditSoldeR->SetValExact(c->SoldeR.ToDouble());
-    ui->EditSolde->SetValExact(c->Solde.ToDouble());
-    ui->EditSoldeI->SetValExact(c->SoldeI.ToDouble());
-    ui->EditDebit->SetValExact(c->DebitAut.ToDouble());
+    ui->EditSoldeR->SetSecondaryValue(c->SoldeR);
+    ui->EditSolde->SetSecondaryValue(c->Solde);
+    ui->EditSoldeI->SetSecondaryValue(c->SoldeI);
+    ui->EditDebit->SetSecondaryValue(c->DebitAut);
     ui->CB_ShowSolde->setChecked(c->ShowSolde);
 
     // Currency: the list position when it is one of ours, then the texts as
@@ -367,10 +367,10 @@ void TFormBase::SaveCompte()
 
     c->AnneeP = ui->EditAnneeP->value();
     c->MoisP = ui->EditMoisP->value();
-    c->SoldeR = TMoney::FromDouble(ui->EditSoldeR->SecondaryValue());
-    c->Solde = TMoney::FromDouble(ui->EditSolde->SecondaryValue());
-    c->SoldeI = TMoney::FromDouble(ui->EditSoldeI->SecondaryValue());
-    c->DebitAut = TMoney::FromDouble(ui->EditDebit->SecondaryValue());
+    c->SoldeR = ui->EditSoldeR->SecondaryValue();
+    c->Solde = ui->EditSolde->SecondaryValue();
+    c->SoldeI = ui->EditSoldeI->SecondaryValue();
+    c->DebitAut = ui->EditDebit->SecondaryValue();
     c->ShowSolde = ui->CB_ShowSolde->isChecked();
     c->Euro = !ui->CB_Euro->isChecked();
     c->Local = ui->CB_Local->isChecked();

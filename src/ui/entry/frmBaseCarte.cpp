@@ -31,10 +31,7 @@ void SelectTab(QTabBar* t, int index)
 // A value in euros into an amount editor, whichever currency it shows.
 void SetEuros(TEditBtnCurrency* e, TMoney value)
 {
-    const bool local = e->LocalMoney();
-    e->SetLocalMoney(false);
-    e->SetValExact(value.ToDouble());
-    e->SetLocalMoney(local);
+    e->SetSecondaryValue(value);
 }
 
 } // namespace
@@ -92,7 +89,7 @@ void TFormBase::ShowSoldesCalcules()
 
 void TFormBase::CarteSoldeExit(TEditBtnCurrency* edit)
 {
-    if (FLoading || edit->Edit()->isReadOnly() || edit->SecondaryValue() >= 0)
+    if (FLoading || edit->Edit()->isReadOnly() || !edit->SecondaryValue().IsNegative())
         return;
     // Put back first: the message takes the focus, which ends the edit again.
     const TCarte* c = FLocalCompte && FCarteIndex >= 0 ? FLocalCompte->Carte[size_t(FCarteIndex)].get() : nullptr;
@@ -109,8 +106,8 @@ void TFormBase::WriteCarte(int index)
     c.Nom = ui->TC_Carte->tabText(index);
     c.Numero = ui->EditCarte->text();
     c.DebitDiff = ui->CB_Debit->isChecked();
-    c.DebitMois = TMoney::FromDouble(ui->EditSoldeCM->SecondaryValue());
-    c.DebitMoisPlus = TMoney::FromDouble(ui->EditSoldeCMS->SecondaryValue());
+    c.DebitMois = ui->EditSoldeCM->SecondaryValue();
+    c.DebitMoisPlus = ui->EditSoldeCMS->SecondaryValue();
     c.Bascule = ui->EditBascule->value();
     c.Liquidation = ui->EditLiquidation->value();
     c.LiquidationM = ui->CB_Liquidation->currentIndex() + 1;

@@ -122,13 +122,8 @@ void TFormBase::ApplyMonnaie(const QString& symbole, double change)
     FChange = change;
     for (TEditBtnCurrency* e : AmountEditors()) {
         // Shown in the local currency, the amount keeps its euro value.
-        const bool local = e->LocalMoney();
-        if (local)
-            e->SetLocalMoney(false);
         e->SetPrimaryMoney(symbole);
         e->SetRatio(change);
-        if (local)
-            e->SetLocalMoney(true);
     }
 }
 

@@ -24,9 +24,9 @@
 namespace {
 const QString KGeometry = QStringLiteral("Echeance/Geometry");
 
-QString Signed(bool euro, const QString& symbole, TMoney m)
+QString Signed(const TCompte& compte, TMoney m)
 {
-    const QString text = FormatMontant(euro, true, symbole, m);
+    const QString text = FormatMontant(compte.Euro, true, compte.Symbole, compte.Change, m);
     return m > TMoney() ? QStringLiteral("+") + text : text;
 }
 } // namespace
@@ -95,10 +95,10 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     if (!FStore.Ta_Compil->IsEmpty()) {
         const TMoney echeance = credit - debit;
         LabelTotal->setText(QStringLiteral("Crédit = %1, Débit = %2, Echéance = %3, Futur solde = %4")
-                                .arg(FormatMontant(compte.Euro, true, compte.Symbole, credit),
-                                     FormatMontant(compte.Euro, true, compte.Symbole, debit),
-                                     Signed(compte.Euro, compte.Symbole, echeance),
-                                     Signed(compte.Euro, compte.Symbole, compte.Solde + echeance)));
+                                .arg(FormatMontant(compte.Euro, true, compte.Symbole, compte.Change, credit),
+                                     FormatMontant(compte.Euro, true, compte.Symbole, compte.Change, debit),
+                                     Signed(compte, echeance),
+                                     Signed(compte, compte.Solde + echeance)));
         FEcheanceExist = true;
     } else {
         LabelTotal->setText(QStringLiteral("Aucune échéance pour le mois à venir"));

@@ -169,7 +169,7 @@ void TFormPrintDialog::Imprimer(int /*compte*/, const QString& nom, TMoney solde
     PrepareCompil();
     FReport.FMonnaie = CB_Euro->isChecked() ? Symbole : QStringLiteral("€");
     FReport.FNomCompte = nom;
-    FReport.FSoldeEnCours = CB_Euro->isChecked() ? TMoney::FromDouble(solde.ToDouble() * GetTauxChange()) : solde;
+    FReport.FSoldeEnCours = CB_Euro->isChecked() ? solde.ToLocal(FStore.Taux()) : solde;
     FReport.FOneMonth = OneMonth();
     FReport.ShowReport(QStringLiteral("Mois"), parentWidget());
 }

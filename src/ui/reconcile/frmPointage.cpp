@@ -100,7 +100,7 @@ TFormPointage::TFormPointage(TdtmVesk& store, TCompte& compte, QWidget* parent)
     };
     auto* form = new QFormLayout;
     EditNSoldeNew = amount("EditNSoldeNew");
-    EditNSoldeNew->SetValExact(compte.SoldeR.ToDouble());
+    EditNSoldeNew->SetValue(compte.SoldeR);
     form->addRow(QStringLiteral("Solde relevé"), EditNSoldeNew);
 
     auto* manuel = new QGroupBox(QStringLiteral("Pointage manuel "), this);
@@ -197,9 +197,9 @@ TFormPointage::~TFormPointage() = default;
 void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, int aMoisLu, int aAnneeLu)
 {
     FDateReleve = aDate;
-    LabelSolde->setText(QStringLiteral("Solde réel : ") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Solde));
+    LabelSolde->setText(QStringLiteral("Solde réel : ") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Change, FCompte.Solde));
     FPointage = std::make_unique<TPointage>(FStore, FCompte, aDate, aMoisLu, aAnneeLu);
-    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    FPointage->SoldeReleve = EditNSoldeNew->SecondaryValue();
     FPointage->OnCheck = [this](const TOperation& s, const TOperation& found, bool dejaPointe) {
         ShowTotals(); // the running totals stay in view while the user decides
         TFormCheckOperation dialog(this);
@@ -222,17 +222,16 @@ void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, in
 
 void TFormPointage::ShowTotals()
 {
-    EditNSoldeNew->SetValExact(FCompte.Euro || !EditNSoldeNew->LocalMoney()
-                                   ? FPointage->SoldeReleve.ToDouble()
-                                   : FPointage->SoldeReleve.ToDouble() * FCompte.Change);
+    EditNSoldeNew->SetValue(FCompte.Euro || !EditNSoldeNew->LocalMoney() ? FPointage->SoldeReleve
+                                                                         : FPointage->SoldeReleve.ToLocal(FCompte.Change));
     lSoldePointage->setText(FPointage->TextePointage());
     lSoldeFichier->setText(FPointage->EcartSolde());
 }
 
 void TFormPointage::ResetManual()
 {
-    EditNDepense->SetValExact(0);
-    EditNRecette->SetValExact(0);
+    EditNDepense->SetValue(TMoney());
+    EditNRecette->SetValue(TMoney());
     EditNDepense->Edit()->setFocus();
     EditNDepense->Edit()->selectAll();
     edDateVesk->setDate(FDateReleve);
@@ -241,13 +240,13 @@ void TFormPointage::ResetManual()
 
 void TFormPointage::ButtonPointeClick()
 {
-    const TMoney recette = TMoney::FromDouble(EditNRecette->SecondaryValue());
-    const TMoney depense = TMoney::FromDouble(EditNDepense->SecondaryValue());
+    const TMoney recette = EditNRecette->SecondaryValue();
+    const TMoney depense = EditNDepense->SecondaryValue();
     if (recette.IsZero() && depense.IsZero())
         return;
     const bool credit = !recette.IsZero();
     // The statement balance the user may have typed is where pointing starts.
-    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    FPointage->SoldeReleve = EditNSoldeNew->SecondaryValue();
     const QDate dateBanque = edDateVesk->date() != FDateReleve ? edDateVesk->date() : QDate();
     const bool done = FPointage->PointeManuel(credit, credit ? recette : depense, edLibelleVesk->text(), dateBanque);
     ShowTotals();
@@ -257,7 +256,7 @@ void TFormPointage::ButtonPointeClick()
 
 void TFormPointage::ButtonAnalyseClick()
 {
-    FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+    FPointage->SoldeReleve = EditNSoldeNew->SecondaryValue();
     FPointage->Confirmation = cbConfirmation->isChecked();
     const TPointageMode mode = rbCompte->isChecked() ? TPointageMode::Compte
                                : rbCarte->isChecked() ? TPointageMode::Carte
@@ -309,12 +308,12 @@ void TFormPointage::done(int r)
 {
     if (!FClosed && FPointage) {
         // The file's balance differs from the ticked one: said before the window closes.
-        FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+        FPointage->SoldeReleve = EditNSoldeNew->SecondaryValue();
         const QString ecart = FPointage->EcartSolde();
         if (!ecart.isEmpty() && !Prompt().YesNo(ecart + QStringLiteral("\nFermer quand même ?")))
             return;
         FClosed = true;
-        FPointage->SoldeReleve = TMoney::FromDouble(EditNSoldeNew->SecondaryValue());
+        FPointage->SoldeReleve = EditNSoldeNew->SecondaryValue();
         FPointage->Fermer();
     }
     if (!FPlacementSaved) {

@@ -17,7 +17,7 @@
 namespace {
 const QString MarkupDebut = QStringLiteral("<font face=\"MS Sans Serif\" size=\"8\"><b>");
 
-QString Montant(const TCompte& c, TMoney value) { return FormatMontant(c.Euro, true, c.Symbole, value); }
+QString Montant(const TCompte& c, TMoney value) { return FormatMontant(c.Euro, true, c.Symbole, c.Change, value); }
 
 // The label draws the point size of a <font size> as points, like the
 // markup it was written for (HTML would read it as a relative size).

@@ -281,10 +281,7 @@ void TFormVesk::FormCreate()
 
 void TFormVesk::DecodeToday()
 {
-    const QDate today = Today();
-    AnneeEnCours = today.year();
-    MoisEnCours = today.month();
-    JourEnCours = today.day();
+    FDateEnCours = Today();
 }
 
 bool TFormVesk::LoadListCompte()
@@ -335,7 +332,7 @@ void TFormVesk::FormPaintFirstTime()
     EnableMenuCompte(false);
     FTitleCaption = Titre;
     for (int i = 0; i < ListCompte->NbCompte(); ++i)
-        UpdateCompte(i, AnneeEnCours, MoisEnCours);
+        UpdateCompte(i, FDateEnCours.year(), FDateEnCours.month());
     RefreshFramesCompte(true, true);
     if (!ListCompte->Vesk().FAutoOpen)
         FLastOpenId = -1;

@@ -7,6 +7,7 @@
 #include "unUpdateCompte.h"
 
 #include <QEvent>
+#include <QDate>
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -201,6 +202,8 @@ public:
     QAction* MIP_Close = nullptr;
 
     int LastMois = 0;
+    // Today's date as of the start or the last change of day.
+    QDate FDateEnCours;
     int LastAnnee = 0;
     bool WindowSaisie = false;
     int FLastOpenId = -1;

@@ -204,7 +204,7 @@ void TFormVesk::OpenCompte(int aId)
     if (!LoadCompte(aId, true))
         return;
     EnableMenuCompte(true);
-    SelectCompte(compte->InternalNumber(), AnneeEnCours, MoisEnCours);
+    SelectCompte(compte->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
 }
 
 void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
@@ -293,8 +293,8 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
         CloseEcheancier(aClose, aRefresh);
         return;
     }
-    LastAnnee = AnneeEnCours;
-    LastMois = MoisEnCours;
+    LastAnnee = FDateEnCours.year();
+    LastMois = FDateEnCours.month();
     if (FSaisieDocked) {
         LastAnnee = FSaisieAnnee;
         LastMois = FSaisieMois;
@@ -375,17 +375,17 @@ void TFormVesk::PrintRIB(TCompte* aCompte)
 
 void TFormVesk::TimerDateTimer()
 {
-    if (Today().day() == JourEnCours)
+    if (Today() == FDateEnCours)
         return;
     DecodeToday();
     const bool docked = FSaisieDocked || FrameEcheancier;
     CloseSaisie(true, false);
     for (int i = 0; ListCompte && i < ListCompte->NbCompte(); ++i)
-        UpdateCompte(i, AnneeEnCours, MoisEnCours);
+        UpdateCompte(i, FDateEnCours.year(), FDateEnCours.month());
     if (!docked)
         RefreshFramesCompte(true, false);
     else if (ValidIndex(FLastOpenId) && LoadCompte(FLastOpenId, true)) {
         RefreshFramesCompte(false, false);
-        SelectCompte(ListCompte->Compte(FLastOpenId)->InternalNumber(), AnneeEnCours, MoisEnCours);
+        SelectCompte(ListCompte->Compte(FLastOpenId)->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
     }
 }

@@ -225,7 +225,7 @@ void TFormVesk::MI_EditBaseClick()
         const int index = ListCompte->GetIndex(current->InternalNumber());
         if (LoadCompte(index, true)) {
             EnableMenuCompte(true);
-            SelectCompte(current->InternalNumber(), AnneeEnCours, MoisEnCours);
+            SelectCompte(current->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
         }
     }
     TimerDate->start();
@@ -362,7 +362,7 @@ void TFormVesk::MI_EditSoldeClick()
         return;
     }
     if (dtmVesk->ChangeInitialSolde() && FSaisieDocked)
-        ShowSaisie(AnneeEnCours, MoisEnCours);
+        ShowSaisie(FDateEnCours.year(), FDateEnCours.month());
 }
 
 void TFormVesk::MI_ReadMonthClick()
@@ -467,7 +467,7 @@ void TFormVesk::MI_EcheancierClick()
         ExportGridItem(f, f->EcheanceGrid, tag,
                        ExportFileBase(CurrentCompte ? CurrentCompte->Nom() + QStringLiteral(" - Échéancier") : QString(), {}, {}));
     };
-    FrameEcheancier->Initialise(AnneeEnCours, MoisEnCours);
+    FrameEcheancier->Initialise(FDateEnCours.year(), FDateEnCours.month());
     DockFrame(FrameEcheancier);
     FrameEcheancier->FrameLibelle->SetLeftWidth(ReadDisplayInt(QStringLiteral("EcheancierPanelWidth"), 125));
     FrameEcheancier->show();

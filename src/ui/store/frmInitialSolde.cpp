@@ -69,7 +69,7 @@ bool TFormInitialSolde::Initialise()
     FLastDate = FEngine.Date();
     edDateFirst->setDate(FLastDate);
     // Shown in the account's currency.
-    edMontant->SetValExact(FCompte.Euro ? FEngine.Solde().ToDouble() : FEngine.Solde().ToLocal(FCompte.Change).ToDouble());
+    edMontant->SetValue(FCompte.Euro ? FEngine.Solde() : FEngine.Solde().ToLocal(FCompte.Change));
     return true;
 }
 
@@ -94,7 +94,7 @@ void TFormInitialSolde::done(int r)
         return; // the date went back: the dialog stays
     FClosed = true;
     try {
-        FEngine.Close(r == QDialog::Accepted, FLastDate, TMoney::FromDouble(edMontant->SecondaryValue()));
+        FEngine.Close(r == QDialog::Accepted, FLastDate, edMontant->SecondaryValue());
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
         r = QDialog::Rejected;

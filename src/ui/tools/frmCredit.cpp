@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "controls/EditBtnMath.h"
+#include "unDefinitionIni.h"
 #include "tools/frmAmortissement.h"
 #include "unCredit.h"
 
@@ -122,6 +123,10 @@ void TFormCredit::SetMoney(const QString& symbol, bool euro, double rate)
         e->SetRatio(rate);
         e->SetLocalMoney(!euro);
     }
+    if (FSavedCapital) {
+        Ed_Capital->SetOriginValue(FSavedCapital->first, FSavedCapital->second);
+        FSavedCapital.reset();
+    }
     Calcul();
 }
 
@@ -155,24 +160,24 @@ void TFormCredit::CapitalMoneyClick()
 
 void TFormCredit::Calcul()
 {
-    const auto r = CalculCredit(Ed_Capital->ValExact(), Ed_Taux->ValFloat(), Ed_Mois->value());
+    const auto r = CalculCredit(Ed_Capital->Value().ToDouble(), Ed_Taux->ValFloat(), Ed_Mois->value());
     if (!r)
         return;
     for (TEditBtnCurrency* e : Resultats())
         e->SetLocalMoney(Ed_Capital->LocalMoney());
-    Ed_Echeance->SetValExact(double(r->Echeance));
-    Ed_annualite->SetValExact(double(r->Annualite));
-    Ed_Total->SetValExact(double(r->Total));
-    Ed_Cout->SetValExact(double(r->Cout));
+    Ed_Echeance->SetValue(TMoney::FromDouble(double(r->Echeance)));
+    Ed_annualite->SetValue(TMoney::FromDouble(double(r->Annualite)));
+    Ed_Total->SetValue(TMoney::FromDouble(double(r->Total)));
+    Ed_Cout->SetValue(TMoney::FromDouble(double(r->Cout)));
 }
 
 void TFormCredit::ButtonTableauClick()
 {
-    if (Ed_Capital->ValExact() == 0)
+    if (Ed_Capital->Value().IsZero())
         return;
     if (!FormAmort)
         FormAmort = new TFormAmort(this);
-    FormAmort->Calcul(Ed_Mois->value(), Ed_Taux->ValFloat(), Ed_Capital->ValExact());
+    FormAmort->Calcul(Ed_Mois->value(), Ed_Taux->ValFloat(), Ed_Capital->Value().ToDouble());
     FormAmort->show();
     FormAmort->raise();
 }
@@ -182,7 +187,11 @@ void TFormCredit::LoadSettings()
     if (FIniFile.isEmpty())
         return;
     const TIniFile ini(FIniFile);
-    Ed_Capital->SetValExact(ini.ReadFloat(kSection, QStringLiteral("Capital"), 0));
+    // Kept in the currency it was typed in (older files: euros); shown
+    // again once the currency and rate are known.
+    FSavedCapital.emplace(ReadMoney(ini, kSection, QStringLiteral("Capital"), TMoney()),
+                          ini.ReadBool(kSection, QStringLiteral("CapitalLocal"), false));
+    Ed_Capital->SetOriginValue(FSavedCapital->first, FSavedCapital->second);
     Ed_Taux->setText(ini.ReadString(kSection, QStringLiteral("Taux"), QString()));
     Ed_Mois->setValue(ini.ReadInteger(kSection, QStringLiteral("Mois"), 12));
     Ed_Taux->FormatOnExit();
@@ -193,7 +202,8 @@ void TFormCredit::SaveSettings() const
     if (FIniFile.isEmpty())
         return;
     TIniFile ini(FIniFile);
-    ini.WriteFloat(kSection, QStringLiteral("Capital"), Ed_Capital->ValExact());
+    WriteMoney(ini, kSection, QStringLiteral("Capital"), Ed_Capital->OriginValue());
+    ini.WriteBool(kSection, QStringLiteral("CapitalLocal"), Ed_Capital->OriginLocal());
     ini.WriteString(kSection, QStringLiteral("Taux"), Ed_Taux->text());
     ini.WriteInteger(kSection, QStringLiteral("Mois"), Ed_Mois->value());
     ini.UpdateFile();

@@ -1,7 +1,11 @@
 #pragma once
 // Cost of a fixed-rate loan, computed as the user types; the repayment
 // schedule opens beside it. Stays on top of the other windows.
+#include "unMoney.h"
+
 #include <QDialog>
+#include <optional>
+#include <utility>
 
 class TEditBtnCurrency;
 class TMathEdit;
@@ -44,4 +48,6 @@ private:
 
     QString FIniFile;
     bool FSyncing = false;
+    // The saved capital waits for the currency and rate before it is shown.
+    std::optional<std::pair<TMoney, bool>> FSavedCapital;
 };

@@ -44,7 +44,7 @@ const QString KGridGroup = QStringLiteral("Search/SearchGrid");
 
 
 // The data keeps euros: the edit's value in euros, at the cent.
-TMoney ReadAmount(const TEditBtnCurrency* e) { return TMoney::FromDouble(e->SecondaryValue()).RoundedToCents(); }
+TMoney ReadAmount(const TEditBtnCurrency* e) { return e->SecondaryValue().RoundedToCents(); }
 } // namespace
 
 TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk, const TListRefLib& aRefLib,
@@ -92,7 +92,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
         e->SetPrimaryMoney(aCompte.Symbole);
         e->SetRatio(aCompte.Change);
         e->SetLocalMoney(!aCompte.Euro);
-        e->SetValExact(0);
+        e->SetValue(TMoney());
         e->setMinimumWidth(110);
         e->setToolTip(QStringLiteral("Laissez min et max à 0 si vous souhaitez tous les montants"));
     }
@@ -204,7 +204,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     // the maximum follows the minimum as it is typed
     connect(edMontantMin, &TEditBtn::OnChange, this, [this] {
         edMontantMax->SetLocalMoney(edMontantMin->LocalMoney());
-        edMontantMax->SetValExact(edMontantMin->ValExact());
+        edMontantMax->SetValue(edMontantMin->Value());
     });
     connect(edMontantMax, &TEditBtn::OnKeyPress, this, [this](QWidget*, QChar& key) {
         if (key.unicode() != 13)
@@ -306,10 +306,10 @@ void TFormSearch::ButtonChercherClick()
                         .arg(count == 1 ? QStringLiteral("Nombre de ligne") : QStringLiteral("Nombre de lignes"))
                         .arg(count);
         if (!credit.IsZero())
-            s += QStringLiteral(" Crédit = <font color=\"blue\">") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, credit)
+            s += QStringLiteral(" Crédit = <font color=\"blue\">") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Change, credit)
                 + QStringLiteral(" </font>");
         if (!debit.IsZero())
-            s += QStringLiteral("  Débit = <font color=\"green\">") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, debit)
+            s += QStringLiteral("  Débit = <font color=\"green\">") + FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Change, debit)
                 + QStringLiteral(" </font>");
         LabelResultat->setText(s);
     }

@@ -356,7 +356,7 @@ void TFormTeeChart::ChartRubrique()
         pied << QStringLiteral("Total pour la rubrique = ") + Montant(FStat->TotalRubrique(rubrique));
     pied << QStringLiteral(" Crédit = ") + Montant(FStat->Credit()) + QStringLiteral("  Débit = ") + Montant(FStat->Debit())
                 + QStringLiteral("  Solde = ") + Montant(FStat->Credit() - FStat->Debit());
-    pied << QStringLiteral("Solde en cours = ") + FormatMontant(!Local(), true, FSymbole, FCompte.Solde);
+    pied << QStringLiteral("Solde en cours = ") + FormatMontant(!Local(), true, FSymbole, FCompte.Change, FCompte.Solde);
     LabelFoot->setText(pied.join(QLatin1Char('\n')));
 }
 

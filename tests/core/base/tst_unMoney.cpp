@@ -1,6 +1,7 @@
 // The money type: its rounding rules, exact sums and the display of amounts.
 #include "VeskTest.h"
 
+#include "MyClientDataSet.h"
 #include "unException.h"
 #include "unMoney.h"
 #include "unRoutine.h"
@@ -53,20 +54,31 @@ private slots:
     // Exact display, as the double routine shows it where that one is right.
     void format_data()
     {
+        // The value as a table field holds it (a double), and its text.
         QTest::addColumn<double>("value");
-        QTest::newRow("zero") << 0.0;
-        QTest::newRow("minus nothing") << -0.001;
-        QTest::newRow("group") << 1234567.8;
-        QTest::newRow("negative") << -310.75;
-        QTest::newRow("rounded") << 2.675;
+        QTest::addColumn<QString>("text");
+        const QString nb = QString(QChar(0x202F));
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0,00");
+        QTest::newRow("minus nothing") << -0.001 << QStringLiteral("0,00");
+        QTest::newRow("group") << 1234567.8 << QStringLiteral("1") + nb + QStringLiteral("234") + nb + QStringLiteral("567,80");
+        QTest::newRow("negative") << -310.75 << QStringLiteral("-310,75");
+        QTest::newRow("1,005") << 1.005 << QStringLiteral("1,01");
+        QTest::newRow("0,145") << 0.145 << QStringLiteral("0,15");
+        QTest::newRow("-0,005") << -0.005 << QStringLiteral("-0,01");
+        QTest::newRow("2,675") << 2.675 << QStringLiteral("2,68");
+        QTest::newRow("converted") << 1882.0852 << QStringLiteral("1") + nb + QStringLiteral("882,09");
     }
+    // Grids (through the field's display text), lists and reports show an
+    // amount the same way.
     void format()
     {
         TTestEnv env;
         QFETCH(double, value);
+        QFETCH(QString, text);
         const TMoney m = TMoney::FromDouble(value);
-        QCOMPARE(FormatFloat2(m), FormatFloat2(m.RoundedToCents().ToDouble()));
-        QCOMPARE(FormatMontant(true, true, QString(), m), FormatFloat2(m) + QStringLiteral(" €"));
+        QCOMPARE(FormatFloat2(m), text);
+        QCOMPARE(ValueDisplayText(QVariant(value), TFieldType::ftFloat), text);
+        QCOMPARE(FormatMontant(true, true, QString(), 1.0, m), text + QStringLiteral(" €"));
     }
     void formatHalfCentIsAwayFromZero()
     {
@@ -80,10 +92,9 @@ private slots:
     void conversion()
     {
         TTestEnv env;
-        SetTauxChange(6.55957);
         const TMoney euros = TMoney::FromCents(15000);
         QCOMPARE(euros.ToLocal(6.55957).Units(), qint64(9839355));
-        QCOMPARE(FormatMontant(false, true, QStringLiteral("F"), euros), QStringLiteral("983,94 F"));
+        QCOMPARE(FormatMontant(false, true, QStringLiteral("F"), CTauxFranc, euros), QStringLiteral("983,94 F"));
         QCOMPARE(TMoney::FromCents(10000).ToLocal(6.55957).FromLocal(6.55957), TMoney::FromCents(10000));
         QCOMPARE(euros.FromLocal(0), euros);
     }

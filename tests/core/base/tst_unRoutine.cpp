@@ -105,9 +105,10 @@ void TestUnRoutine::formatMontant()
 {
     TTestEnv env;
     const QString nb = QString(QChar(0x202F));
-    QCOMPARE(FormatMontant(true, true, QString(), 1234.5), QStringLiteral("1") + nb + QStringLiteral("234,50 €"));
-    QCOMPARE(FormatMontant(false, true, QStringLiteral("F"), 100), QStringLiteral("655,96 F"));
-    QCOMPARE(FormatMontant(true, false, QString(), -0.001), QStringLiteral("0,00"));
+    QCOMPARE(FormatMontant(true, true, QString(), 1.0, TMoney::FromDouble(1234.5)), QStringLiteral("1") + nb + QStringLiteral("234,50 €"));
+    QCOMPARE(FormatMontant(false, true, QStringLiteral("F"), CTauxFranc, TMoney::FromCents(10000)), QStringLiteral("655,96 F"));
+    QCOMPARE(FormatMontant(false, true, QStringLiteral("$"), 1.1, TMoney::FromCents(10000)), QStringLiteral("110,00 $"));
+    QCOMPARE(FormatMontant(true, false, QString(), 1.0, TMoney::FromDouble(-0.001)), QStringLiteral("0,00"));
 }
 
 void TestUnRoutine::colorToHex8()

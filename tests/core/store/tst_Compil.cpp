@@ -68,9 +68,9 @@ QStringList Rows(TMyClientDataSet& t)
 QDate D(int y, int m, int d) { return QDate(y, m, d); }
 
 // A month-by-category table from euros, or zeroed.
-TDoubleArray Table(std::initializer_list<std::initializer_list<double>> rows)
+TMoneyTable Table(std::initializer_list<std::initializer_list<double>> rows)
 {
-    TDoubleArray t;
+    TMoneyTable t;
     for (const auto& r : rows) {
         t.emplace_back();
         for (double v : r)
@@ -78,7 +78,7 @@ TDoubleArray Table(std::initializer_list<std::initializer_list<double>> rows)
     }
     return t;
 }
-TDoubleArray Zeros(int rows, int cols) { return TDoubleArray(size_t(rows), std::vector<TMoney>(size_t(cols))); }
+TMoneyTable Zeros(int rows, int cols) { return TMoneyTable(size_t(rows), std::vector<TMoney>(size_t(cols))); }
 } // namespace
 
 class TestCompil : public QObject {
@@ -146,7 +146,6 @@ void TestCompil::makeCompilPeriod()
 void TestCompil::makeCompilConverts()
 {
     TTestEnv env;
-    SetTauxChange(6.55957);
     TTables t;
     t.Add(D(2011, 3, 2), "C", "A", "a", 10.0, "-", -10.0);
     t.Add(D(2011, 3, 3), "X", "A", "note", 5.0, "-");
@@ -259,7 +258,6 @@ void TestCompil::makeCompilRubrique()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, rubrique);
     TTestEnv env;
-    SetTauxChange(6.55957);
     TTables t;
     t.Add(D(2011, 2, 28), "C", "A", "a", 1000, "-"); // outside the period
     t.Add(D(2011, 4, 1), "C", "A", "a", 1000, "-");
@@ -328,7 +326,6 @@ void TestCompil::makeCompilRubriqueKeepsMois()
 void TestCompil::makeCompilTableau()
 {
     TTestEnv env;
-    SetTauxChange(6.55957);
     TTables t;
     const QStringList rubrique{"Toutes les rubriques", "A", "B"};
     t.Add(D(2011, 2, 10), "C", "B", "b", 50.0, "-");
@@ -340,18 +337,18 @@ void TestCompil::makeCompilTableau()
     t.Add(D(2011, 1, 6), "C", "Z", "z", 7, "-");
     t.Add(D(2011, 1, 7), "C", "Toutes les rubriques", "z", 7, "-");
     const int months = 3, cols = int(rubrique.size()) - 1 + 3;
-    TDoubleArray tab = Zeros(months + 1, cols);
+    TMoneyTable tab = Zeros(months + 1, cols);
     t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, tab);
-    const TDoubleArray expected = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}});
+    const TMoneyTable expected = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}});
     QCOMPARE(tab, expected);
 
     // Credits, several categories, letter case of the category ignored; no
     // conversion whatever `euro` says.
     t.Add(D(2011, 3, 1), "C", "a", "salaire", 100.0, "+");
     t.Add(D(2011, 3, 2), "U", "B", "b", 20.0, "-");
-    TDoubleArray tab2 = Zeros(months + 1, cols);
+    TMoneyTable tab2 = Zeros(months + 1, cols);
     t.Compilation.MakeCompilTableau(2011, 1, 3, false, rubrique, tab2);
-    const TDoubleArray expected2 = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {100, 20, 20, 100, 80}, {100, 70, 70, 100, 30}});
+    const TMoneyTable expected2 = Table({{0, 0, 0, 0, 0}, {0, 50, 50, 0, -50}, {100, 20, 20, 100, 80}, {100, 70, 70, 100, 30}});
     QCOMPARE(tab2, expected2);
     QVERIFY(!t.Tableau->ControlsDisabled());
 }
@@ -365,13 +362,13 @@ void TestCompil::makeCompilTableauBadSize()
     // A list longer than the table is wide: a category without a column is
     // left out like an unlisted one, never written into the total columns.
     const QStringList rubrique{"Toutes les rubriques", "A", "B"};
-    TDoubleArray narrow = Zeros(2, 4); // room for one category
+    TMoneyTable narrow = Zeros(2, 4); // room for one category
     t.Compilation.MakeCompilTableau(2011, 2, 2, true, rubrique, narrow);
     QCOMPARE(narrow, Table({{10, 10, 0, -10}, {10, 10, 0, -10}}));
 
-    TDoubleArray empty;
+    TMoneyTable empty;
     QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 3, true, rubrique, empty));
-    TDoubleArray ragged = Table({{0, 0, 0, 0, 0}, {0, 0}});
+    TMoneyTable ragged = Table({{0, 0, 0, 0, 0}, {0, 0}});
     QVERIFY_THROWS_EXCEPTION(EVeskError, t.Compilation.MakeCompilTableau(2011, 1, 1, true, rubrique, ragged));
 }
 
@@ -442,7 +439,6 @@ void TestCompil::makeCumul()
 void TestCompil::storeMembers()
 {
     TTestEnv env;
-    SetTauxChange(6.55957);
     TdtmVesk dtm;
     dtm.Ta_Mois->CreateDataSet();
     dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2011, 1, 1), Eur(500.0));
@@ -476,7 +472,7 @@ void TestCompil::storeMembers()
     QCOMPARE(Rows(*dtm.Ta_Compil), (QStringList{"Frais d'agence|Tenue|7,00|-", "Salaire|Paie|1 000,00|+",
                                                 "Toutes les rubriques|Frais d'agence|7,00|-",
                                                 "Toutes les rubriques|Salaire|1 000,00|+"}));
-    TDoubleArray tab = Zeros(4, int(rubrique.size() + 2));
+    TMoneyTable tab = Zeros(4, int(rubrique.size() + 2));
     dtm.MakeCompilTableau(2011, 1, 3, false, rubrique, tab);
     QCOMPARE(tab.back(), Table({{7, 1000, 7, 1000, 993}}).front()); // "Solde" (opening balance) is not listed
 
@@ -508,7 +504,7 @@ void TestCompil::equalTotalsCompareEqual()
     QVERIFY((credit - debit).IsZero());
 
     const QStringList rubrique{"Toutes les rubriques", "A", "B"};
-    TDoubleArray tab = Zeros(2, 5);
+    TMoneyTable tab = Zeros(2, 5);
     t.Compilation.MakeCompilTableau(2011, 3, 3, true, rubrique, tab);
     QCOMPARE(tab[1][4], TMoney()); // credits minus debits
 }
@@ -521,7 +517,6 @@ void TestCompil::sumOfManyOperationsIsExact()
     const quint32 seed = 20110315;
     QRandomGenerator rng(seed);
     const QByteArray where = "seed " + QByteArray::number(seed);
-    SetTauxChange(6.55957);
     TdtmVesk dtm;
     dtm.Ta_Mois->CreateDataSet();
     dtm.AddFirstRecord(dtm.Ta_Mois, 1, D(2000, 1, 1), TMoney());

@@ -185,12 +185,12 @@ void TestEditBtn::conversionKeepsUnroundedValue()
     QCOMPARE(f.amount->Text(), QStringLiteral("15,24"));
     QCOMPARE(f.Button()->text(), QStringLiteral("€"));
     QVERIFY(!f.amount->LocalMoney());
-    QCOMPARE(f.amount->ValExact(), 100 / 6.55957);
-    QCOMPARE(f.amount->SecondaryValue(), 100 / 6.55957);
+    QCOMPARE(f.amount->Value(), TMoney::FromUnits(152449)); // 100 F in euros, to the ten-thousandth
+    QCOMPARE(f.amount->SecondaryValue(), TMoney::FromUnits(152449));
     f.Button()->click();
     QCOMPARE(f.amount->Text(), QStringLiteral("100,00"));
     QCOMPARE(f.Button()->text(), QStringLiteral("F"));
-    QCOMPARE(f.amount->ValExact(), 100.0);
+    QCOMPARE(f.amount->Value(), TMoney::FromCents(10000)); // back to what was typed
     QCOMPARE(buttonClicks.size(), 2);
     QCOMPARE(changes.size(), 0); // the control's own redisplays
 
@@ -212,26 +212,26 @@ void TestEditBtn::typingIntoZeroAmount()
     FocusTo(f.amount);
     QCOMPARE(f.Edit()->palette().color(QPalette::Text), QColor(Qt::red));
     QTest::keyClicks(QApplication::focusWidget(), "5");
-    QCOMPARE(f.amount->ValExact(), 5.0);
-    QCOMPARE(f.amount->SecondaryValue(), 5.0);
+    QCOMPARE(f.amount->Value(), TMoney::FromCents(500));
+    QCOMPARE(f.amount->SecondaryValue(), TMoney::FromCents(500));
     QCOMPARE(changes.size(), 1);
     FocusTo(f.next);
     QCOMPARE(f.amount->Text(), QStringLiteral("5,00"));
-    QCOMPARE(f.amount->ValExact(), 5.0);
+    QCOMPARE(f.amount->Value(), TMoney::FromCents(500));
 }
 
 void TestEditBtn::localMoneyConvertsWithoutClickEvent()
 {
     TTestEnv env;
     TCurrencyForm f;
-    f.amount->SetValExact(10);
+    f.amount->SetValue(TMoney::FromCents(1000));
     QSignalSpy buttonClicks(f.amount, &TEditBtn::OnButtonClick);
     f.amount->SetLocalMoney(true);
     QCOMPARE(buttonClicks.size(), 0);
     QCOMPARE(f.Button()->text(), QStringLiteral("F"));
     QCOMPARE(f.amount->Text(), QStringLiteral("65,60"));
-    QCOMPARE(f.amount->PrimaryValue(), 65.5957);
-    QCOMPARE(f.amount->SecondaryValue(), 10.0);
+    QCOMPARE(f.amount->PrimaryValue(), TMoney::FromUnits(655957));
+    QCOMPARE(f.amount->SecondaryValue(), TMoney::FromCents(1000));
     f.amount->SetLocalMoney(true); // same state: nothing
     QCOMPARE(f.amount->Text(), QStringLiteral("65,60"));
     f.amount->SetPrimaryMoney(QStringLiteral("FB"));
@@ -243,17 +243,17 @@ void TestEditBtn::valExactAndCurrencyValues()
     TTestEnv env;
     TCurrencyForm f;
     QSignalSpy changes(f.amount, &TEditBtn::OnChange);
-    f.amount->SetValExact(15.244901723741);
+    f.amount->SetValue(TMoney::FromUnits(152449));
     QCOMPARE(f.amount->Text(), QStringLiteral("15,24"));
     QCOMPARE(changes.size(), 0);
-    QCOMPARE(f.amount->ValExact(), 15.244901723741);
-    QVERIFY(qAbs(f.amount->PrimaryValue() - 100.0) < 1e-9);
+    QCOMPARE(f.amount->Value(), TMoney::FromUnits(152449));
+    QCOMPARE(f.amount->PrimaryValue().Cents(), qint64(10000));
     // Setting the shown value holds it too.
     f.amount->SetValFloat(3.5);
-    QCOMPARE(f.amount->ValExact(), 3.5);
+    QCOMPARE(f.amount->Value(), TMoney::FromCents(350));
     // A text set by the program is a change like a typed one.
     f.amount->SetText(QStringLiteral("7,125"));
-    QCOMPARE(f.amount->ValExact(), 7.125);
+    QCOMPARE(f.amount->Value(), TMoney::FromUnits(71250));
     QCOMPARE(changes.size(), 1);
 }
 
@@ -265,8 +265,8 @@ void TestEditBtn::typedAmountInLocalMoney()
     FocusTo(f.amount);
     QTest::keyClicks(QApplication::focusWidget(), "655.957");
     QCOMPARE(f.amount->Text(), QStringLiteral("655,957"));
-    QCOMPARE(f.amount->PrimaryValue(), 655.957);
-    QVERIFY(qAbs(f.amount->SecondaryValue() - 100.0) < 1e-12);
+    QCOMPARE(f.amount->PrimaryValue().ToDouble(), 655.957);
+    QVERIFY(qAbs(f.amount->SecondaryValue().ToDouble() - 100.0) < 1e-12);
     FocusTo(f.next);
     QCOMPARE(f.amount->Text(), QStringLiteral("655,96"));
 }
@@ -275,14 +275,14 @@ void TestEditBtn::escapeInAmount()
 {
     TTestEnv env;
     TCurrencyForm f;
-    f.amount->SetValExact(42);
+    f.amount->SetValue(TMoney::FromDouble(42));
     FocusTo(f.amount);
     QCOMPARE(f.amount->Text(), QStringLiteral("42"));
     QTest::keyClicks(QApplication::focusWidget(), "13");
-    QCOMPARE(f.amount->ValExact(), 13.0);
+    QCOMPARE(f.amount->Value().ToDouble(), 13.0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.amount->Text(), QStringLiteral("42,00"));
-    QCOMPARE(f.amount->ValExact(), 42.0);
+    QCOMPARE(f.amount->Value().ToDouble(), 42.0);
 }
 
 // A person reaches an amount by clicking it or with Tab in the order of the
@@ -311,7 +311,7 @@ void TestEditBtn::reachedByClickAndTab()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), amount->Edit());
-    QCOMPARE(amount->ValExact(), 12.5);
+    QCOMPARE(amount->Value().ToDouble(), 12.5);
     QVERIFY(before->text().isEmpty()); // nothing typed went elsewhere
 
     // A click anywhere in the field, the button's side excepted.
@@ -319,7 +319,7 @@ void TestEditBtn::reachedByClickAndTab()
     QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(10, amount->height() / 2));
     QCOMPARE(QApplication::focusWidget(), amount->Edit());
     QTest::keyClicks(QApplication::focusWidget(), "7");
-    QCOMPARE(amount->ValExact(), 7.0);
+    QCOMPARE(amount->Value().ToDouble(), 7.0);
     QTest::mouseClick(plain->Edit(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), plain->Edit());
 }
@@ -390,7 +390,7 @@ void TestEditBtn::negativeShownRed()
     FocusTo(f.next);
     QCOMPARE(f.amount->Text(), QStringLiteral("-25,50"));
     QCOMPARE(f.Edit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
-    f.amount->SetValExact(3);
+    f.amount->SetValue(TMoney::FromDouble(3));
     QCOMPARE(f.Edit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
 }
 

@@ -19,7 +19,7 @@ const QString Salaire = QStringLiteral("Salaire");
 
 TMoney Solde() { return CurrentCompte->Solde; }
 
-QString Montant(double v) { return FormatMontant(true, true, QStringLiteral("F"), Eur(v)); }
+QString Montant(double v) { return FormatMontant(true, true, QStringLiteral("F"), 1.0, Eur(v)); }
 
 // Records one operation from the entry line: category, then amount and Enter.
 void Record(TFrameSaisie* f, const QString& rubrique, const QString& amount)
@@ -116,7 +116,7 @@ void TestFrameSaisie::recordDebitAndCredit()
     QVERIFY(f->LabelTotal->text().contains(QStringLiteral("Débit = <font color=\"green\">") + Montant(12.5)));
     // Recorded by Enter: the date waits for the next operation.
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->MaskEditDate));
-    QCOMPARE(f->EditNMontant->ValExact(), 0.0);
+    QCOMPARE(f->EditNMontant->Value().ToDouble(), 0.0);
     int row = f->MoisGrid->currentIndex().row();
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Rubrique")).toString(), Alimentation);
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Libellé")).toString(), QStringLiteral("Courses"));
@@ -179,7 +179,7 @@ void TestFrameSaisie::correctAmountAndDate()
     QCOMPARE(f->MaskEditDate->date(), QDate(2011, 3, 4));
     QCOMPARE(f->FrameLibelle->Rubrique(), Alimentation);
     QCOMPARE(f->FrameLibelle->Trans(), QStringLiteral("CB"));
-    QCOMPARE(f->EditNMontant->ValExact(), 25.0);
+    QCOMPARE(f->EditNMontant->Value().ToDouble(), 25.0);
 
     // Another date, in February, and another amount.
     TypeDate(f->MaskEditDate, QDate(2011, 2, 10));

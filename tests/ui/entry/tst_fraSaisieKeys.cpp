@@ -133,7 +133,7 @@ void TestFrameSaisieKeys::datesRefused()
     s.MakeAccount(QDate(2010, 1, 4));
     TFrameSaisie* f = s.Open("refused");
     QVERIFY(f);
-    f->EditNMontant->SetValExact(10);
+    f->EditNMontant->SetValue(TMoney::FromDouble(10));
     TabFromDate(f, 0);
     typeText(Focus(), typed);
     QTest::keyClick(Focus(), Qt::Key_Tab);
@@ -275,7 +275,7 @@ void TestFrameSaisieKeys::enterFromEveryField()
     QCOMPARE(Cell(f, QStringLiteral("Libellé")), field == sfLibelle ? QStringLiteral("Épicerie") : QStringLiteral("Courses"));
     QCOMPARE(Cell(f, QStringLiteral("Transaction")), field == sfTrans ? QStringLiteral("Virement") : QStringLiteral("CB"));
     QCOMPARE(Focus(), static_cast<QWidget*>(f->MaskEditDate));
-    QCOMPARE(f->EditNMontant->ValExact(), 0.0);
+    QCOMPARE(f->EditNMontant->Value().ToDouble(), 0.0);
     QVERIFY(s.Env.Prompt.Requests.isEmpty());
 }
 
@@ -375,7 +375,7 @@ void TestFrameSaisieKeys::labelsRemembered()
     QCOMPARE(fl->Libelle(), QStringLiteral("Boulangerie"));
     QCOMPARE(fl->Trans(), QStringLiteral("Espèces"));
     QCOMPARE(f->EditNMontant->Edit()->selectedText(), f->EditNMontant->Edit()->text());
-    QCOMPARE(f->EditNMontant->ValExact(), 31.2);
+    QCOMPARE(f->EditNMontant->Value().ToDouble(), 31.2);
     typeText(Focus(), QStringLiteral("33"));
     QTest::keyClick(Focus(), Qt::Key_Return);
     QCOMPARE(Cell(f, QStringLiteral("Libellé")), QStringLiteral("Boulangerie"));

@@ -90,7 +90,7 @@ void TypeAmount(QWidget* w, const char* name, const QString& text)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
-double Euros(QWidget* w, const char* name) { return Child<TEditBtnCurrency>(w, name)->SecondaryValue(); }
+double Euros(QWidget* w, const char* name) { return Child<TEditBtnCurrency>(w, name)->SecondaryValue().ToDouble(); }
 
 QTabBar* Tabs(QWidget* w, const char* name) { return Child<QTabBar>(w, name); }
 
@@ -587,11 +587,11 @@ void TestFormBase::currency()
     Child<QCheckBox>(&form, "CB_Euro")->click();
     auto* solde = Child<TEditBtnCurrency>(&form, "EditSolde");
     QVERIFY(solde->LocalMoney());
-    QCOMPARE(solde->PrimaryValue(), 195.583);
+    QCOMPARE(solde->PrimaryValue().ToDouble(), 195.583);
     QCOMPARE(solde->ButtonCaption(), QString("DM"));
     monnaie->setCurrentIndex(9);
     QCOMPARE(Child<QComboBox>(&form, "CB_Symbole")->currentText(), QString("£"));
-    QVERIFY(qAbs(solde->SecondaryValue() - 100.0) < 1e-9);
+    QVERIFY(qAbs(solde->SecondaryValue().ToDouble() - 100.0) < 1e-9);
 
     // A typed rate applies on leaving; nothing or less is refused.
     Type(&form, "EditReelChange", "2");

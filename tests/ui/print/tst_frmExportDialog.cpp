@@ -218,7 +218,6 @@ void TestExportDialog::amountsInTheLocalCurrency()
     s.MakeAccount(QDate(2011, 1, 1), {{QDate(2011, 3, 4), 100, true, QStringLiteral("Salaire"), QStringLiteral("Mars"), QString()}});
     TFrameSaisie* f = s.Open("devise");
     QVERIFY(f);
-    SetTauxChange(6.55957);
     TFormExportDialog d(s.Store, s.Form.get());
     d.SetSymbole(QStringLiteral("Franc"), QStringLiteral("F"));
     d.show();

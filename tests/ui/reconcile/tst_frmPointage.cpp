@@ -121,7 +121,7 @@ void tst_frmPointage::manualThenCloseArchives()
     f.Mois()->SetFiltered(false);
     QCOMPARE(f.Value(a, QStringLiteral("Pointe")).toString(), QStringLiteral("P"));
     QVERIFY(form.lSoldePointage->text().startsWith(QStringLiteral("Pointage : Crédit = ")));
-    QCOMPARE(depense->ValExact(), 0.0);
+    QCOMPARE(depense->Value().ToDouble(), 0.0);
 
     f.Env.Prompt.Answer(true);
     QTest::mouseClick(form.ButtonQuitter, Qt::LeftButton);
@@ -194,7 +194,7 @@ void tst_frmPointage::unusableStatements()
     TFormPointage* form = f.Open();
     QVERIFY(form);
     const QString totals = form->lSoldePointage->text();
-    const double solde = form->EditNSoldeNew->ValExact();
+    const double solde = form->EditNSoldeNew->Value().ToDouble();
     QString path = file.startsWith(QLatin1Char('/')) ? file : StatementsDir() + QLatin1Char('/') + file;
     if (file == QLatin1String("picture.ofx")) {
         // The program's own icon under a statement's name.
@@ -211,7 +211,7 @@ void tst_frmPointage::unusableStatements()
     QVERIFY(form->isVisible());
     QCOMPARE(f.Pointe(f.Op), QStringLiteral("C"));
     QCOMPARE(form->lSoldePointage->text(), totals);
-    QCOMPARE(form->EditNSoldeNew->ValExact(), solde);
+    QCOMPARE(form->EditNSoldeNew->Value().ToDouble(), solde);
 }
 
 // With the confirmation asked for each operation, "Terminer" on the second

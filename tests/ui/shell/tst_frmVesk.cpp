@@ -37,9 +37,7 @@ void TestFrmVesk::creationMakesFolders()
     QVERIFY(!form.CreationFailed());
     for (const char* sub : {"Data", "Backup", "Relevés", "Export"})
         QVERIFY2(QFileInfo(DirAppli + QString::fromUtf8(sub)).isDir(), sub);
-    QCOMPARE(AnneeEnCours, 2011);
-    QCOMPARE(MoisEnCours, 3);
-    QCOMPARE(JourEnCours, 15);
+    QCOMPARE(form.FDateEnCours, QDate(2011, 3, 15));
     QVERIFY(form.First);
     QCOMPARE(form.FLastOpenId, -1);
     QVERIFY(!form.TimerDate->isActive());

@@ -570,10 +570,8 @@ void TestFrmVeskMain::changeOfDay()
 
     env.SetNow(QDateTime(QDate(2011, 4, 1), QTime(0, 0, 5)));
     form.TimerDate->start(10); // the timer itself notices the new day
-    QTRY_COMPARE(JourEnCours, 1);
+    QTRY_COMPARE(form.FDateEnCours, QDate(2011, 4, 1));
     form.TimerDate->setInterval(10000);
-    QCOMPARE(MoisEnCours, 4);
-    QCOMPARE(AnneeEnCours, 2011);
     // The entry view comes back on the new month of the same account.
     QVERIFY(form.SaisieDocked());
     QCOMPARE(CurrentCompte, ListCompte->Compte(0));
@@ -591,7 +589,7 @@ void TestFrmVeskMain::changeOfDayInSummary()
     ShowAndSettle(form);
     env.SetNow(QDateTime(QDate(2011, 3, 16), QTime(0, 0, 5)));
     form.TimerDateTimer();
-    QCOMPARE(JourEnCours, 16);
+    QCOMPARE(form.FDateEnCours, QDate(2011, 3, 16));
     QVERIFY(!form.SaisieDocked());
     QVERIFY(!CurrentCompte);
     QVERIFY(form.pCompte->isVisible());

@@ -95,7 +95,7 @@ void TestFrmInitialSolde::changeBalanceAndDate()
                             Activate(form);
                             QCOMPARE(form->windowTitle(), QStringLiteral("Édition du solde initial"));
                             QCOMPARE(form->edDateFirst->date(), QDate(2011, 3, 1));
-                            QCOMPARE(form->edMontant->SecondaryValue(), 100.0);
+                            QCOMPARE(form->edMontant->SecondaryValue().ToDouble(), 100.0);
                             StepDate(form, 19, -1); // 20/02/2011
                             TypeMontant(form, QStringLiteral("250"));
                             // Red while being edited, and still readable.

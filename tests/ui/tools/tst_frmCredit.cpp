@@ -42,6 +42,8 @@ private slots:
     void tableAndCopy();
     void otherCurrencyConvertsResults();
     void loanRemembered();
+    void loanRememberedInEachCurrency_data();
+    void loanRememberedInEachCurrency();
     void screenshots();
 
 private:
@@ -59,15 +61,15 @@ void TestFormCredit::resultsAsTheUserTypes()
     typeInto(f.Ed_Capital->Edit(), "10000");
     typeInto(f.Ed_Taux, "5");
     typeInto(f.Ed_Mois, "12");
-    QCOMPARE(Cents(f.Ed_Echeance->ValExact()), qint64(85607));
-    QCOMPARE(Cents(f.Ed_annualite->ValExact()), Cents(12 * f.Ed_Echeance->ValExact()));
-    QCOMPARE(Cents(f.Ed_Total->ValExact()), qint64(1027290));
-    QCOMPARE(Cents(f.Ed_Cout->ValExact()), qint64(27290));
+    QCOMPARE(Cents(f.Ed_Echeance->Value().ToDouble()), qint64(85607));
+    QCOMPARE(Cents(f.Ed_annualite->Value().ToDouble()), Cents(12 * f.Ed_Echeance->Value().ToDouble()));
+    QCOMPARE(Cents(f.Ed_Total->Value().ToDouble()), qint64(1027290));
+    QCOMPARE(Cents(f.Ed_Cout->Value().ToDouble()), qint64(27290));
     QCOMPARE(f.Ed_Cout->Text(), QStringLiteral("272,90"));
     // A rate of 0 repays the capital in equal parts.
     typeInto(f.Ed_Taux, "0");
-    QCOMPARE(Cents(f.Ed_Echeance->ValExact()), qint64(83333));
-    QCOMPARE(Cents(f.Ed_Cout->ValExact()), qint64(0));
+    QCOMPARE(Cents(f.Ed_Echeance->Value().ToDouble()), qint64(83333));
+    QCOMPARE(Cents(f.Ed_Cout->Value().ToDouble()), qint64(0));
 }
 
 void TestFormCredit::monthsAndYearsFollowEachOther_data()
@@ -140,12 +142,12 @@ void TestFormCredit::otherCurrencyConvertsResults()
     typeInto(f.Ed_Capital->Edit(), "10000");
     typeInto(f.Ed_Taux, "5");
     typeInto(f.Ed_Mois, "12");
-    const double euros = f.Ed_Echeance->ValExact();
+    const double euros = f.Ed_Echeance->Value().ToDouble();
     const bool local = f.Ed_Capital->LocalMoney();
     QTest::mouseClick(f.Ed_Capital->Button(), Qt::LeftButton);
     QCOMPARE(f.Ed_Capital->LocalMoney(), !local);
     QCOMPARE(f.Ed_Echeance->LocalMoney(), !local);
-    QCOMPARE(Cents(f.Ed_Echeance->ValExact()), Cents(local ? euros / 6.55957 : euros * 6.55957));
+    QCOMPARE(Cents(f.Ed_Echeance->Value().ToDouble()), Cents(local ? euros / 6.55957 : euros * 6.55957));
 }
 
 void TestFormCredit::loanRemembered()
@@ -160,10 +162,49 @@ void TestFormCredit::loanRemembered()
         typeInto(f.Ed_Mois, "48");
     }
     TFormCredit g(ini);
-    QCOMPARE(g.Ed_Capital->ValExact(), 15000.0);
+    QCOMPARE(g.Ed_Capital->Value().ToDouble(), 15000.0);
     QCOMPARE(g.Ed_Mois->value(), 48);
     QCOMPARE(g.Ed_Taux->ValFloat(), 4.5);
-    QVERIFY(g.Ed_Echeance->ValExact() > 0);
+    QVERIFY(g.Ed_Echeance->Value().ToDouble() > 0);
+}
+
+// Reopened on the same account, the loan shows as it was typed: the saved
+// capital is not converted again once the dialog learns its currency.
+void TestFormCredit::loanRememberedInEachCurrency_data()
+{
+    QTest::addColumn<bool>("euro");
+    QTest::addColumn<bool>("typedInOther");
+    QTest::newRow("euro account") << true << false;
+    QTest::newRow("account in francs") << false << false;
+    QTest::newRow("euro account, typed in francs") << true << true;
+}
+
+void TestFormCredit::loanRememberedInEachCurrency()
+{
+    QFETCH(bool, euro);
+    QFETCH(bool, typedInOther);
+    const QString ini = FEnv->Root() + "Vesk.ini";
+    QString capital, echeance;
+    {
+        TFormCredit f(ini);
+        f.SetMoney("F", euro, 6.55957);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        if (typedInOther)
+            QTest::mouseClick(f.Ed_Capital->Button(), Qt::LeftButton);
+        typeInto(f.Ed_Capital->Edit(), "12345,67");
+        typeInto(f.Ed_Taux, "4,5");
+        typeInto(f.Ed_Mois, "84");
+        capital = f.Ed_Capital->Text();
+        echeance = f.Ed_Echeance->Text();
+        QCOMPARE(capital, QStringLiteral("12\u202F345,67"));
+    }
+    TFormCredit g(ini);
+    g.SetMoney("F", euro, 6.55957);
+    if (typedInOther)
+        QTest::mouseClick(g.Ed_Capital->Button(), Qt::LeftButton);
+    QCOMPARE(g.Ed_Capital->Text(), capital);
+    QCOMPARE(g.Ed_Echeance->Text(), echeance);
 }
 
 // Pictures for the documentation (VESK_GRAB_DIR set).

@@ -101,7 +101,7 @@ void tst_frmSearch::amountsCountAndTotals()
         QVERIFY(w->windowTitle().endsWith(QStringLiteral(" : Courant")));
         // 10 as minimum copies into the maximum: the two amounts of 10
         TypeAmount(w->edMontantMin, QStringLiteral("10"));
-        QCOMPARE(w->edMontantMax->ValExact(), 10.0);
+        QCOMPARE(w->edMontantMax->Value().ToDouble(), 10.0);
         QTest::mouseClick(w->ButtonChercher, Qt::LeftButton);
         both = w->LabelResultat->text();
         QVERIFY(w->ButtonImprimer->isEnabled());
@@ -112,7 +112,7 @@ void tst_frmSearch::amountsCountAndTotals()
         single = w->LabelResultat->text();
         // a French decimal comma, Enter in the maximum searches
         TypeAmount(w->edMontantMin, QStringLiteral("12,5"));
-        QCOMPARE(w->edMontantMax->ValExact(), 12.5);
+        QCOMPARE(w->edMontantMax->Value().ToDouble(), 12.5);
         QTest::mouseClick(w->edMontantMax->Edit(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         comma = w->LabelResultat->text();

@@ -53,7 +53,6 @@ struct TStatFixture {
 
     TStatFixture()
     {
-        SetTauxChange(6.55957);
         Compte.Solde = Eur(1234.56);
         Compte.Symbole = QStringLiteral("F");
         Compte.FirstDate = QDate(2009, 6, 1);

@@ -302,7 +302,7 @@ bool RestoreCompte(TRestoreHost& host)
     host.RefreshFramesCompte(false, true);
     if (host.LoadCompte(ListCompte->GetIndex(n), true)) {
         host.EnableMenuCompte(true);
-        host.SelectCompte(n, AnneeEnCours, MoisEnCours);
+        host.SelectCompte(n, Today().year(), Today().month());
         Prompt().Information(BackupText::RestaurationTerminee);
         return true;
     }

@@ -104,7 +104,7 @@ bool TEcheancier::RecordEcheance(const TEcheanceLine& line)
         t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(a);
         t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
         t->FieldByName(QStringLiteral("Comment"))
-            ->SetAsString(FCompte.Local ? QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, a.Abs())
+            ->SetAsString(FCompte.Local ? QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, FCompte.Change, a.Abs())
                                         : QString());
         t->Post();
     } catch (...) {

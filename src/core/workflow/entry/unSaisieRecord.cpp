@@ -158,7 +158,7 @@ int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, const QStri
     op.Montant = montant.Abs();
     op.Credit = credit;
     if (compte.Local)
-        op.Comment = QStringLiteral("Soit ") + FormatMontant(false, true, compte.Symbole, op.Montant);
+        op.Comment = QStringLiteral("Soit ") + FormatMontant(false, true, compte.Symbole, compte.Change, op.Montant);
     return store.AppendOperation(op);
 }
 

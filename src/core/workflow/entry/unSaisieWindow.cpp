@@ -13,7 +13,7 @@ QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 // Amounts are compared in cents: what the screen shows is what counts.
 qint64 Cents(TMoney value) { return value.Cents(); }
 
-QString Montant(const TCompte& c, TMoney value) { return FormatMontant(c.Euro, true, c.Symbole, value); }
+QString Montant(const TCompte& c, TMoney value) { return FormatMontant(c.Euro, true, c.Symbole, c.Change, value); }
 } // namespace
 
 TMonthWindow MonthWindow(const TCompte& compte, int filterMois, QDate x, bool exact, const QDate& today)
@@ -115,9 +115,9 @@ QString ArchiveMarkup()
 TSoldeTexts SoldeTexts(const TCompte& c)
 {
     TSoldeTexts t;
-    t.Solde = FormatMontant(c.Euro, false, c.Symbole, c.Solde);
+    t.Solde = FormatMontant(c.Euro, false, c.Symbole, c.Change, c.Solde);
     t.SoldeNegatif = Cents(c.Solde) < 0;
-    t.SoldeHint = QStringLiteral("Solde réel toutes opérations réalisées (") + FormatMontant(!c.Euro, true, c.Symbole, c.Solde)
+    t.SoldeHint = QStringLiteral("Solde réel toutes opérations réalisées (") + FormatMontant(!c.Euro, true, c.Symbole, c.Change, c.Solde)
         + QStringLiteral(")");
     const QLocale locale;
     TMoney s;

@@ -301,12 +301,12 @@ int TdtmPointage::GetListOperation(bool aCompte)
             posted = user;
         bool dateOk = false, amountOk = false;
         const QDate date = posted ? ReadOfxDate(posted->Text, &dateOk) : QDate();
-        const double value = amount ? ReadOfxAmount(amount->Text, &amountOk) : 0;
+        const TMoney value = amount ? ReadOfxMoney(amount->Text, &amountOk) : TMoney();
         if (!date.isValid() || !dateOk || !amountOk) {
             ++FNbIgnored;
             continue;
         }
-        FListOperation.append({node, date, TMoney::FromDouble(value), name, memo});
+        FListOperation.append({node, date, value, name, memo});
     }
     std::stable_sort(FListOperation.begin(), FListOperation.end(),
                      [](const TOperationNode& a, const TOperationNode& b) { return a.Date < b.Date; });

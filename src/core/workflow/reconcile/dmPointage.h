@@ -139,3 +139,6 @@ QDate ReadOfxDate(QStringView text, bool* ok = nullptr);
 // A decimal number with "." or "," as decimal mark; *ok false (and 0) when
 // the text is not wholly a number.
 double ReadOfxAmount(QStringView text, bool* ok = nullptr);
+// The same amount held exactly: the digits go straight into TMoney (only an
+// exponent form goes through the double).
+TMoney ReadOfxMoney(QStringView text, bool* ok = nullptr);

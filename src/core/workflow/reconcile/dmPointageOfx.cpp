@@ -213,6 +213,21 @@ QDate ReadOfxDate(QStringView text, bool* ok)
     return QDate(y, m, dd);
 }
 
+TMoney ReadOfxMoney(QStringView text, bool* ok)
+{
+    bool good = false;
+    const double v = ReadOfxAmount(text, &good);
+    if (ok)
+        *ok = good;
+    if (!good)
+        return {};
+    const QStringView t = text.trimmed();
+    TMoney m;
+    if (ParseMoney(t, QChar(), m)) // an exponent form is refused there
+        return m;
+    return TMoney::FromDouble(v);
+}
+
 double ReadOfxAmount(QStringView text, bool* ok)
 {
     if (ok)

@@ -8,13 +8,10 @@ namespace {
 TMoney ReadAmount(const QString& text, bool* ok)
 {
     TMoney m;
-    *ok = ReadCsvMoney(text.trimmed(), QChar(), m);
-    if (!*ok) {
-        // Exponents and other forms OFX allows.
-        const double v = ReadOfxAmount(text, ok);
-        m = TMoney::FromDouble(v);
-    }
-    return m;
+    const QString t = text.trimmed();
+    // Banks' own forms ("1 234,56 €") first; exponents through the OFX reader.
+    *ok = ReadCsvMoney(t, QChar(), m);
+    return *ok ? m : ReadOfxMoney(t, ok);
 }
 
 } // namespace

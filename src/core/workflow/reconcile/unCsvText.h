@@ -40,12 +40,7 @@ qsizetype ReadCsvRecord(QStringView text, qsizetype i, QChar separator, TCsvReco
 // A null QChar when none gives such records.
 QChar DetectCsvSeparator(QStringView text);
 
-// An amount as banks write it: spaces (also no-break and narrow ones) and
-// "€"/"EUR" ignored, a sign before or after, "+" allowed. `decimal` is ","
-// or "." (the other one then groups thousands) or a null QChar to decide
-// from the text (the last of "," and "." is the decimal mark unless it
-// occurs twice). False for an empty or unreadable text. Exact: digits go
-// into ten-thousandths, never through a double.
+// An amount as banks write it (see ParseMoney).
 bool ReadCsvMoney(QStringView text, QChar decimal, TMoney& value);
 
 enum class TCsvDateOrder { Auto, DayMonthYear, MonthDayYear, YearMonthDay };

@@ -212,7 +212,7 @@ void TPointage::PointeOperation(const TOperation& s, bool fromFile)
 
 QString TPointage::TextePointage() const
 {
-    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, m); };
+    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Change, m); };
     return QStringLiteral("Pointage : Crédit = %1, Débit = %2, Solde = %3")
         .arg(f(CreditPointe), f(DebitPointe), f(CreditPointe - DebitPointe));
 }
@@ -521,7 +521,7 @@ QString TPointage::EcartSolde() const
 {
     if (!SoldeFichier || *SoldeFichier == SoldeReleve)
         return {};
-    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, m); };
+    const auto f = [this](TMoney m) { return FormatMontant(FCompte.Euro, true, FCompte.Symbole, FCompte.Change, m); };
     const QString date = DateSoldeFichier.isValid() ? QStringLiteral(" au ") + ShortDate(DateSoldeFichier) : QString();
     return QStringLiteral("Le solde du relevé%1 est de %2, le solde pointé de %3 : écart de %4.")
         .arg(date, f(*SoldeFichier), f(SoldeReleve), f(*SoldeFichier - SoldeReleve));

@@ -39,7 +39,7 @@ void TStatistique::Compute(int annee, int mdeb, int mfin, bool local)
 
     const int mois = mfin - mdeb + 1;
     const int categories = int(FListRub.size()) - 1;
-    TDoubleArray tab(size_t(mois + 1), std::vector<TMoney>(size_t(categories + 3)));
+    TMoneyTable tab(size_t(mois + 1), std::vector<TMoney>(size_t(categories + 3)));
     FStore.MakeCompilTableau(annee, mdeb, mfin, local, FListRub, tab);
     FTableau = {};
     FTableau.Annee = annee;
@@ -50,7 +50,7 @@ void TStatistique::Compute(int annee, int mdeb, int mfin, bool local)
     auto ligne = [&](const QString& titre, int j) {
         std::vector<TMoney> valeurs;
         for (int i = 0; i <= mois && j >= 0; ++i)
-            valeurs.push_back(local ? tab[size_t(i)][size_t(j)].ToLocal(TauxChange) : tab[size_t(i)][size_t(j)]);
+            valeurs.push_back(local ? tab[size_t(i)][size_t(j)].ToLocal(FStore.Taux()) : tab[size_t(i)][size_t(j)]);
         if (j < 0)
             valeurs.assign(size_t(mois + 1), TMoney());
         FTableau.Lignes << titre;

@@ -110,7 +110,6 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
                            .arg(compte->Illisible));
         return false;
     }
-    SetTauxChange(compte->Change);
     const int n = compte->InternalNumber();
     dtmVesk->InitListRefLib(n, ListRefLib);
     dtmVesk->InitTransaction(n, ListTransaction);

@@ -81,8 +81,6 @@ struct TFixture {
         // cut needs the flushes, and no test makes one.
         SetSyncToDisk(false);
         ListCompte = &List;
-        AnneeEnCours = 2011;
-        MoisEnCours = 3;
         List.Add(1, "Courant");
         List.Add(3, "Compte joint");
         List.SaveToFile(true, true);

@@ -71,8 +71,6 @@ struct TFixture {
     TFixture()
     {
         ListCompte = &List;
-        AnneeEnCours = 2011;
-        MoisEnCours = 3;
         List.Add(1, "Courant");
         List.Add(3, "Compte joint");
         List.Vesk().FCpCompte = 3;

@@ -26,8 +26,6 @@ struct TSaisieFixture {
         Compte.Solde = Eur(solde);
         Compte.SoldeI = Eur(solde);
         Compte.Local = false;
-        MoisEnCours = 3;
-        AnneeEnCours = 2011;
         const int visa = Compte.AddCarte();
         TCarte& v = *Compte.Carte[size_t(visa)];
         v.Nom = QStringLiteral("Visa");

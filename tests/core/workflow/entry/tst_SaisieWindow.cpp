@@ -147,7 +147,7 @@ void TestSaisieWindow::totals()
     c.Euro = true;
     const QString m = TotalMarkup(c, Eur(credit), Eur(debit));
     QVERIFY(m.startsWith(QStringLiteral("<font face=\"MS Sans Serif\" size=\"10\"> Crédit = <font color=\"blue\">")));
-    QVERIFY(m.contains(QStringLiteral("  Débit = <font color=\"green\">") + FormatMontant(true, true, QStringLiteral("F"), Eur(debit))));
+    QVERIFY(m.contains(QStringLiteral("  Débit = <font color=\"green\">") + FormatMontant(true, true, QStringLiteral("F"), 1.0, Eur(debit))));
     QVERIFY2(m.contains(QStringLiteral("  Solde = <font color=\"%1\">").arg(colour)), qPrintable(m));
     QVERIFY(m.endsWith(QStringLiteral("</font></font>")));
 }
