@@ -108,9 +108,6 @@ public:
     // The same from an identity record (the accounts editor prints what is
     // typed, saved or not).
     void FillRIB(const TRIB& rib);
-    // Opening-balance dialog; the window layer installs it.
-    std::function<bool()> OnChangeInitialSolde;
-    bool ChangeInitialSolde();
 
     // --- Reference codes (dmDataBaseRefLib.cpp). ---
     static QString RefLibFileName(int nCompte);

@@ -198,4 +198,3 @@ void TdtmVesk::FillRIB(const TRIB& rib)
     Ta_Rib->EnableControls();
 }
 
-bool TdtmVesk::ChangeInitialSolde() { return OnChangeInitialSolde ? OnChangeInitialSolde() : false; }

@@ -15,7 +15,6 @@
 #include "unExportWriters.h"
 #include "dmDataBase.h"
 #include "dmTransfert.h"
-#include "store/frmInitialSolde.h"
 #include "unListLibelle.h"
 #include "dmVersion.h"
 #include "update/frmUpdateFTP.h"
@@ -77,7 +76,6 @@ TFormVesk::~TFormVesk()
 {
     qApp->removeEventFilter(this);
     if (dtmVesk) {
-        dtmVesk->OnChangeInitialSolde = nullptr;
         dtmVesk->OnEdited = nullptr;
         dtmVesk->OnFilesRestored = nullptr;
     }
@@ -264,9 +262,6 @@ void TFormVesk::FormCreate()
     DecodeToday();
     ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
     if (dtmVesk) {
-        dtmVesk->OnChangeInitialSolde = [this] {
-            return CurrentCompte && dtmVesk && ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this);
-        };
         dtmVesk->OnEdited = [this] { UpdateUndoMenu(); };
         // An undone rename, or one finished at the load, changed the codes file.
         dtmVesk->OnFilesRestored = [] {

@@ -18,6 +18,7 @@
 #include "unRoutine.h"
 #include "shell/unRoutineDialogs.h"
 #include "dmDataBase.h"
+#include "store/frmInitialSolde.h"
 #include "store/frmCompilCompte.h"
 #include "unConnexion.h"
 #include "dmVersion.h"
@@ -357,11 +358,7 @@ void TFormVesk::MI_EditSoldeClick()
 {
     if (!CurrentCompte || !dtmVesk)
         return;
-    if (!dtmVesk->OnChangeInitialSolde) {
-        CommandeNonDisponible(MI_EditSolde->text());
-        return;
-    }
-    if (dtmVesk->ChangeInitialSolde() && FSaisieDocked)
+    if (ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this) && FSaisieDocked)
         ShowSaisie(FDateEnCours.year(), FDateEnCours.month());
 }
 

@@ -505,13 +505,6 @@ private slots:
         t->First();
         QVERIFY(t->FieldByName(QStringLiteral("Iban"))->AsString().endsWith(QStringLiteral("7891 ")));
     }
-
-    void changeInitialSoldeHook()
-    {
-        QVERIFY(!FStore->ChangeInitialSolde());
-        FStore->OnChangeInitialSolde = [] { return true; };
-        QVERIFY(FStore->ChangeInitialSolde());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestDmDataBase)
