@@ -250,13 +250,14 @@ bool TFrameLibelle::FindCheque(const QString& text, int& numero)
 
 void TFrameLibelle::ComboBoxCodeRefClick()
 {
-    const int ri = ComboBoxCodeRef->currentIndex();
-    if (ri < 0)
+    if (ComboBoxCodeRef->currentIndex() < 0)
         return;
+    // By name: a dialog may offer only some of the categories.
+    const int ri = FRefLib.IndexOf(ComboBoxCodeRef->currentText());
     ComboBoxCodeLibel->clear();
-    // Temporary categories lie beyond the reference codes: no labels, and
-    // the credit/debit state stays.
-    if (ri < FRefLib.Count()) {
+    // Temporary categories are not reference codes: no labels, and the
+    // credit/debit state stays.
+    if (ri >= 0) {
         const TListLibelle* list = FRefLib.Objects(ri);
         ComboBoxCodeLibel->addItems(list->Libelles());
         SetCredit(list->RD());
@@ -288,8 +289,8 @@ void TFrameLibelle::SuggestionChosen(const QString& libelle)
 
 void TFrameLibelle::ComboBoxCodeLibelClick()
 {
-    const int ri = ComboBoxCodeRef->currentIndex();
-    if (ri < 0 || ri >= FRefLib.Count()) {
+    const int ri = ComboBoxCodeRef->currentIndex() < 0 ? -1 : FRefLib.IndexOf(ComboBoxCodeRef->currentText());
+    if (ri < 0) {
         SelectFirstTrans();
         return;
     }

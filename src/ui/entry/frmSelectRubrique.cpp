@@ -10,6 +10,7 @@
 #include "unRoutine.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -71,8 +72,19 @@ void TFormSelectRubrique::SetOperation(const TOperation& aOperation)
 {
     MaskEditDate->setDate(aOperation.DateOp.isValid() ? aOperation.DateOp : Today());
     lOperation->setText(TexteInsertion(aOperation));
-    // Start on the first category of the operation's direction, so that a
-    // debit is not offered a credit category.
+    // Only the categories of the operation's direction are offered (removed
+    // before one is chosen: a removal moves the current one and reloads its
+    // labels and kinds).
+    QComboBox* rubriques = SelectLibelle->ComboBoxCodeRef;
+    {
+        const QSignalBlocker quiet(rubriques);
+        for (int i = rubriques->count() - 1; i >= 0; --i) {
+            const int k = FRefLib.IndexOf(rubriques->itemText(i));
+            if (k >= 0 && FRefLib.Objects(k)->RD() != aOperation.Credit)
+                rubriques->removeItem(i);
+        }
+    }
+    // Start on the first category of the operation's direction.
     for (int i = 0; i < FRefLib.Count(); ++i) {
         if (FRefLib.Objects(i)->RD() == aOperation.Credit) {
             SelectLibelle->SetRubrique(FRefLib.Strings(i));
@@ -80,6 +92,9 @@ void TFormSelectRubrique::SetOperation(const TOperation& aOperation)
         }
     }
     SelectLibelle->SetCredit(aOperation.Credit);
+    // The bank's label is where the user starts.
+    if (!aOperation.Libelle.isEmpty())
+        SelectLibelle->SetLibelle(aOperation.Libelle);
 }
 
 bool TFormSelectRubrique::CheckDate()

@@ -108,6 +108,9 @@ void TestFormSelectRubrique::heading()
     QCOMPARE(d.SelectLibelle->Credit(), credit);
     // The first category of the operation's direction is offered.
     QCOMPARE(d.SelectLibelle->Rubrique(), credit ? QStringLiteral("Salaire") : QStringLiteral("Alimentation"));
+    // Only the categories of its direction, and the bank's label to start from.
+    QCOMPARE(d.SelectLibelle->ComboBoxCodeRef->count(), 1);
+    QCOMPARE(d.SelectLibelle->Libelle(), libelle);
 }
 
 void TestFormSelectRubrique::noCommentKind()
