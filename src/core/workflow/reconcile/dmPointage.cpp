@@ -133,7 +133,17 @@ bool TdtmPointage::LoadCsv(const QByteArray& data)
         layout = KnownCsvLayouts()[known];
     } else {
         const QString signature = CsvSignature(file);
-        if (!FCsvMappings || !FCsvMappings->Find(signature, layout)) {
+        // Columns named plainly are read without asking, when every line reads.
+        int misread = 0;
+        TCsvLayout named;
+        bool plain = NamedCsvLayout(file, named);
+        if (plain) {
+            const TStatement st = ReadCsvStatement(file, named, -1, &misread);
+            plain = misread == 0 && !st.Operations.isEmpty();
+        }
+        if (plain && !(FCsvMappings && FCsvMappings->Find(signature, layout))) {
+            layout = named;
+        } else if (!FCsvMappings || !FCsvMappings->Find(signature, layout)) {
             if (!OnCsvMapping) {
                 FRefused = true;
                 Say(QStringLiteral("Les colonnes de ce fichier CSV ne sont pas reconnues : indiquez-les "

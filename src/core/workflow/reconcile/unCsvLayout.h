@@ -91,5 +91,10 @@ int CsvFirstTableRecord(const TCsvFile& file);
 // label, an amount, a debit and a credit, or shaped like them.
 TCsvLayout GuessCsvMapping(const TCsvFile& file);
 
+// A layout read from the header's names alone, when they leave no doubt: a
+// date, a label, and an amount or a debit and a credit column, each named
+// once. False for a file without such a header.
+bool NamedCsvLayout(const TCsvFile& file, TCsvLayout& layout);
+
 // "D" for a date, "A" for an amount, "T" for any other text.
 QChar CsvFieldKind(const QString& field);

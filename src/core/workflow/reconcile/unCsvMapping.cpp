@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -173,6 +175,97 @@ QString CsvSignature(const TCsvFile& file)
     for (const QString& f : r.Fields)
         shape += CsvFieldKind(f);
     return QStringLiteral("S|") + SeparatorName(file.Separator) + QLatin1Char('|') + shape;
+}
+
+namespace {
+
+// The role a column's name gives it, if any.
+std::optional<TCsvRole> NamedRole(const QString& header)
+{
+    const QString h = NormalizeHeader(header);
+    const auto has = [&](const char* word) { return h.contains(QLatin1String(word)); };
+    if (has("date"))
+        return TCsvRole::Date;
+    if (has("debit"))
+        return TCsvRole::Debit;
+    if (has("credit"))
+        return TCsvRole::Credit;
+    if (has("montant") || has("amount") || has("somme"))
+        return TCsvRole::Amount;
+    if (has("libelle") || has("label") || has("description") || has("intitule") || has("motif") || has("detail"))
+        return TCsvRole::Detail;
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The layout the names of header record `h` give, if they leave no doubt.
+bool NamedColumns(const TCsvFile& file, int h, TCsvLayout& l)
+{
+    const TCsvRecord& r = file.Records[h];
+    if (!IsHeaderRecord(r) || h + 1 >= file.Records.size())
+        return false;
+    l = {};
+    l.Name = QStringLiteral("Colonnes reconnues à leur nom");
+    l.Separator = file.Separator;
+    l.HasHeader = true;
+    l.SkipRecords = h;
+    QHash<int, int> named; // role -> how many columns carry its name
+    for (int k = 0; k < r.Fields.size(); ++k) {
+        const std::optional<TCsvRole> role = NamedRole(r.Fields[k]);
+        if (!role)
+            continue;
+        // The first date column is the operation's (a value date follows it).
+        if (++named[int(*role)] > 1 && *role != TCsvRole::Date)
+            return false;
+        if (l.IndexOf(*role) < 0)
+            l.Columns.append({*role, QString(), k});
+    }
+    const bool debitCredit = l.IndexOf(TCsvRole::Debit) >= 0 && l.IndexOf(TCsvRole::Credit) >= 0;
+    return l.IndexOf(TCsvRole::Date) >= 0 && l.IndexOf(TCsvRole::Detail) >= 0
+        && (l.IndexOf(TCsvRole::Amount) >= 0) != debitCredit;
+}
+
+} // namespace
+
+bool NamedCsvLayout(const TCsvFile& file, TCsvLayout& layout)
+{
+    if (file.Records.isEmpty())
+        return false;
+    // The header is the table's first record or one of the few after it (a
+    // preamble line may share the table's field count).
+    const int first = CsvFirstTableRecord(file);
+    TCsvLayout l;
+    int h = first;
+    const int last = std::min<int>(int(file.Records.size()), first + 10);
+    while (h < last && !NamedColumns(file, h, l))
+        ++h;
+    if (h >= last)
+        return false;
+    // The decimal mark of the first amount written with one.
+    const int amount = l.IndexOf(TCsvRole::Amount) >= 0 ? l.IndexOf(TCsvRole::Amount) : l.IndexOf(TCsvRole::Debit);
+    const int credit = l.IndexOf(TCsvRole::Credit);
+    for (int rec = h + 1; rec < file.Records.size() && l.Decimal.isNull(); ++rec)
+        for (const int k : {amount, credit}) {
+            const QStringList& f = file.Records[rec].Fields;
+            if (k < 0 || k >= f.size() || CsvFieldKind(f[k]) != u'A')
+                continue;
+            const qsizetype c = f[k].lastIndexOf(QLatin1Char(',')), p = f[k].lastIndexOf(QLatin1Char('.'));
+            if (c >= 0 || p >= 0) {
+                // A mark followed by exactly three digits may group thousands: look further.
+                const qsizetype at = std::max(c, p);
+                if (f[k].size() - at - 1 != 3) {
+                    l.Decimal = f[k][at];
+                    break;
+                }
+            }
+        }
+    if (l.Decimal.isNull())
+        l.Decimal = QLatin1Char(',');
+    layout = l;
+    return true;
 }
 
 TCsvLayout GuessCsvMapping(const TCsvFile& file)

@@ -58,6 +58,8 @@ private slots:
     void numbers_data();
     void numbers();
     void mappingRemembered();
+    void plainColumnNames_data();
+    void plainColumnNames();
 };
 
 void tst_BankCsv::everyFileAsExpected_data()
@@ -325,6 +327,49 @@ void tst_BankCsv::mappingRemembered()
     }
     QCOMPARE(asked, 1);
     QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+// A bank missing from the table whose columns say plainly what they hold is
+// read at once; columns that leave a doubt still go to the user.
+void tst_BankCsv::plainColumnNames_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<qint64>>("cents");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("debit and credit, preamble, Windows-1252")
+        << QByteArray("Compte courant n\xb0 12345678901;;;\r\nDate;Libell\xe9;D\xe9" "bit euros;Cr\xe9" "dit euros\r\n"
+                      "03/11/2026;\"CARTE X4521 BOULANGERIE 02/11\";4,20;\r\n"
+                      "04/11/2026;VIREMENT SALAIRE;;2 345,67\r\n05/11/2026;PRLV SEPA EDF;87,12;\r\n")
+        << QList<qint64>{-420, 234567, -8712} << false;
+    QTest::newRow("one amount, decimal point, twins")
+        << QByteArray("date,description,amount\n2026-11-03,Coffee,-3.50\n2026-11-03,Coffee,-3.50\n2026-11-04,Refund,12.00\n")
+        << QList<qint64>{-350, -350, 1200} << false;
+    QTest::newRow("two amount columns: asked")
+        << QByteArray("Date;Libell\xc3\xa9;Montant;Montant en francs\n03/11/2026;CAFE;-1,50;-9,84\n")
+        << QList<qint64>{-150} << true;
+}
+
+void tst_BankCsv::plainColumnNames()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QList<qint64>, cents);
+    QFETCH(bool, asked);
+    TTestEnv env;
+    TdtmPointage dm;
+    bool wasAsked = false;
+    dm.OnCsvMapping = [&](const TCsvFile&, TCsvLayout& layout) {
+        wasAsked = true;
+        layout.Columns = {{TCsvRole::Date, QString(), 0}, {TCsvRole::Detail, QString(), 1}, {TCsvRole::Amount, QString(), 2}};
+        return true;
+    };
+    QVERIFY(dm.LoadReleve(data, QStringLiteral("releve.csv")));
+    QCOMPARE(wasAsked, asked);
+    const TStatementFile f = dm.Statements();
+    QCOMPARE(f.Statements.size(), 1);
+    QList<qint64> read;
+    for (const TStatementOperation& op : f.Statements.first().Operations)
+        read << op.Amount.Cents();
+    QCOMPARE(read, cents);
 }
 
 QTEST_GUILESS_MAIN(tst_BankCsv)
