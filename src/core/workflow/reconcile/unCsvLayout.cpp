@@ -202,8 +202,11 @@ TStatement ReadCsvStatement(const TCsvFile& file, const TCsvLayout& layout, int 
     // Column positions: by header name, or as the layout gives them.
     int col[int(TCsvRole::Account) + 1];
     std::fill(std::begin(col), std::end(col), -1);
+    // A header is one of the records held (recognition only looks at those).
+    if (headerRecord >= file.Records.size())
+        headerRecord = -1;
     QStringList header;
-    if (headerRecord >= 0 && headerRecord < file.Records.size())
+    if (headerRecord >= 0)
         header = NormalizedFields(file.Records[headerRecord]);
     for (const TCsvColumn& c : layout.Columns) {
         int index = c.Index;

@@ -58,6 +58,7 @@ private slots:
     void numbers_data();
     void numbers();
     void mappingRemembered();
+    void headerBeyondRecords();
     void plainColumnNames_data();
     void plainColumnNames();
 };
@@ -327,6 +328,15 @@ void tst_BankCsv::mappingRemembered()
     }
     QCOMPARE(asked, 1);
     QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+// A header record the file does not hold reads as no header (found by the fuzzer).
+void tst_BankCsv::headerBeyondRecords()
+{
+    TCsvFile file;
+    QVERIFY(LoadCsvFile("Date;Libelle;Montant\n", file));
+    for (const TCsvLayout& l : KnownCsvLayouts())
+        QVERIFY(ReadCsvStatement(file, l, int(file.Records.size()) + 3).Operations.isEmpty());
 }
 
 // A bank missing from the table whose columns say plainly what they hold is
