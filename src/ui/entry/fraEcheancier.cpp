@@ -16,6 +16,7 @@
 #include "unRoutine.h"
 #include "unSaisieWindow.h"
 #include "dmDataBase.h"
+#include "entry/unEntryFields.h"
 
 #include <QAction>
 #include <QApplication>
@@ -379,12 +380,7 @@ void TFrameEcheancier::ButtonValidationClick()
     TEcheanceLine line;
     line.Date = MaskEditDate->date();
     line.Periode = SEPeriode->value();
-    line.Rubrique = FrameLibelle->Rubrique();
-    line.Libelle = FrameLibelle->Libelle();
-    line.Trans = FrameLibelle->Trans();
-    line.Montant = EditNMontant->SecondaryValue();
-    line.Credit = FrameLibelle->Credit();
-    line.IsTransComment = FrameLibelle->IsTransComment();
+    ReadEntryFields(*FrameLibelle, *EditNMontant, line);
     if (line.Rubrique.trimmed().isEmpty()) {
         Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'échéance."));
         FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);

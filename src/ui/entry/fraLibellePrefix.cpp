@@ -116,19 +116,23 @@ void TPrefixSearch::Match()
     ShowPrefix();
 }
 
+void TPrefixSearch::Settle()
+{
+    const int chosen = FChosenIndex;
+    Clear();
+    ShowPrefix();
+    if (FCombo->currentIndex() != chosen)
+        emit Chosen(false);
+}
+
 bool TPrefixSearch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != FCombo)
         return false;
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!FPrefix.isEmpty() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const int chosen = FChosenIndex;
-            Clear();
-            ShowPrefix();
-            if (FCombo->currentIndex() != chosen)
-                emit Chosen(false);
-        }
+        if (!FPrefix.isEmpty() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Settle();
         return false;
     }
     if (event->type() != QEvent::KeyPress)
@@ -157,13 +161,8 @@ bool TPrefixSearch::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!FPrefix.isEmpty()) {
-            const int chosen = FChosenIndex;
-            Clear();
-            ShowPrefix();
-            if (FCombo->currentIndex() != chosen)
-                emit Chosen(false);
-        }
+        if (!FPrefix.isEmpty())
+            Settle();
         return false;
     case Qt::Key_Up:
     case Qt::Key_Down:

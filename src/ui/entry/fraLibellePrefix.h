@@ -37,6 +37,8 @@ private:
     void Choose(bool complete);
     void Match();
     void GiveBack();
+    // The typed prefix ends: the choice it made stands, said once.
+    void Settle();
     void ShowPrefix();
 
     QComboBox* FCombo;

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include "controls/DateEdit.h"
+#include "entry/unEntryFields.h"
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -97,12 +98,7 @@ void TFrameSaisie::ButtonValidationClick()
 
     TSaisieLine line;
     line.Date = MaskEditDate->date();
-    line.Rubrique = FrameLibelle->Rubrique();
-    line.Libelle = FrameLibelle->Libelle();
-    line.Trans = FrameLibelle->Trans();
-    line.Montant = EditNMontant->SecondaryValue();
-    line.Credit = FrameLibelle->Credit();
-    line.IsTransComment = FrameLibelle->IsTransComment();
+    ReadEntryFields(*FrameLibelle, *EditNMontant, line);
     if (const QString refus = MontantRefuse(line.Montant); !refus.isEmpty()) {
         Prompt().Warning(refus);
         EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);

@@ -8,6 +8,7 @@
 #include "fraLibelle.h"
 #include "unDefinition.h"
 #include "unSaisieLine.h"
+#include "entry/unEntryFields.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,12 +17,7 @@ TSaisieLine TFrameSaisie::EntryLine() const
 {
     TSaisieLine line;
     line.Date = MaskEditDate->TextIsDate() ? MaskEditDate->date() : QDate();
-    line.Rubrique = FrameLibelle->Rubrique();
-    line.Libelle = FrameLibelle->Libelle();
-    line.Trans = FrameLibelle->Trans();
-    line.Montant = EditNMontant->SecondaryValue();
-    line.Credit = FrameLibelle->Credit();
-    line.IsTransComment = FrameLibelle->IsTransComment();
+    ReadEntryFields(*FrameLibelle, *EditNMontant, line);
     return line;
 }
 

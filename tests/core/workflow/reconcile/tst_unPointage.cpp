@@ -357,22 +357,25 @@ void tst_unPointage::formatFromContent_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("format");
-    QTest::newRow("ofx header") << QByteArray("\r\n\r\nOFXHEADER:100\r\nDATA:OFXSGML\r\n") << int(TReleveFormat::Ofx);
-    QTest::newRow("xml ofx") << QByteArray("<?xml version=\"1.0\"?>\n<ofx>\n") << int(TReleveFormat::Ofx);
-    QTest::newRow("qif type") << QByteArray("!Type:Bank \nD1/1/97\n") << int(TReleveFormat::Qif);
-    QTest::newRow("qif account after comments") << QByteArray("### export\n!Account\nNCompte\n^\n") << int(TReleveFormat::Qif);
-    QTest::newRow("csv") << QByteArray("Date;Libellé;Montant\n01/01/2024;X;-3,00\n") << int(TReleveFormat::Inconnu);
-    QTest::newRow("empty") << QByteArray() << int(TReleveFormat::Inconnu);
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("ofx header") << QByteArray("\r\n\r\nOFXHEADER:100\r\nDATA:OFXSGML\r\n") << int(TReleveFormat::Ofx) << true;
+    QTest::newRow("xml ofx") << QByteArray("<?xml version=\"1.0\"?>\n<ofx>\n") << int(TReleveFormat::Ofx) << true;
+    QTest::newRow("qif type") << QByteArray("!Type:Bank \nD1/1/97\n") << int(TReleveFormat::Qif) << true;
+    QTest::newRow("qif account after comments") << QByteArray("### export\n!Account\nNCompte\n^\n") << int(TReleveFormat::Qif) << true;
+    // Not told by its first bytes, read as a table whose columns are plainly named.
+    QTest::newRow("csv") << QByteArray("Date;Libellé;Montant\n01/01/2024;X;-3,00\n") << int(TReleveFormat::Inconnu) << true;
+    QTest::newRow("empty") << QByteArray() << int(TReleveFormat::Inconnu) << false;
 }
 
 void tst_unPointage::formatFromContent()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, format);
+    QFETCH(bool, loads);
     QCOMPARE(int(ReleveFormat(data)), format);
     TTestEnv env;
     TdtmPointage releve;
-    QCOMPARE(releve.LoadReleve(data, QStringLiteral("export.TXT")), format != int(TReleveFormat::Inconnu));
+    QCOMPARE(releve.LoadReleve(data, QStringLiteral("export.TXT")), loads);
 }
 
 void tst_unPointage::userDateWhenPostedMissing()
