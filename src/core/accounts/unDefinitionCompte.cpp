@@ -157,6 +157,7 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     Change = amount(QStringLiteral("Change"), 6.55957);
     PointeCheck = boolean("PointeCheck", true);
     PointeOut = integer(QStringLiteral("PointeOut"), 6);
+    AlsaceMoselle = boolean("AlsaceMoselle", false);
     QDate defPointage;
     if (MoisP >= 1 && MoisP <= 12)
         defPointage = QDate(AnneeP + 1, MoisP, 1);
@@ -247,6 +248,7 @@ void TCompte::SaveToIni(TIniFile& ini) const
     amount(QStringLiteral("Change"), Change);
     boolean("PointeCheck", PointeCheck);
     integer("PointeOut", PointeOut);
+    boolean("AlsaceMoselle", AlsaceMoselle);
     WriteDate(ini, s, QStringLiteral("DatePointage"), DatePointage);
 
     str("Genre", RIB.Genre);
