@@ -72,6 +72,13 @@ public:
     {
         return DecalageText(DecalageFromInt(value.toString().toInt()));
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; // words, not a number
+    }
 };
 } // namespace
 

@@ -168,9 +168,10 @@ void TFormEcheancesDues::Refresh()
     if (FDues.Lignes.isEmpty())
         info << QStringLiteral("Aucune échéance d'ici le %1.").arg(DateText(until));
     else
-        info << QStringLiteral("%1 échéance(s) d'ici le %2 ; les dates en gras sont déplacées au jour ouvré.")
+        info << QStringLiteral("%1 %2 d'ici le %3 ; les dates en gras sont déplacées au jour ouvré.")
                     .arg(FDues.Lignes.size())
-                    .arg(DateText(until));
+                    .arg(FDues.Lignes.size() == 1 ? QStringLiteral("échéance") : QStringLiteral("échéances"),
+                         DateText(until));
     if (!FDues.Illisibles.isEmpty())
         info << QStringLiteral("Échéances illisibles pour : %1.").arg(FDues.Illisibles.join(QStringLiteral(", ")));
     LabelInfo->setText(info.join(QLatin1Char(' ')));
