@@ -157,7 +157,6 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     Change = amount(QStringLiteral("Change"), 6.55957);
     PointeCheck = boolean("PointeCheck", true);
     PointeOut = integer(QStringLiteral("PointeOut"), 6);
-    AlsaceMoselle = boolean("AlsaceMoselle", false);
     QDate defPointage;
     if (MoisP >= 1 && MoisP <= 12)
         defPointage = QDate(AnneeP + 1, MoisP, 1);
@@ -217,6 +216,7 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     IsArchive = boolean("IsArchive", false);
     TableVide = boolean("TableVide", false);
     Sequence = integer(QStringLiteral("Sequence"), 0);
+    AlsaceMoselle = boolean("AlsaceMoselle", false);
 }
 
 void TCompte::SaveToIni(TIniFile& ini) const
@@ -248,7 +248,6 @@ void TCompte::SaveToIni(TIniFile& ini) const
     amount(QStringLiteral("Change"), Change);
     boolean("PointeCheck", PointeCheck);
     integer("PointeOut", PointeOut);
-    boolean("AlsaceMoselle", AlsaceMoselle);
     WriteDate(ini, s, QStringLiteral("DatePointage"), DatePointage);
 
     str("Genre", RIB.Genre);
@@ -299,6 +298,7 @@ void TCompte::SaveToIni(TIniFile& ini) const
     ini.WriteFloat(s, QStringLiteral("DateTime"), DateTimeToFloat(Now()));
     boolean("TableVide", TableVide);
     integer("Sequence", Sequence);
+    boolean("AlsaceMoselle", AlsaceMoselle);
 }
 
 void TCompte::SaveToFile()

@@ -14,8 +14,8 @@ TDecalage DecalageFromInt(int value)
 QString DecalageText(TDecalage decalage)
 {
     switch (decalage) {
-    case TDecalage::Precedent: return QStringLiteral("Jour ouvré précédent");
-    case TDecalage::Suivant: return QStringLiteral("Jour ouvré suivant");
+    case TDecalage::Precedent: return QStringLiteral("Précédent");
+    case TDecalage::Suivant: return QStringLiteral("Suivant");
     default: return QStringLiteral("Aucun");
     }
 }

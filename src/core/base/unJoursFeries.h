@@ -16,7 +16,7 @@ enum class TDecalage : int {
 
 // A stored value read back; anything unknown is "Aucun".
 TDecalage DecalageFromInt(int value);
-// "Aucun", "Jour ouvré précédent", "Jour ouvré suivant".
+// "Aucun", "Précédent", "Suivant": read under the title "Jour ouvré".
 QString DecalageText(TDecalage decalage);
 
 // Easter Sunday of `annee` (Gregorian calendar, 1583 on).

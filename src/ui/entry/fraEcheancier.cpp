@@ -164,12 +164,16 @@ void TFrameEcheancier::CreateEntryLine()
     grid->addWidget(Caption(QStringLiteral("Périodicité"), SEPeriode), 0, 1, 1, 2);
     grid->addWidget(SEPeriode, 1, 1);
     grid->addWidget(mois, 1, 2);
-    grid->addWidget(Caption(QStringLiteral("Jour &ouvré"), CB_Decalage), 0, 3);
-    grid->addWidget(CB_Decalage, 1, 3);
-    grid->addWidget(FrameLibelle, 0, 4, 2, 1);
-    grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 5);
-    grid->addWidget(EditNMontant, 1, 5);
-    grid->setColumnStretch(4, 1);
+    // Under the date and the periodicity: the line keeps its width.
+    auto* rule = new QHBoxLayout;
+    rule->setSpacing(4);
+    rule->addWidget(Caption(QStringLiteral("Jour &ouvré"), CB_Decalage));
+    rule->addWidget(CB_Decalage, 1);
+    grid->addLayout(rule, 2, 0, 1, 3);
+    grid->addWidget(FrameLibelle, 0, 3, 2, 1);
+    grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 4);
+    grid->addWidget(EditNMontant, 1, 4);
+    grid->setColumnStretch(3, 1);
 
     setTabOrder(MaskEditDate, SEPeriode);
     setTabOrder(SEPeriode, CB_Decalage);

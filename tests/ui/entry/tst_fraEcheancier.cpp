@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->CB_Decalage));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Jour ouvré suivant"));
+        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Suivant"));
         Choose(f->FrameLibelle->ComboBoxCodeRef, QStringLiteral("Alimentation"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EditNMontant->Edit()));
         TypeAmountEnter(QStringLiteral("30"));
@@ -165,12 +165,12 @@ private slots:
         auto* delegate = qobject_cast<QStyledItemDelegate*>(f->EcheanceGrid->itemDelegateForColumn(column));
         QVERIFY(delegate);
         QCOMPARE(delegate->displayText(f->DS_Echeance->index(0, column).data(), QLocale()),
-                 QStringLiteral("Jour ouvré suivant"));
+                 QStringLiteral("Suivant"));
 
         // "Corriger" gives the rule back to the entry line.
         ClickRow(f->EcheanceGrid, 0);
         QTest::mouseClick(f->ButtonCorrection, Qt::LeftButton);
-        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Jour ouvré suivant"));
+        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Suivant"));
         QCOMPARE(f->DS_Echeance->rowCount(), 0);
         TypeAmountEnter(QStringLiteral("30"));
         QCOMPARE(f->DS_Echeance->rowCount(), 1);
