@@ -183,7 +183,7 @@ private slots:
                                 auto* form = qobject_cast<TFormEcheancesDues*>(w);
                                 QVERIFY(form);
                                 QCOMPARE(form->windowTitle(), QStringLiteral("Échéances dues"));
-                                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->CB_Horizon));
+                                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->CB_Horizon));
                                 QCOMPARE(form->CB_Horizon->currentText(), QStringLiteral("Un mois"));
                                 QCOMPARE(form->EcheancesGrid->model()->rowCount(), 1);
                                 QCOMPARE(RowTexts(form->EcheancesGrid, 0)[0], QStringLiteral("15/04/2011"));
