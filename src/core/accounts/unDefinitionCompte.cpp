@@ -216,6 +216,7 @@ void TCompte::LoadFromIni(const TIniFile& ini)
     IsArchive = boolean("IsArchive", false);
     TableVide = boolean("TableVide", false);
     Sequence = integer(QStringLiteral("Sequence"), 0);
+    AlsaceMoselle = boolean("AlsaceMoselle", false);
 }
 
 void TCompte::SaveToIni(TIniFile& ini) const
@@ -297,6 +298,7 @@ void TCompte::SaveToIni(TIniFile& ini) const
     ini.WriteFloat(s, QStringLiteral("DateTime"), DateTimeToFloat(Now()));
     boolean("TableVide", TableVide);
     integer("Sequence", Sequence);
+    boolean("AlsaceMoselle", AlsaceMoselle);
 }
 
 void TCompte::SaveToFile()

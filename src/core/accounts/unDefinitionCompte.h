@@ -128,6 +128,8 @@ public:
     QString Symbole = QStringLiteral("F");
     bool PointeCheck = true;
     int PointeOut = 6;
+    // Good Friday and 26 December are bank holidays too (schedules' bank days).
+    bool AlsaceMoselle = false;
     QDate DatePointage;
     TRIB RIB;
     QString Backup;

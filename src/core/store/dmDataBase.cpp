@@ -328,6 +328,7 @@ bool TdtmVesk::LoadDataEcheance(int aId)
                 return true;
             }
             ReportLoad(Ta_Echeance);
+            UpgradeEcheanceSchema();
             EnsureDateIndex(Ta_Echeance, QStringLiteral("IdEcheance"));
             DeleteUndated(Ta_Echeance, IndexDescending(Ta_Echeance, KIXDate), QStringLiteral("IdEcheance"), false);
             Ta_Echeance->First();

@@ -8,6 +8,7 @@
 #include "dmDataBaseCompil.h"
 #include "unEditEntry.h"
 #include "unJournal.h"
+#include "unJoursFeries.h"
 #include "unOperationMois.h"
 
 #include <QDate>
@@ -140,8 +141,13 @@ public:
     // aTransactions, only operations whose "Transaction" is one of them.
     bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
                        const std::optional<QStringList>& aTransactions = std::nullopt);
-    // Lists next month's scheduled operations in Ta_Compil and totals them.
-    void ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit);
+    // Lists next month's scheduled operations in Ta_Compil and totals them;
+    // their dates follow the bank days of aCompte (none given: no Alsace-Moselle days).
+    void ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit, const TCompte* aCompte = nullptr);
+    // The date of the occurrence, in month mm of year aa, of a schedule first
+    // due on aDate: its day (lowered to the month's last), moved to a bank day
+    // by the rule.
+    static QDate EcheanceDate(const QDate& aDate, TDecalage aDecalage, int aa, int mm, bool aAlsaceMoselle);
 
     // --- Transfers between accounts (dmDataBaseVirement.cpp). ---
     // Writes the current operation of Ta_Mois to the mailbox of every
@@ -278,6 +284,9 @@ private:
     int LocateMoisId(int aId);
     void ResetMoisSchema();
     void ResetEcheanceSchema();
+    // A schedule table of the layout before the bank-day rule is brought to
+    // the current one (rule "none" for each).
+    void UpgradeEcheanceSchema();
 };
 
 extern TdtmVesk* dtmVesk; // written by TdtmVesk's constructor and destructor

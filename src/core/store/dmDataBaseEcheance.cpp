@@ -4,12 +4,18 @@
 
 #include "unDefinition.h"
 #include "unGlobals.h"
+#include "unJoursFeries.h"
 #include "unRoutine.h"
 #include "unTableGuard.h"
 
 namespace {
 const QString KCommentaire = QStringLiteral("Commentaire");
 const QString KIXDate = QStringLiteral("IXDate");
+const QString KDecalage = QStringLiteral("Decalage");
+
+// The current schedule's bank-day rule; a table without the field (older
+// layout) or an empty value means none.
+TDecalage DecalageOf(const TField* f) { return f && !f->IsNull() ? DecalageFromInt(f->AsInteger()) : TDecalage::Aucun; }
 
 // Does a schedule first due on `date`, every `periode` months (0: once),
 // fall due in month mm of year aa? Counted from the first due month, never
@@ -60,6 +66,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
     TField* eMontant = Ta_Echeance->FieldByName(QStringLiteral("Montant"));
     TField* eRD = Ta_Echeance->FieldByName(QStringLiteral("RD"));
     TField* eComment = Ta_Echeance->FieldByName(QStringLiteral("Comment"));
+    TField* eDecalage = Ta_Echeance->FindField(KDecalage);
 
     const QDate today = Today();
     const TListNomCompte noNames;
@@ -76,7 +83,8 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
         bool remove = periode == 0 && (due || (date.isValid() && date < d1));
 
         if (due && aCarry) {
-            const QDate opDate = EncodeDateSafe(aa, mm, date.day());
+            // The occurrence belongs to this month even when its bank day is in the next or previous one.
+            const QDate opDate = EcheanceDate(date, DecalageOf(eDecalage), aa, mm, aCompte->AlsaceMoselle);
             const QString transaction = eTransaction->AsString();
             const QString pointe = transaction == KCommentaire ? QStringLiteral("X")
                                    : opDate > today            ? QStringLiteral("U")
@@ -171,7 +179,60 @@ bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op
     return changed;
 }
 
-void TdtmVesk::ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit)
+QDate TdtmVesk::EcheanceDate(const QDate& aDate, TDecalage aDecalage, int aa, int mm, bool aAlsaceMoselle)
+{
+    return DecaleDate(EncodeDateSafe(aa, mm, aDate.day()), aDecalage, aAlsaceMoselle);
+}
+
+void TdtmVesk::UpgradeEcheanceSchema()
+{
+    if (!Ta_Echeance->Active() || Ta_Echeance->FindField(KDecalage))
+        return;
+    // A table of the layout before the bank-day rule: its records go into
+    // the current layout with the rule "none", keeping their numbers and the
+    // month the catch-up recorded in it.
+    QList<QList<QPair<QString, QVariant>>> rows;
+    {
+        TTableStateGuard guard(Ta_Echeance);
+        Ta_Echeance->SetFiltered(false);
+        const auto& defs = Ta_Echeance->FieldDefs();
+        for (int row = 0, n = Ta_Echeance->RecordCount(); row < n; ++row) {
+            QList<QPair<QString, QVariant>> values;
+            for (int f = 0; f < defs.size(); ++f)
+                if (!defs[f].Calculated)
+                    values.append({defs[f].Name, Ta_Echeance->ValueAt(row, f)});
+            rows.append(values);
+        }
+    }
+    const int autoValue = Ta_Echeance->AutoValue();
+    const QMap<QString, QString> tags = Ta_Echeance->FileTags;
+    const QString file = Ta_Echeance->FileName;
+    Ta_Echeance->FileName.clear(); // nothing written on the way
+    ResetEcheanceSchema();
+    Ta_Echeance->FileName = file;
+    Ta_Echeance->CreateDataSet();
+    Ta_Echeance->FileTags = tags;
+    Ta_Echeance->DisableControls();
+    try {
+        TField* decalage = Ta_Echeance->FieldByName(KDecalage);
+        for (const auto& values : std::as_const(rows)) {
+            Ta_Echeance->Append();
+            for (const auto& [name, value] : values)
+                if (TField* f = Ta_Echeance->FindField(name); f && !f->Calculated())
+                    f->SetValue(value);
+            decalage->SetAsInteger(int(TDecalage::Aucun));
+            Ta_Echeance->Post();
+        }
+        Ta_Echeance->SetAutoValue(std::max(autoValue, Ta_Echeance->AutoValue()));
+    } catch (...) {
+        Ta_Echeance->EnableControls();
+        throw;
+    }
+    Ta_Echeance->EnableControls();
+    Ta_Echeance->First();
+}
+
+void TdtmVesk::ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit, const TCompte* aCompte)
 {
     credit = {};
     debit = {};
@@ -201,12 +262,15 @@ void TdtmVesk::ComputeNextEcheance(int& aMois, TMoney& credit, TMoney& debit)
         TField* eTransaction = Ta_Echeance->FieldByName(QStringLiteral("Transaction"));
         TField* eMontant = Ta_Echeance->FieldByName(QStringLiteral("Montant"));
         TField* eRD = Ta_Echeance->FieldByName(QStringLiteral("RD"));
+        TField* eDecalage = Ta_Echeance->FindField(KDecalage);
+        const bool alsace = aCompte && aCompte->AlsaceMoselle;
         for (Ta_Echeance->First(); !Ta_Echeance->Eof(); Ta_Echeance->Next()) {
             const QDate date = eDate->AsDate();
             if (!FallsDue(date, ePeriode->AsInteger(), ny, nm))
                 continue;
             Ta_Compil->Append();
-            Ta_Compil->FieldByName(QStringLiteral("Date"))->SetAsDate(EncodeDateSafe(ny, nm, date.day()));
+            Ta_Compil->FieldByName(QStringLiteral("Date"))
+                ->SetAsDate(EcheanceDate(date, DecalageOf(eDecalage), ny, nm, alsace));
             for (const char* f : {"Rubrique", "Libellé", "Transaction", "Montant", "RD"}) {
                 const QString name = QString::fromUtf8(f);
                 Ta_Compil->FieldByName(name)->SetValue(Ta_Echeance->FieldByName(name)->Value());

@@ -38,6 +38,9 @@ void DefineEcheanceFields(TMyClientDataSet& t, bool withNombre)
     t.AddFieldDef(QStringLiteral("Débit"), FT::ftFloat, 0, true);
     t.AddFieldDef(QStringLiteral("RD"), FT::ftString, 1);
     t.AddFieldDef(QStringLiteral("Comment"), FT::ftMemo);
+    // The bank-day rule (TDecalage); older files have none and read as 0.
+    if (withNombre)
+        t.AddFieldDef(QStringLiteral("Decalage"), FT::ftInteger);
 }
 
 namespace {

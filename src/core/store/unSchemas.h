@@ -6,7 +6,8 @@
 
 // The sixteen fields of an operation record.
 void DefineMoisFields(TMyClientDataSet& t);
-// Schedule fields; without "Nombre" for the schema of older files.
+// Schedule fields; without "Nombre" (nor "Decalage") for the schema of the
+// oldest files.
 void DefineEcheanceFields(TMyClientDataSet& t, bool withNombre = true);
 
 // "Crédit" / "Débit" from "Montant" and "RD".

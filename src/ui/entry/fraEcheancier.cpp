@@ -6,6 +6,7 @@
 #include "controls/DataSetModel.h"
 #include "controls/EditBtnMath.h"
 #include "fraLibelle.h"
+#include "frmEcheancesDues.h"
 #include "unFrameCommands.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +64,23 @@ QLabel* Caption(const QString& text, QWidget* buddy)
 }
 
 const TListNomCompte& NamesOf(const TListCompte& list) { return list.ListNomCompte(); }
+
+// The bank-day rule in words in the grid (the table holds its number).
+class TDecalageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return DecalageText(DecalageFromInt(value.toString().toInt()));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; // words, not a number
+    }
+};
 } // namespace
 
 TFrameEcheancier::TFrameEcheancier(TdtmVesk& store, TListCompte& listCompte, TCompte& compte, QWidget* parent)
@@ -112,6 +132,13 @@ void TFrameEcheancier::CreateEntryLine()
     SEPeriode->setValue(1);
     auto* mois = new QLabel(QStringLiteral("Mois"), PanelSaisie);
 
+    CB_Decalage = new QComboBox(PanelSaisie);
+    CB_Decalage->setObjectName(QStringLiteral("CB_Decalage"));
+    for (TDecalage d : {TDecalage::Aucun, TDecalage::Precedent, TDecalage::Suivant})
+        CB_Decalage->addItem(DecalageText(d), int(d));
+    CB_Decalage->setToolTip(QStringLiteral("Date de l'opération quand l'échéance tombe un samedi, un dimanche "
+                                           "ou un jour férié"));
+
     FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
     FrameLibelle->SetAllowCheque(false);
 
@@ -138,13 +165,20 @@ void TFrameEcheancier::CreateEntryLine()
     grid->addWidget(Caption(QStringLiteral("Périodicité"), SEPeriode), 0, 1, 1, 2);
     grid->addWidget(SEPeriode, 1, 1);
     grid->addWidget(mois, 1, 2);
+    // Under the date and the periodicity: the line keeps its width.
+    auto* rule = new QHBoxLayout;
+    rule->setSpacing(4);
+    rule->addWidget(Caption(QStringLiteral("Jour &ouvré"), CB_Decalage));
+    rule->addWidget(CB_Decalage, 1);
+    grid->addLayout(rule, 2, 0, 1, 3);
     grid->addWidget(FrameLibelle, 0, 3, 2, 1);
     grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 4);
     grid->addWidget(EditNMontant, 1, 4);
     grid->setColumnStretch(3, 1);
 
     setTabOrder(MaskEditDate, SEPeriode);
-    setTabOrder(SEPeriode, FrameLibelle->ComboBoxCodeRef);
+    setTabOrder(SEPeriode, CB_Decalage);
+    setTabOrder(CB_Decalage, FrameLibelle->ComboBoxCodeRef);
     setTabOrder(FrameLibelle->ComboBoxCodeTrans, EditNMontant->Edit());
 }
 
@@ -193,11 +227,15 @@ void TFrameEcheancier::CreateGrid()
         {QStringLiteral("Transaction"), QStringLiteral("Transaction"), 83, true},
         {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 80, true},
         {QStringLiteral("RD"), QStringLiteral("+-"), 30, true},
+        {QStringLiteral("Decalage"), QStringLiteral("Jour ouvré"), 140, true},
     });
     DS_Echeance->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
         EcheanceGridGetCellParams(row, column, style);
     });
     EcheanceGrid->setModel(DS_Echeance);
+    for (int i = 0; i < DS_Echeance->columnCount(); ++i)
+        if (DS_Echeance->ColumnAt(i).FieldName == QLatin1String("Decalage"))
+            EcheanceGrid->setItemDelegateForColumn(i, new TDecalageDelegate(EcheanceGrid));
     EcheanceGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     EcheanceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     EcheanceGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,6 +308,16 @@ void TFrameEcheancier::CreateBottom()
     ButtonEcheance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButtonEcheance->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(ButtonEcheance, &QToolButton::clicked, this, &TFrameEcheancier::ButtonEcheanceClick);
+    ButtonEcheancesDues = new QPushButton(QStringLiteral("Échéances &dues"), Panel7);
+    ButtonEcheancesDues->setObjectName(QStringLiteral("ButtonEcheancesDues"));
+    ButtonEcheancesDues->setToolTip(QStringLiteral("Les prochaines échéances de tous les comptes"));
+    ButtonEcheancesDues->setAutoDefault(false);
+    connect(ButtonEcheancesDues, &QPushButton::clicked, this, &TFrameEcheancier::ButtonEcheancesDuesClick);
+    CB_AlsaceMoselle = new QCheckBox(QStringLiteral("Fériés d'&Alsace-Moselle"), Panel7);
+    CB_AlsaceMoselle->setObjectName(QStringLiteral("CB_AlsaceMoselle"));
+    CB_AlsaceMoselle->setToolTip(QStringLiteral("Le Vendredi saint et le 26 décembre sont aussi fériés pour ce compte"));
+    CB_AlsaceMoselle->setChecked(FCompte.AlsaceMoselle);
+    connect(CB_AlsaceMoselle, &QCheckBox::toggled, this, &TFrameEcheancier::CB_AlsaceMoselleClick);
     ButtonAide = new QPushButton(QStringLiteral("&Aide"), Panel7);
     ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
     ButtonAide->setAutoDefault(false);
@@ -281,7 +329,12 @@ void TFrameEcheancier::CreateBottom()
     h->setContentsMargins(2, 0, 2, 0);
     h->addWidget(I_Banque);
     h->addWidget(DBMemo, 1);
-    h->addWidget(ButtonEcheance);
+    auto* commands = new QVBoxLayout;
+    commands->setSpacing(2);
+    commands->addWidget(ButtonEcheance);
+    commands->addWidget(ButtonEcheancesDues);
+    commands->addWidget(CB_AlsaceMoselle);
+    h->addLayout(commands);
     h->addWidget(ButtonAide);
 }
 
@@ -381,6 +434,7 @@ void TFrameEcheancier::ButtonValidationClick()
     line.Date = MaskEditDate->date();
     line.Periode = SEPeriode->value();
     ReadEntryFields(*FrameLibelle, *EditNMontant, line);
+    line.Decalage = DecalageFromInt(CB_Decalage->currentData().toInt());
     if (line.Rubrique.trimmed().isEmpty()) {
         Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'échéance."));
         FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
@@ -407,6 +461,7 @@ void TFrameEcheancier::ButtonCorrectionClick()
     FrameLibelle->SetLibelle(line.Libelle);
     FrameLibelle->SetTrans(line.Trans);
     SEPeriode->setValue(line.Periode);
+    CB_Decalage->setCurrentIndex(qMax(0, CB_Decalage->findData(int(line.Decalage))));
     EditNMontant->SetSecondaryValue(line.Montant);
     EnableButtons(FEcheancier->HasEcheance());
     EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
@@ -433,6 +488,18 @@ void TFrameEcheancier::ButtonQuitterClick()
 }
 
 void TFrameEcheancier::ButtonEcheanceClick() { ShowEcheancesMoisSuivant(FStore, FListCompte, FCompte, window()); }
+
+void TFrameEcheancier::ButtonEcheancesDuesClick()
+{
+    TFormEcheancesDues form(FStore, FListCompte, window());
+    form.exec();
+}
+
+void TFrameEcheancier::CB_AlsaceMoselleClick(bool checked)
+{
+    // Saved with the account when the screen is saved.
+    FCompte.AlsaceMoselle = checked;
+}
 
 void TFrameEcheancier::PMI_NombreClick()
 {

@@ -9,6 +9,8 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class TDateEdit;
 class QLabel;
 class QMenu;
@@ -53,6 +55,8 @@ public:
     void ButtonImpressionClick();
     void ButtonQuitterClick();
     void ButtonEcheanceClick();
+    void ButtonEcheancesDuesClick();
+    void CB_AlsaceMoselleClick(bool checked);
     void PMI_NombreClick();
     void PMI_ExporterClick(int tag);
 
@@ -60,6 +64,7 @@ public:
     QWidget* PanelSaisie = nullptr;
     TDateEdit* MaskEditDate = nullptr;
     QSpinBox* SEPeriode = nullptr;
+    QComboBox* CB_Decalage = nullptr; // bank-day rule, in TDecalage order
     TFrameLibelle* FrameLibelle = nullptr;
     TEditBtnCurrency* EditNMontant = nullptr;
     QWidget* PanelBouton = nullptr;
@@ -74,6 +79,8 @@ public:
     QLabel* I_Banque = nullptr;
     QPlainTextEdit* DBMemo = nullptr;
     QToolButton* ButtonEcheance = nullptr;
+    QPushButton* ButtonEcheancesDues = nullptr;
+    QCheckBox* CB_AlsaceMoselle = nullptr;
     QPushButton* ButtonAide = nullptr;
     QMenu* PM_Grid = nullptr;
     QAction* PMI_Nombre = nullptr;

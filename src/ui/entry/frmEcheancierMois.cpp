@@ -39,7 +39,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     int mois = 0;
     TMoney credit;
     TMoney debit;
-    FStore.ComputeNextEcheance(mois, credit, debit);
+    FStore.ComputeNextEcheance(mois, credit, debit, &compte);
     setWindowTitle(QStringLiteral("Echéancier prévisionnel : ") + NomMois(mois));
 
     Grid = new QTableView(this);

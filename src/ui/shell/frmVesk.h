@@ -107,6 +107,7 @@ public:
     void MI_CloseClick();
     void MI_CodeRefClick();
     void MI_EcheancierClick();
+    void MI_EcheancesDuesClick();
     void MI_VirementClick();
     void MI_AddCompteClick();
     void MI_EditSoldeClick();
@@ -184,6 +185,7 @@ public:
     QAction* MI_Close = nullptr;
     QAction* MI_CodeRef = nullptr;
     QAction* MI_Echeancier = nullptr;
+    QAction* MI_EcheancesDues = nullptr;
     QAction* MI_Virement = nullptr;
     QAction* MI_AddCompte = nullptr;
     QAction* MI_EditSolde = nullptr;

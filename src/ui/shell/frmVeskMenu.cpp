@@ -2,6 +2,7 @@
 #include "frmVesk.h"
 
 #include "entry/fraEcheancier.h"
+#include "entry/frmEcheancesDues.h"
 #include "entry/fraLibelle.h"
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
@@ -95,6 +96,8 @@ void TFormVesk::CreateMenus()
                      &TFormVesk::MI_CodeRefClick);
     MI_Echeancier = add(MI_Comptes, "MI_Echeancier", QStringLiteral("&Echéancier"), QKeySequence(Qt::CTRL | Qt::Key_E),
                         &TFormVesk::MI_EcheancierClick);
+    MI_EcheancesDues = add(MI_Comptes, "MI_EcheancesDues", QStringLiteral("Échéances d&ues"), {},
+                           &TFormVesk::MI_EcheancesDuesClick);
     MI_Virement = add(MI_Comptes, "MI_Virement", QStringLiteral("&Virement inter-compte"),
                       QKeySequence(Qt::CTRL | Qt::Key_V), &TFormVesk::MI_VirementClick);
     MI_AddCompte = add(MI_Comptes, "MI_AddCompte", QStringLiteral("A&ddition de compte"),
@@ -445,6 +448,15 @@ void TFormVesk::MI_StatistiqueClick()
     dialog.SetTeeMoneyChange(CurrentCompte->Monnaie, CurrentCompte->Symbole);
     dialog.exec();
 }
+void TFormVesk::MI_EcheancesDuesClick()
+{
+    if (!dtmVesk || !ListCompte)
+        return;
+    // The open account's schedules as the screen holds them, the others' from their files.
+    TFormEcheancesDues form(*dtmVesk, *ListCompte, this);
+    form.exec();
+}
+
 void TFormVesk::MI_EcheancierClick()
 {
     if (!CurrentCompte || !dtmVesk || FrameEcheancier)

@@ -219,7 +219,8 @@ void TestTCompte::keysInOrder()
         "Agence", "Banque", "Cle", "IBAN", "BIC", "Compte", "NomBanque", "Ville", "Tel", "AdresseBanque",
         "CPBanque", "Image", "Internet", "Backup", "Releve", "ColorFond", "NbCarte", "NomCarte0", "NumeroCarte0",
         "Debit0", "DebitMois0", "DebitMoisPlus0", "Bascule0", "Liquidation0", "LiquidationM0", "BasMois0",
-        "LiqMois0", "LiqMoisPlus0", "NbCheque", "NomCheque0", "NumeroCheque0", "IsArchive", "DateTime", "TableVide", "Sequence"};
+        "LiqMois0", "LiqMoisPlus0", "NbCheque", "NomCheque0", "NumeroCheque0", "IsArchive", "DateTime", "TableVide", "Sequence",
+        "AlsaceMoselle"};
     QCOMPARE(ini.ReadSection("Compte3"), expected);
 }
 

@@ -5,6 +5,8 @@
 
 #include "unDefinition.h"
 #include "unGlobals.h"
+#include "unLectVesk.h"
+#include "unRoutine.h"
 #include "dmDataBase.h"
 
 #include <QDir>
@@ -24,6 +26,7 @@ struct TSched {
     QString Transaction = QStringLiteral("Prélèvement");
     QString Rubrique = QStringLiteral("Logement");
     QString Libelle = QStringLiteral("Loyer");
+    TDecalage Decalage = TDecalage::Aucun;
 };
 
 int AddSched(TMyClientDataSet* t, const TSched& s)
@@ -39,6 +42,7 @@ int AddSched(TMyClientDataSet* t, const TSched& s)
     t->FieldByName("Montant")->SetAsFloat(s.Montant);
     t->FieldByName("RD")->SetAsString(s.RD);
     t->FieldByName("Comment")->SetAsString(QStringLiteral("note"));
+    t->FieldByName("Decalage")->SetAsInteger(int(s.Decalage));
     t->Post();
     return t->FieldByName("IdEcheance")->AsInteger();
 }
@@ -273,6 +277,127 @@ private slots:
         QCOMPARE(Value(Mois(), "IdData", next, "Pointe").toString(), QString("M"));
         QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
         QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 2, "M", "C"));
+    }
+
+    void bankDayRule_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("periode");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<bool>("alsace");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QDate>("expected");
+        const int none = int(TDecalage::Aucun), prev = int(TDecalage::Precedent), next = int(TDecalage::Suivant);
+        // 1 May 2027 is a Saturday and a holiday.
+        QTest::newRow("none keeps the day") << QDate(2027, 1, 1) << 1 << none << false << 2027 << 5 << QDate(2027, 5, 1);
+        QTest::newRow("previous goes back into April") << QDate(2027, 1, 1) << 1 << prev << false << 2027 << 5 << QDate(2027, 4, 30);
+        QTest::newRow("next") << QDate(2027, 1, 1) << 1 << next << false << 2027 << 5 << QDate(2027, 5, 3);
+        // 31 May 2026 is a Sunday: May's occurrence is written with June's date.
+        QTest::newRow("31 May into June") << QDate(2026, 1, 31) << 1 << next << false << 2026 << 5 << QDate(2026, 6, 1);
+        // 30 April 2026 exists, 31 does not: lowered first, then a Thursday stays.
+        QTest::newRow("31 lowered to 30 April") << QDate(2026, 1, 31) << 1 << next << false << 2026 << 4 << QDate(2026, 4, 30);
+        QTest::newRow("Christmas") << QDate(2024, 12, 25) << 12 << next << false << 2025 << 12 << QDate(2025, 12, 26);
+        QTest::newRow("Christmas in Alsace") << QDate(2024, 12, 25) << 12 << next << true << 2025 << 12 << QDate(2025, 12, 29);
+    }
+    void bankDayRule()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, periode);
+        QFETCH(int, rule);
+        QFETCH(bool, alsace);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(QDate, expected);
+        FCompte->AlsaceMoselle = alsace;
+        TSched s{first, periode, 0, 100};
+        s.Decalage = DecalageFromInt(rule);
+        AddSched(Ech(), s);
+        QVERIFY(FStore->MiseAJourEcheance(FCompte.get(), year, month));
+        QCOMPARE(Mois()->RecordCount(), 2);
+        QVERIFY(Mois()->Locate("Montant", 100.0));
+        QCOMPARE(Mois()->FieldByName("Date")->AsDate(), expected);
+        // Nothing of that month again in the following one.
+        int y = year, m = month;
+        y += MoisSuivant(m);
+        FStore->MiseAJourEcheance(FCompte.get(), y, m);
+        QCOMPARE(Mois()->RecordCount(), periode == 1 ? 3 : 2);
+    }
+
+    void forecastOnBankDays()
+    {
+        // April 2011: the 3rd is a Sunday.
+        TSched s{QDate(2011, 1, 3), 1, 0, 100};
+        s.Decalage = TDecalage::Precedent;
+        AddSched(Ech(), s);
+        int mois = 0;
+        TMoney c, d;
+        FStore->ComputeNextEcheance(mois, c, d, FCompte.get());
+        QCOMPARE(FStore->Ta_Compil->RecordCount(), 1);
+        QCOMPARE(FStore->Ta_Compil->FieldByName("Date")->AsDate(), QDate(2011, 4, 1));
+    }
+
+    // A schedule file written before the bank-day rule: read with the rule
+    // "none", numbers and catch-up month kept, written back in the new layout
+    // that the direct table viewer reads.
+    void olderLayoutReadsAsNone()
+    {
+        FStore->Ta_Echeance->Close();
+        {
+            TMyClientDataSet old;
+            for (const auto& [name, type, size] :
+                 {std::tuple{"IdEcheance", TFieldType::ftAutoInc, 0}, {"IdCompte", TFieldType::ftInteger, 0},
+                  {"Date", TFieldType::ftDate, 0}, {"Periode", TFieldType::ftInteger, 0},
+                  {"Nombre", TFieldType::ftInteger, 0}, {"Rubrique", TFieldType::ftString, 40},
+                  {"Libellé", TFieldType::ftString, 40}, {"Transaction", TFieldType::ftString, 20},
+                  {"Montant", TFieldType::ftFloat, 0}, {"RD", TFieldType::ftString, 1},
+                  {"Comment", TFieldType::ftMemo, 0}})
+                old.AddFieldDef(QString::fromUtf8(name), type, size);
+            old.AddFieldDef("Crédit", TFieldType::ftFloat, 0, true);
+            old.AddFieldDef("Débit", TFieldType::ftFloat, 0, true);
+            old.CreateDataSet();
+            for (int i = 1; i <= 3; ++i) {
+                old.Append();
+                old.FieldByName("IdCompte")->SetAsInteger(1);
+                old.FieldByName("Date")->SetAsDate(QDate(2011, 1, 5 * i));
+                old.FieldByName("Periode")->SetAsInteger(1);
+                old.FieldByName("Nombre")->SetAsInteger(i == 2 ? 4 : 0);
+                old.FieldByName("Rubrique")->SetAsString("Logement");
+                old.FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Échéance %1").arg(i));
+                old.FieldByName("Montant")->SetAsFloat(10 * i);
+                old.FieldByName("RD")->SetAsString("-");
+                old.Post();
+            }
+            old.SetRecNo(1);
+            old.Delete(); // number 1 is gone, 3 stays the last handed out
+            old.SetFileTag("Mois", "2011-2");
+            old.SaveToFile(EcheanceFile());
+        }
+        QVERIFY(FStore->LoadDataEcheance(1));
+        QVERIFY(Ech()->FindField("Decalage"));
+        QCOMPARE(Ech()->RecordCount(), 2);
+        QCOMPARE(Value(Ech(), "IdEcheance", 2, "Decalage").toInt(), int(TDecalage::Aucun));
+        QCOMPARE(Value(Ech(), "IdEcheance", 2, "Nombre").toInt(), 4);
+        QCOMPARE(Value(Ech(), "IdEcheance", 3, QStringLiteral("Libellé")).toString(), QStringLiteral("Échéance 3"));
+        QCOMPARE(Ech()->FileTags.value("Mois"), QStringLiteral("2011-2"));
+        // A new schedule takes a number never handed out.
+        QCOMPARE(AddSched(Ech(), {QDate(2011, 6, 1)}), 4);
+
+        // Carried out as before: the rule "none" keeps the day (Sunday 15 May 2011).
+        FStore->MiseAJourEcheance(FCompte.get(), 2011, 5);
+        QVERIFY(Mois()->Locate("Montant", 30.0));
+        QCOMPARE(Mois()->FieldByName("Date")->AsDate(), QDate(2011, 5, 15));
+
+        FStore->SaveDataEcheance();
+        TMyClientDataSet viewer;
+        QString error;
+        QVERIFY2(LoadLecture(viewer, EcheanceFile(), &error), qPrintable(error));
+        QVERIFY(viewer.FieldIndex("Decalage") >= 0);
+        QCOMPARE(viewer.RecordCount(), 3);
+        // The previous file stays as the backup generation.
+        TMyClientDataSet bak;
+        bak.LoadFromFile(true, TMyClientDataSet::BackupName(EcheanceFile()));
+        QCOMPARE(bak.FieldIndex("Decalage"), -1);
     }
 
     void forecast_data()

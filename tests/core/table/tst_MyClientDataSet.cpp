@@ -817,8 +817,9 @@ void TestMyClientDataSet::schemas()
     QVERIFY(rib->IndexDefs().isEmpty());
     std::unique_ptr<TMyClientDataSet> old(CreateTransfertEcheance(nullptr));
     std::unique_ptr<TMyClientDataSet> cur(CreateTransfertEcheanceNew(nullptr));
-    QCOMPARE(old->FieldDefs().size() + 1, cur->FieldDefs().size());
+    QCOMPARE(old->FieldDefs().size() + 2, cur->FieldDefs().size());
     QCOMPARE(cur->FieldDefs()[4].Name, QStringLiteral("Nombre"));
+    QCOMPARE(cur->FieldDefs().last().Name, QStringLiteral("Decalage"));
     std::unique_ptr<TMyClientDataSet> lect(CreateTaLecture(nullptr));
     QVERIFY(lect->AutoMergeChange);
     QCOMPARE(lect->FieldDefs().size(), 12);

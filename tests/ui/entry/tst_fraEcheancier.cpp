@@ -5,10 +5,16 @@
 #include "SaisieScreen.h"
 
 #include "entry/fraEcheancier.h"
+#include "entry/frmEcheancesDues.h"
 #include "entry/frmEcheancierMois.h"
 #include "print/frmPreview.h"
 #include "store/frmVirement.h"
 #include "unDefinitionVirement.h"
+#include "unSchemas.h"
+
+#include <QCheckBox>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <QClipboard>
 #include <QDir>
@@ -61,11 +67,159 @@ void AddEpargne(bool codes = true)
     if (codes)
         TSaisieScreen::WriteCodes(c->InternalNumber());
 }
+// A schedule file for account n, written as the program writes it.
+void WriteSchedule(int n, const QDate& first, double montant, const QString& rd, TDecalage rule)
+{
+    std::unique_ptr<TMyClientDataSet> t(CreateTaEcheance(nullptr, nullptr));
+    t->CreateDataSet();
+    t->Append();
+    t->FieldByName("IdCompte")->SetAsInteger(n);
+    t->FieldByName("Date")->SetAsDate(first);
+    t->FieldByName("Periode")->SetAsInteger(1);
+    t->FieldByName("Nombre")->SetAsInteger(0);
+    t->FieldByName("Decalage")->SetAsInteger(int(rule));
+    t->FieldByName("Rubrique")->SetAsString("Salaire");
+    t->FieldByName(QStringLiteral("Libellé"))->SetAsString("Paie");
+    t->FieldByName("Transaction")->SetAsString("Virement");
+    t->FieldByName("Montant")->SetAsFloat(montant);
+    t->FieldByName("RD")->SetAsString(rd);
+    t->Post();
+    t->SaveToFile(DirData + QStringLiteral("Echeance%1.cds").arg(n));
+}
+
+// The texts of one row of a grid of the "Échéances dues" window.
+QStringList RowTexts(QTableView* grid, int row)
+{
+    QStringList r;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        r << grid->model()->index(row, c).data().toString();
+    return r;
+}
+
+// Checks the window listing up to 15 May 2011: Epargne's pay of Sunday 17
+// April on the Friday before, Courant's debit of Sunday 1 May (a holiday)
+// on Monday 2 May, and the balances they lead to.
+void CheckTwoMonths(TFormEcheancesDues* form, TMoney courant)
+{
+    QCOMPARE(form->CB_Horizon->currentText(), QStringLiteral("Deux mois"));
+    QCOMPARE(form->LabelPeriode->text(), QStringLiteral("Jusqu'au 15/05/2011"));
+    QCOMPARE(form->EcheancesGrid->model()->rowCount(), 2);
+    const QStringList first = RowTexts(form->EcheancesGrid, 0);
+    QCOMPARE(first.mid(0, 3), (QStringList{"15/04/2011", "17/04/2011", "Epargne"}));
+    QCOMPARE(amountDigits(first[6]), QStringLiteral("50,00"));
+    QCOMPARE(amountDigits(first[7]), QStringLiteral("250,00"));
+    const QStringList second = RowTexts(form->EcheancesGrid, 1);
+    QCOMPARE(second.mid(0, 5), (QStringList{"02/05/2011", "01/05/2011", "Courant", "Alimentation", "Courses"}));
+    QCOMPARE(amountDigits(second[6]), QStringLiteral("-30,00"));
+    QCOMPARE(form->SoldesGrid->model()->rowCount(), 2);
+    const QStringList c = RowTexts(form->SoldesGrid, 0);
+    QCOMPARE(c[0], QStringLiteral("Courant"));
+    QCOMPARE(c[1], QStringLiteral("1"));
+    QCOMPARE(amountDigits(c[4]), amountDigits(FormatFloat2(courant - Eur(30))));
+    const QStringList e = RowTexts(form->SoldesGrid, 1);
+    QCOMPARE(e[0], QStringLiteral("Epargne"));
+    QCOMPARE(amountDigits(e[4]), QStringLiteral("250,00"));
+}
 } // namespace
 
 class TestFrameEcheancier : public QObject {
     Q_OBJECT
 private slots:
+    void bankDayRuleAndEcheancesDues()
+    {
+        TSaisieScreen s;
+        s.MakeAccount(QDate(2011, 3, 1));
+        AddEpargne();
+        {
+            TListCompte list;
+            list.LoadFromFile();
+            const int epargne = list.Compte(list.NbCompte() - 1)->InternalNumber();
+            WriteSchedule(epargne, QDate(2011, 4, 17), 50, "+", TDecalage::Precedent);
+        }
+        QVERIFY(s.Open("dues"));
+        s.Frame()->MoisGrid->setFocus();
+        TFrameEcheancier* f = OpenEcheancier(s);
+        QVERIFY(f);
+        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Aucun"));
+
+        // Date, periodicity, then Tab to the bank-day rule, chosen with the keys.
+        TypeDate(f->MaskEditDate, QDate(2011, 5, 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->SEPeriode));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->CB_Decalage));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Suivant"));
+        Choose(f->FrameLibelle->ComboBoxCodeRef, QStringLiteral("Alimentation"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EditNMontant->Edit()));
+        TypeAmountEnter(QStringLiteral("30"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+        QCOMPARE(f->DS_Echeance->FieldValue(0, QStringLiteral("Decalage")).toInt(), int(TDecalage::Suivant));
+        // The grid says it in words.
+        int column = -1;
+        for (int i = 0; i < f->DS_Echeance->columnCount(); ++i)
+            if (f->DS_Echeance->ColumnAt(i).FieldName == QLatin1String("Decalage"))
+                column = i;
+        QVERIFY(column >= 0);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(f->EcheanceGrid->itemDelegateForColumn(column));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(f->DS_Echeance->index(0, column).data(), QLocale()),
+                 QStringLiteral("Suivant"));
+
+        // "Corriger" gives the rule back to the entry line.
+        ClickRow(f->EcheanceGrid, 0);
+        QTest::mouseClick(f->ButtonCorrection, Qt::LeftButton);
+        QCOMPARE(f->CB_Decalage->currentText(), QStringLiteral("Suivant"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 0);
+        TypeAmountEnter(QStringLiteral("30"));
+        QCOMPARE(f->DS_Echeance->rowCount(), 1);
+
+        const TMoney courant = CurrentCompte->Solde;
+        // From the schedule screen: one month, then two months chosen in the list.
+        bool seen = false;
+        QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonEcheancesDues, Qt::LeftButton); },
+                            [&](QWidget* w) {
+                                auto* form = qobject_cast<TFormEcheancesDues*>(w);
+                                QVERIFY(form);
+                                QCOMPARE(form->windowTitle(), QStringLiteral("Échéances dues"));
+                                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->CB_Horizon));
+                                QCOMPARE(form->CB_Horizon->currentText(), QStringLiteral("Un mois"));
+                                QCOMPARE(form->EcheancesGrid->model()->rowCount(), 1);
+                                QCOMPARE(RowTexts(form->EcheancesGrid, 0)[0], QStringLiteral("15/04/2011"));
+                                Choose(form->CB_Horizon, QStringLiteral("Deux mois"));
+                                CheckTwoMonths(form, courant);
+                                seen = true;
+                                QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
+                            }));
+        QVERIFY(seen);
+
+        // The account's Alsace-Moselle days, kept with the account.
+        QVERIFY(!CurrentCompte->AlsaceMoselle);
+        QTest::mouseClick(f->CB_AlsaceMoselle, Qt::LeftButton);
+        QVERIFY(CurrentCompte->AlsaceMoselle);
+
+        // From the main menu, with the horizon chosen last time.
+        seen = false;
+        QVERIFY(answerModal([&] { clickMenuCommand(s.Form->menuBar(), s.Form->MI_EcheancesDues); },
+                            [&](QWidget* w) {
+                                auto* form = qobject_cast<TFormEcheancesDues*>(w);
+                                QVERIFY(form);
+                                CheckTwoMonths(form, courant);
+                                seen = true;
+                                QTest::keyClick(form, Qt::Key_Escape);
+                            }));
+        QVERIFY(seen);
+
+        // Back on the entry screen, the account is saved with its option and its schedule.
+        QTest::mouseClick(f->ButtonQuitter, Qt::LeftButton);
+        QTRY_VERIFY(s.Form->FrameSaisie != nullptr);
+        TListCompte list;
+        list.LoadFromFile();
+        list.Compte(0)->LoadFromFile();
+        QVERIFY(list.Compte(0)->AlsaceMoselle);
+    }
+
     void monthlyOn31stForecastAndBackOnTheMonthLeft()
     {
         TSaisieScreen s;

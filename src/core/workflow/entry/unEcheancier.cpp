@@ -103,6 +103,7 @@ bool TEcheancier::RecordEcheance(const TEcheanceLine& line)
         t->FieldByName(QStringLiteral("Transaction"))->SetAsString(line.Trans);
         t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(a);
         t->FieldByName(QStringLiteral("RD"))->SetAsString(line.Credit ? QStringLiteral("+") : QStringLiteral("-"));
+        t->FieldByName(QStringLiteral("Decalage"))->SetAsInteger(int(line.Decalage));
         t->FieldByName(QStringLiteral("Comment"))
             ->SetAsString(FCompte.Local ? QStringLiteral("Soit ") + FormatMontant(false, true, FCompte.Symbole, FCompte.Change, a.Abs())
                                         : QString());
@@ -134,20 +135,23 @@ int TEcheancier::RealiseNow(const TEcheanceLine& line)
         return 0;
     const TMoney a = line.Montant.Abs();
     const TMoney s = line.Credit ? a : -a;
+    // This month's occurrence, on its bank day.
+    const QDate date = TdtmVesk::EcheanceDate(line.Date, line.Decalage, line.Date.year(), line.Date.month(),
+                                              FCompte.AlsaceMoselle);
     QString L;
     if (line.IsTransComment)
         L = KX;
-    else if (line.Date > Today())
+    else if (date > Today())
         L = KU;
     else if (line.Credit)
         L = KC; // a refund on a deferred card counts at once
     else {
         bool debitDiff = false;
         const int carte = TSaisie::FindCarte(FCompte, line.Trans, &debitDiff);
-        L = carte >= 0 && debitDiff ? TSaisie::CarteLetter(*FCompte.Carte[size_t(carte)], line.Date) : KC;
+        L = carte >= 0 && debitDiff ? TSaisie::CarteLetter(*FCompte.Carte[size_t(carte)], date) : KC;
     }
 
-    const int id = TSaisie::AppendOperation(FStore, FCompte, L, line.Date, line.Rubrique, line.Libelle, line.Trans, a,
+    const int id = TSaisie::AppendOperation(FStore, FCompte, L, date, line.Rubrique, line.Libelle, line.Trans, a,
                                             line.Credit);
     if (L == KX)
         return id;
@@ -156,7 +160,7 @@ int TEcheancier::RealiseNow(const TEcheanceLine& line)
         OnShowSolde();
     FStore.TestVirement(FCompte.ListVirement(), FNames, true);
     FStore.UpdateSolde(id);
-    SpreadDates(line.Date);
+    SpreadDates(date);
     return id;
 }
 
@@ -173,6 +177,8 @@ bool TEcheancier::ReadCurrent(TEcheanceLine& line) const
     line.Montant = t->FieldByName(QStringLiteral("Montant"))->AsMoney();
     line.Credit = t->FieldByName(QStringLiteral("RD"))->AsString() == QLatin1String("+");
     line.IsTransComment = line.Trans == QLatin1String("Commentaire");
+    const TField* decalage = t->FindField(QStringLiteral("Decalage"));
+    line.Decalage = decalage && !decalage->IsNull() ? DecalageFromInt(decalage->AsInteger()) : TDecalage::Aucun;
     return true;
 }
 

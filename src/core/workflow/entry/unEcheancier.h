@@ -5,6 +5,7 @@
 // occurrences still to make. Writes Ta_Echeance (and Ta_Mois for an
 // operation carried out now); the schedule table reaches the disk only when
 // the screen is saved.
+#include "unJoursFeries.h"
 #include "unMoney.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@ struct TEcheanceLine {
     TMoney Montant;    // in euros, as typed (the direction is Credit's)
     bool Credit = false;
     bool IsTransComment = false;
+    TDecalage Decalage = TDecalage::Aucun; // bank-day rule of every occurrence
 };
 
 class TEcheancier {

@@ -5,12 +5,15 @@
 #include "unCesar.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
+#include "unJoursFeries.h"
+#include "unSchemas.h"
 #include "unText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
+#include <memory>
 
 namespace {
 
@@ -141,6 +144,7 @@ private slots:
     void automaticBackupName_data();
     void automaticBackupName();
     void emptyScheduleNotStored();
+    void scheduleBankDayRuleRestored();
     void restoreKeepsPendingTransfers();
     void failedReplacementDeletesNothing();
     void badArchiveChangesNothing_data();
@@ -321,6 +325,33 @@ void TestUnBackup::emptyScheduleNotStored()
     QVERIFY(f.Restore(f.Archive, {true}));
     QVERIFY(!QFile::exists(DirData + "Echeance3.cds"));
     QVERIFY(QFile::exists(DirData + "Compte3.cds"));
+}
+
+// A schedule table with its bank-day rule comes back from a backup as it was.
+void TestUnBackup::scheduleBankDayRuleRestored()
+{
+    TFixture f;
+    {
+        std::unique_ptr<TMyClientDataSet> t(CreateTaEcheance(nullptr, nullptr));
+        t->CreateDataSet();
+        t->Append();
+        t->FieldByName("IdCompte")->SetAsInteger(3);
+        t->FieldByName("Date")->SetAsDate(QDate(2011, 5, 1));
+        t->FieldByName("Periode")->SetAsInteger(1);
+        t->FieldByName("Decalage")->SetAsInteger(int(TDecalage::Suivant));
+        t->FieldByName("Montant")->SetAsFloat(30);
+        t->FieldByName("RD")->SetAsString("-");
+        t->Post();
+        QFile::remove(DirData + "Echeance3.cds");
+        t->SaveToFile(DirData + "Echeance3.cds");
+    }
+    f.Backup();
+    WriteFileAtomic(DirData + "Echeance3.cds", "changé");
+    QVERIFY(f.Restore(f.Archive, {true}));
+    TMyClientDataSet t;
+    t.LoadFromFile(true, DirData + "Echeance3.cds");
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.FieldByName("Decalage")->AsInteger(), int(TDecalage::Suivant));
 }
 
 // Transfers other accounts sent and this one has not taken over yet are in
