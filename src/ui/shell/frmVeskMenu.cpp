@@ -272,10 +272,12 @@ void TFormVesk::MI_BackupClick()
     }
 }
 
-void TFormVesk::MI_RestoreClick()
+void TFormVesk::MI_RestoreClick() { OpenArchive(QString()); }
+
+void TFormVesk::OpenArchive(const QString& archive)
 {
     try {
-        RestoreCompte(*this);
+        RestoreCompte(*this, archive);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
@@ -409,8 +411,14 @@ void TFormVesk::MI_ExportClick()
     dialog.Exporter(CurrentCompte->InternalNumber());
 }
 
-void TFormVesk::MI_PointageClick()
+void TFormVesk::MI_PointageClick() { OpenPointage(QString()); }
+
+void TFormVesk::OpenPointage(const QString& releve)
 {
+    // A statement opened from the desktop with no account open: which
+    // account it is for is asked as the menu's "Ouvrir" asks it.
+    if (!CurrentCompte && !releve.isEmpty() && ListCompte && ListCompte->NbCompte() > 0)
+        MI_OpenCompteClick();
     if (!CurrentCompte || !dtmVesk)
         return;
     QDate date = Today();
@@ -421,7 +429,7 @@ void TFormVesk::MI_PointageClick()
         return;
     CloseSaisie(false, false);
     TimerDate->stop();
-    ShowPointage(*dtmVesk, *CurrentCompte, date, this);
+    ShowPointage(*dtmVesk, *CurrentCompte, date, this, releve);
     TimerDate->start();
     TimerDateTimer();
     ShowSaisie(LastAnnee, LastMois);
