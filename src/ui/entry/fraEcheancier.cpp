@@ -1,6 +1,7 @@
 // The schedule screen: controls, layout, and the handlers that read the
 // entry line, hand it to TEcheancier and redraw.
 #include "fraEcheancier.h"
+#include "unContrast.h"
 
 #include "controls/DateEdit.h"
 #include "controls/DataSetModel.h"
@@ -87,7 +88,7 @@ TFrameEcheancier::TFrameEcheancier(TdtmVesk& store, TListCompte& listCompte, TCo
     EditNMontant->SetRatio(FCompte.Change);
     EditNMontant->SetLocalMoney(!FCompte.Euro);
     QPalette p = EcheanceGrid->palette();
-    p.setColor(QPalette::Base, ColorToQColor(FCompte.ColorFond));
+    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
     EcheanceGrid->setPalette(p);
     QString logo = FCompte.RIB.Image;
     QPixmap pixmap;
@@ -322,8 +323,9 @@ void TFrameEcheancier::EcheanceGridGetCellParams(int row, const TColumnDef& colu
                                  comment ? QStringLiteral("-") : QStringLiteral("+"));
     if (r.Keep)
         return;
-    style.Background = ColorToQColor(r.Back);
-    style.Foreground = r.Font->ToQColor();
+    const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));
+    style.Background = colours.Back;
+    style.Foreground = colours.Fore;
     style.Font = r.Font->ToQFont();
     style.Font.setFamilies({r.Font->Name, EcheanceGrid->font().family()});
 }

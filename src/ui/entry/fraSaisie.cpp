@@ -1,6 +1,7 @@
 // The entry frame: its controls, its layout, its start and its saving, and
 // the commands that hand over to other windows.
 #include "fraSaisie.h"
+#include "unContrast.h"
 
 #include "controls/DateEdit.h"
 #include "TLogoLabel.h"
@@ -97,7 +98,7 @@ TFrameSaisie::TFrameSaisie(TdtmVesk& store, TListCompte& listCompte, TCompte& co
     PMI_MC->setVisible(cartes);
     PMI_DM->setVisible(cartes);
     QPalette p = MoisGrid->palette();
-    p.setColor(QPalette::Base, ColorToQColor(FCompte.ColorFond));
+    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
     MoisGrid->setPalette(p);
     QString logo = FCompte.RIB.Image;
     QPixmap pixmap;

@@ -1,4 +1,6 @@
 #include "frmSearch.h"
+#include "unContrast.h"
+#include <QGuiApplication>
 
 #include "controls/DateEdit.h"
 #include "TPrompt.h"
@@ -154,7 +156,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     SearchGrid->setWordWrap(false);
     {
         QPalette p = SearchGrid->palette();
-        p.setColor(QPalette::Base, ColorToQColor(aCompte.ColorFond));
+        p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(aCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
         SearchGrid->setPalette(p);
     }
     // The search table gets its fields with the first search: the field
