@@ -182,6 +182,7 @@ void TFrameEcheancier::CreateGrid()
 {
     EcheanceGrid = new QTableView(this);
     EcheanceGrid->setObjectName(QStringLiteral("EcheanceGrid"));
+    EcheanceGrid->setAccessibleName(QStringLiteral("Échéances du compte"));
     DS_Echeance = new TDataSetModel(FStore.Ta_Echeance, this);
     DS_Echeance->setObjectName(QStringLiteral("DS_Echeance"));
     DS_Echeance->SetColumns({
@@ -261,6 +262,7 @@ void TFrameEcheancier::CreateBottom()
     I_Banque->setAlignment(Qt::AlignCenter);
     DBMemo = new QPlainTextEdit(Panel7);
     DBMemo->setObjectName(QStringLiteral("DBMemo"));
+    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'échéance"));
     DBMemo->setFixedHeight(64);
     connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameEcheancier::DBMemoChange);
     ButtonEcheance = new QToolButton(Panel7);

@@ -255,6 +255,7 @@ void TFrameSaisie::CreateBottom()
     I_Banque->setPixmap(ProgramIcon().pixmap(48, 48));
     DBMemo = new QPlainTextEdit(Panel7);
     DBMemo->setObjectName(QStringLiteral("DBMemo"));
+    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'opération"));
     DBMemo->setFixedHeight(64);
     connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameSaisie::DBMemoChange);
     ButtonEcheance = new QToolButton(Panel7);
@@ -309,6 +310,7 @@ void TFrameSaisie::CreateRubriquePanel()
     imVesk->setGeometry(10, 10, 56, 56);
     mmRubrique = new QPlainTextEdit(pRubrique);
     mmRubrique->setObjectName(QStringLiteral("mmRubrique"));
+    mmRubrique->setAccessibleName(QStringLiteral("Aucune rubrique"));
     mmRubrique->setReadOnly(true);
     mmRubrique->setFrameShape(QFrame::NoFrame);
     mmRubrique->setPlainText(QStringLiteral("Vous n'avez défini aucune rubrique pour ce compte.\n"

@@ -46,6 +46,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
 
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setAccessibleName(QStringLiteral("Échéances du mois suivant"));
     DS_Compil = new TDataSetModel(FStore.Ta_Compil, this);
     DS_Compil->setObjectName(QStringLiteral("DS_Compil"));
     DS_Compil->SetColumns({

@@ -129,6 +129,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     crit->addWidget(gRub, 1, 1);
 
     SearchGrid = Named(new QTableView, "SearchGrid");
+    SearchGrid->setAccessibleName(QStringLiteral("Opérations trouvées"));
     FModel = new TDataSetModel(aStore.Ta_Search, this);
     FModel->SetColumns({{QStringLiteral("Banque pointage"), QStringLiteral("P. B."), 40, false},
                         {QStringLiteral("Pointe"), QStringLiteral("P"), 24, true},
