@@ -70,8 +70,9 @@ TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const Q
     ButtonRD = new QToolButton;
     ButtonRD->setObjectName(QStringLiteral("ButtonRD"));
     ButtonRD->setFixedSize(20, 24);
-    ButtonRD->setToolTip(QStringLiteral("Permet de créer une rubrique temporaire (F2 dans la rubrique)"));
+    ButtonRD->setToolTip(QStringLiteral("Permet de créer une rubrique temporaire"));
     ButtonRD->setAccessibleName(QStringLiteral("Rubrique temporaire"));
+    ButtonRD->setAccessibleDescription(QStringLiteral("Crée une rubrique temporaire ; touche F2 dans la rubrique"));
     // Not a Tab stop of its own: F2 in the category presses it.
     ButtonRD->setProperty("VeskKeyboard", QStringLiteral("F2"));
     ButtonRD->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

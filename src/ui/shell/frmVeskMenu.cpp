@@ -417,8 +417,14 @@ void TFormVesk::OpenPointage(const QString& releve)
 {
     // A statement opened from the desktop with no account open: which
     // account it is for is asked as the menu's "Ouvrir" asks it.
-    if (!CurrentCompte && !releve.isEmpty() && ListCompte && ListCompte->NbCompte() > 0)
+    if (!CurrentCompte && !releve.isEmpty() && ListCompte) {
+        if (ListCompte->NbCompte() == 0) {
+            Prompt().Information(QStringLiteral("Aucun compte n'existe encore : créez d'abord le compte de ce relevé "
+                                                "(« Créer »), puis ouvrez le relevé à nouveau."));
+            return;
+        }
         MI_OpenCompteClick();
+    }
     if (!CurrentCompte || !dtmVesk)
         return;
     QDate date = Today();

@@ -61,6 +61,7 @@ private slots:
     void archiveOpensTheRestore();
     void statementOpensTheReconciliation();
     void statementWithNoAccountOpenAsksWhichAccount();
+    void statementBeforeAnyAccount();
     void refused_data();
     void refused();
 };
@@ -164,6 +165,19 @@ void TestOpenFile::statementWithNoAccountOpenAsksWhichAccount()
     QCOMPARE(title, QStringLiteral("Ouverture compte"));
     QVERIFY(!CurrentCompte); // no account chosen: nothing more
     QVERIFY(env.Prompt.Requests.isEmpty());
+}
+
+void TestOpenFile::statementBeforeAnyAccount()
+{
+    TTestEnv env;
+    TdtmVesk store;
+    TFormVesk form(nullptr, instanceName("openfile", "noaccountatall"));
+    ShowAndSettle(form);
+    env.Prompt.Reset();
+    OpenFileWith(form, WriteFile(env.Root() + QStringLiteral("releve.ofx"), "OFXHEADER:100\n"));
+    QCOMPARE(env.Prompt.Requests.size(), 1);
+    QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Information);
+    QVERIFY(env.Prompt.LastText().startsWith(QStringLiteral("Aucun compte n'existe encore")));
 }
 
 void TestOpenFile::refused_data()
