@@ -1,5 +1,6 @@
 #include "shell/TQtPrompt.h"
 #include "unExportCli.h"
+#include "unOpenFile.h"
 #include "shell/frmVesk.h"
 #include "unRoutine.h"
 #include "unStartUp.h"
@@ -41,6 +42,10 @@ int main(int argc, char* argv[])
         form.OpenBrowser = [](QWidget*, const QString& title, const QString& address, const QString& logo) {
             return StartConnexionWindow(QCoreApplication::applicationDirPath(), title, address, logo);
         };
+        // "Ouvrir avec Vesk": the file opens once the start is over.
+        const QString file = FileArgument(QCoreApplication::arguments());
+        if (!file.isEmpty())
+            form.OnStarted = [&form, file] { OpenFileWith(form, file); };
         if (form.Terminated())
             rc = 0;
         else if (!form.CreationFailed()) {

@@ -1,6 +1,9 @@
 #include "EditBtn.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QIcon>
 #include <QPixmap>
 #include <QPainter>
@@ -24,6 +27,8 @@ TEditBtn::TEditBtn(QWidget* parent)
     FEdit->SetEditKeyByTab(0);
     FButton->setObjectName(QStringLiteral("FButton"));
     FButton->setFocusPolicy(Qt::NoFocus);
+    // Not a Tab stop of its own: Alt+Down in the edit presses it.
+    FButton->setProperty("VeskKeyboard", QStringLiteral("Alt+Bas"));
     FButton->setAutoRaise(false);
     FButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* layout = new QHBoxLayout(this);
@@ -134,7 +139,31 @@ bool TEditBtn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    if (watched == FEdit && event->type() == QEvent::KeyPress && FButton->isVisible() && FButton->isEnabled()) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::AltModifier) {
+            FButton->click();
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void TEditBtn::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (!FEdit->accessibleName().isEmpty())
+        return;
+    QString name = accessibleName();
+    if (name.isEmpty())
+        for (const QLabel* l : window()->findChildren<QLabel*>())
+            if (l->buddy() == this || l->buddy() == FEdit) {
+                name = l->text().remove(QRegularExpression(QStringLiteral("&(?!&)"))).remove(QLatin1Char(':')).trimmed();
+                break;
+            }
+    if (name.isEmpty())
+        name = toolTip();
+    FEdit->setAccessibleName(name);
 }
 
 void TEditBtn::resizeEvent(QResizeEvent* event)

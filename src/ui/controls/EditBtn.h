@@ -83,6 +83,9 @@ signals:
     void OnKeyPress(QWidget* sender, QChar& key);
 
 protected:
+    // The edit speaks for the panel to a screen reader: its name is the
+    // panel's, else its label's, else its tooltip.
+    void showEvent(QShowEvent* event) override;
     // Clicking the button: the event, then the edit re-formatted.
     virtual void ButtonClick();
     // Every change of the inner edit's text by the user or the program.

@@ -1,6 +1,7 @@
 // The schedule screen: controls, layout, and the handlers that read the
 // entry line, hand it to TEcheancier and redraw.
 #include "fraEcheancier.h"
+#include "unContrast.h"
 
 #include "controls/DateEdit.h"
 #include "controls/DataSetModel.h"
@@ -108,7 +109,7 @@ TFrameEcheancier::TFrameEcheancier(TdtmVesk& store, TListCompte& listCompte, TCo
     EditNMontant->SetRatio(FCompte.Change);
     EditNMontant->SetLocalMoney(!FCompte.Euro);
     QPalette p = EcheanceGrid->palette();
-    p.setColor(QPalette::Base, ColorToQColor(FCompte.ColorFond));
+    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
     EcheanceGrid->setPalette(p);
     QString logo = FCompte.RIB.Image;
     QPixmap pixmap;
@@ -216,6 +217,7 @@ void TFrameEcheancier::CreateGrid()
 {
     EcheanceGrid = new QTableView(this);
     EcheanceGrid->setObjectName(QStringLiteral("EcheanceGrid"));
+    EcheanceGrid->setAccessibleName(QStringLiteral("Échéances du compte"));
     DS_Echeance = new TDataSetModel(FStore.Ta_Echeance, this);
     DS_Echeance->setObjectName(QStringLiteral("DS_Echeance"));
     DS_Echeance->SetColumns({
@@ -299,6 +301,7 @@ void TFrameEcheancier::CreateBottom()
     I_Banque->setAlignment(Qt::AlignCenter);
     DBMemo = new QPlainTextEdit(Panel7);
     DBMemo->setObjectName(QStringLiteral("DBMemo"));
+    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'échéance"));
     DBMemo->setFixedHeight(64);
     connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameEcheancier::DBMemoChange);
     ButtonEcheance = new QToolButton(Panel7);
@@ -376,8 +379,9 @@ void TFrameEcheancier::EcheanceGridGetCellParams(int row, const TColumnDef& colu
                                  comment ? QStringLiteral("-") : QStringLiteral("+"));
     if (r.Keep)
         return;
-    style.Background = ColorToQColor(r.Back);
-    style.Foreground = r.Font->ToQColor();
+    const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));
+    style.Background = colours.Back;
+    style.Foreground = colours.Fore;
     style.Font = r.Font->ToQFont();
     style.Font.setFamilies({r.Font->Name, EcheanceGrid->font().family()});
 }

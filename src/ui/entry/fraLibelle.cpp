@@ -71,6 +71,10 @@ TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const Q
     ButtonRD->setObjectName(QStringLiteral("ButtonRD"));
     ButtonRD->setFixedSize(20, 24);
     ButtonRD->setToolTip(QStringLiteral("Permet de créer une rubrique temporaire"));
+    ButtonRD->setAccessibleName(QStringLiteral("Rubrique temporaire"));
+    ButtonRD->setAccessibleDescription(QStringLiteral("Crée une rubrique temporaire ; touche F2 dans la rubrique"));
+    // Not a Tab stop of its own: F2 in the category presses it.
+    ButtonRD->setProperty("VeskKeyboard", QStringLiteral("F2"));
     ButtonRD->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     ButtonRD->setText(QStringLiteral("D"));
     ComboBoxCodeLibel = MakeCombo("ComboBoxCodeLibel", true);
@@ -411,6 +415,12 @@ bool TFrameLibelle::eventFilter(QObject* watched, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         switch (k->key()) {
+        case Qt::Key_F2:
+            if (plain && watched == ComboBoxCodeRef && ButtonRD->isVisible() && ButtonRD->isEnabled()) {
+                ButtonRDClick();
+                return true;
+            }
+            break;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:

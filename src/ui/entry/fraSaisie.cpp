@@ -1,6 +1,7 @@
 // The entry frame: its controls, its layout, its start and its saving, and
 // the commands that hand over to other windows.
 #include "fraSaisie.h"
+#include "unContrast.h"
 
 #include "controls/DateEdit.h"
 #include "TLogoLabel.h"
@@ -97,7 +98,7 @@ TFrameSaisie::TFrameSaisie(TdtmVesk& store, TListCompte& listCompte, TCompte& co
     PMI_MC->setVisible(cartes);
     PMI_DM->setVisible(cartes);
     QPalette p = MoisGrid->palette();
-    p.setColor(QPalette::Base, ColorToQColor(FCompte.ColorFond));
+    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
     MoisGrid->setPalette(p);
     QString logo = FCompte.RIB.Image;
     QPixmap pixmap;
@@ -254,6 +255,7 @@ void TFrameSaisie::CreateBottom()
     I_Banque->setPixmap(ProgramIcon().pixmap(48, 48));
     DBMemo = new QPlainTextEdit(Panel7);
     DBMemo->setObjectName(QStringLiteral("DBMemo"));
+    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'opération"));
     DBMemo->setFixedHeight(64);
     connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameSaisie::DBMemoChange);
     ButtonEcheance = new QToolButton(Panel7);
@@ -308,6 +310,7 @@ void TFrameSaisie::CreateRubriquePanel()
     imVesk->setGeometry(10, 10, 56, 56);
     mmRubrique = new QPlainTextEdit(pRubrique);
     mmRubrique->setObjectName(QStringLiteral("mmRubrique"));
+    mmRubrique->setAccessibleName(QStringLiteral("Aucune rubrique"));
     mmRubrique->setReadOnly(true);
     mmRubrique->setFrameShape(QFrame::NoFrame);
     mmRubrique->setPlainText(QStringLiteral("Vous n'avez défini aucune rubrique pour ce compte.\n"

@@ -51,6 +51,7 @@ void TFrameSaisie::CreateGrid()
 {
     MoisGrid = new QTableView(this);
     MoisGrid->setObjectName(QStringLiteral("MoisGrid"));
+    MoisGrid->setAccessibleName(QStringLiteral("Opérations du compte"));
     DS_Mois = new TDataSetModel(FStore.Ta_Mois, this);
     DS_Mois->setObjectName(QStringLiteral("DS_Mois"));
     DS_Mois->SetColumns(DefaultColumns());

@@ -2,6 +2,7 @@
 // and balance labels.
 #include "fraSaisie.h"
 
+#include "controls/ThemeColors.h"
 #include "unDefinition.h"
 #include "unRoutine.h"
 #include "dmDataBase.h"
@@ -27,13 +28,14 @@ QString MarkupToHtml(QString markup)
     const int last = int(markup.lastIndexOf(QStringLiteral("</font>")));
     if (last >= 0)
         markup.replace(last, 7, QStringLiteral("</span>"));
-    return markup;
+    return ReadableHtmlColors(markup);
 }
 
 void SetTextColor(QLabel* label, bool red)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QColor(Qt::black));
+    // The palette's own text when not red: black would vanish on a dark palette.
+    p.setColor(QPalette::WindowText, red ? ReadableTextColor(Qt::red) : QPalette().color(QPalette::WindowText));
     label->setPalette(p);
 }
 } // namespace

@@ -58,14 +58,17 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
 
     // Left column: the categories.
     ListBoxRef = DragList("ListBoxRef", this);
+    ListBoxRef->setAccessibleName(QStringLiteral("Rubriques"));
     CBRD = new QComboBox(this);
     CBRD->setObjectName(QStringLiteral("CBRD"));
+    CBRD->setAccessibleName(QStringLiteral("Crédit ou débit"));
     CBRD->addItems({QStringLiteral("D"), QStringLiteral("C")});
     CBRD->setCurrentIndex(-1);
     CBRD->setToolTip(QStringLiteral("Sélectionnez C pour les crédits ou D pour les débits"));
     CBRD->setFixedWidth(48);
     EditRef = new QLineEdit(this);
     EditRef->setObjectName(QStringLiteral("EditRef"));
+    EditRef->setAccessibleName(QStringLiteral("Nom de la rubrique"));
     EditRef->setMaxLength(TRefLibEditor::MaxNameLength);
     CBRef = new QCheckBox(QStringLiteral("Ordre alpha"), this);
     CBRef->setObjectName(QStringLiteral("CBRef"));
@@ -78,8 +81,10 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
 
     // Middle column: the labels of the selected category.
     ListBoxLib = DragList("ListBoxLib", this);
+    ListBoxLib->setAccessibleName(QStringLiteral("Libellés de la rubrique"));
     EditLib = new QLineEdit(this);
     EditLib->setObjectName(QStringLiteral("EditLib"));
+    EditLib->setAccessibleName(QStringLiteral("Nom du libellé"));
     EditLib->setMaxLength(TRefLibEditor::MaxNameLength);
     CBLib = new QCheckBox(QStringLiteral("Ordre alpha"), this);
     CBLib->setObjectName(QStringLiteral("CBLib"));
@@ -89,8 +94,10 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
 
     // Right column: the transaction kinds; the checked one is the label's default.
     ListBoxTrans = DragList("ListBoxTrans", this);
+    ListBoxTrans->setAccessibleName(QStringLiteral("Transactions"));
     EditTrans = new QLineEdit(this);
     EditTrans->setObjectName(QStringLiteral("EditTrans"));
+    EditTrans->setAccessibleName(QStringLiteral("Nom de la transaction"));
     EditTrans->setMaxLength(TRefLibEditor::MaxTransLength);
     ButtonAddTrans = SmallButton(QStringLiteral("+"), QStringLiteral("Ajouter"), "ButtonAddTrans", this);
     ButtonSuppTrans = SmallButton(QStringLiteral("-"), QStringLiteral("Supprimer"), "ButtonSuppTrans", this);

@@ -1,5 +1,7 @@
 // Next month's forecast of the schedules.
 #include "frmEcheancierMois.h"
+#include "unContrast.h"
+#include <QGuiApplication>
 
 #include "controls/DataSetModel.h"
 #include "controls/WindowPlacement.h"
@@ -44,6 +46,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
 
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setAccessibleName(QStringLiteral("Échéances du mois suivant"));
     DS_Compil = new TDataSetModel(FStore.Ta_Compil, this);
     DS_Compil->setObjectName(QStringLiteral("DS_Compil"));
     DS_Compil->SetColumns({
@@ -68,8 +71,9 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
                                      comment ? QStringLiteral("-") : QStringLiteral("+"));
         if (r.Keep)
             return;
-        style.Background = ColorToQColor(r.Back);
-        style.Foreground = r.Font->ToQColor();
+        const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));
+        style.Background = colours.Back;
+        style.Foreground = colours.Fore;
         style.Font = r.Font->ToQFont();
     });
     Grid->setModel(DS_Compil);
@@ -87,7 +91,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { FdtmExport->GetPopupMenu()->popup(Grid->viewport()->mapToGlobal(pos)); });
     QPalette p = Grid->palette();
-    p.setColor(QPalette::Base, ColorToQColor(compte.ColorFond));
+    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(compte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
     Grid->setPalette(p);
 
     LabelTotal = new QLabel(this);

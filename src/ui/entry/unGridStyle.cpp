@@ -3,6 +3,10 @@
 #include "controls/DataSetModel.h"
 #include "unDefinition.h"
 #include "unSaisieWindow.h"
+#include "unContrast.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace {
 // Slot of a row style in the cache.
@@ -30,6 +34,8 @@ int StyleSlot(const QString& pointe, const QString& rd)
 void TOperationGridStyle::Prepare(const TMyClientDataSet& table, const TVesk& vesk, const QFont& gridFont)
 {
     FGridFont = gridFont;
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    FDarkBase = IsDarkBase(base) ? base : QColor();
     FFieldPointe = table.FieldIndex(QStringLiteral("Pointe"));
     FFieldRD = table.FieldIndex(QStringLiteral("RD"));
     FFieldSolde = table.FieldIndex(QStringLiteral("Solde"));
@@ -46,8 +52,9 @@ void TOperationGridStyle::Prepare(const TMyClientDataSet& table, const TVesk& ve
         c.Keep = r.Keep;
         if (r.Keep)
             continue;
-        c.Back = ColorToQColor(r.Back);
-        c.Fore = r.Font->ToQColor();
+        const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), FDarkBase);
+        c.Back = colours.Back;
+        c.Fore = colours.Fore;
         // The stored face when the platform has it, the grid's otherwise.
         c.Font = r.Font->ToQFont();
         c.Font.setFamilies({r.Font->Name, FGridFont.family()});
@@ -71,5 +78,10 @@ void TOperationGridStyle::CellParams(const TMyClientDataSet& table, const TCompt
     if (FFieldSolde >= 0 && column.FieldName == QLatin1String("Solde")) {
         const QVariant solde = table.ValueAt(row, FFieldSolde);
         style.Background = ColorToQColor(SoldeColor(compte, TMoney::FromDouble(solde.toDouble())));
+        if (FDarkBase.isValid()) {
+            const TRowColours colours = ReadableRowColours(style.Background, style.Foreground, FDarkBase);
+            style.Background = colours.Back;
+            style.Foreground = colours.Fore;
+        }
     }
 }

@@ -29,6 +29,8 @@ private:
     };
     TStyleCache FStyles[8];
     QFont FGridFont;
+    // The desktop palette's base, when dark: configured colours are adjusted to it.
+    QColor FDarkBase;
     int FFieldPointe = -1;
     int FFieldRD = -1;
     int FFieldSolde = -1;

@@ -76,6 +76,7 @@ TFormExportDialog::TFormExportDialog(TdtmVesk& store, QWidget* parent) : TFormCo
     auto* cl = new QVBoxLayout(colBox);
     CLBColonnes = new QListWidget;
     CLBColonnes->setObjectName(QStringLiteral("CLBColonnes"));
+    CLBColonnes->setAccessibleName(QStringLiteral("Colonnes exportées"));
     for (const TColonne& c : KColonnes) {
         auto* item = new QListWidgetItem(QString::fromUtf8(c.Name), CLBColonnes);
         item->setData(Qt::UserRole, QString::fromUtf8(c.Field));

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TPrompt.h"
@@ -271,8 +272,12 @@ void TFormPointage::ButtonReleveClick()
     const QString file = Prompt().OpenFile(
         QStringLiteral("Relevé"), start,
         QStringLiteral("Relevés (*.ofx *.qfx *.qif *.csv *.txt *.OFX *.QFX *.QIF *.CSV *.TXT);;Tous les fichiers (*)"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        SetReleveFile(file);
+}
+
+void TFormPointage::SetReleveFile(const QString& file)
+{
     edReleve->setText(file);
     // The statement's own end (its period, else its last operation), not
     // when the file was downloaded. A first quiet look: the analysis says
@@ -325,12 +330,15 @@ void TFormPointage::done(int r)
     QDialog::done(r);
 }
 
-void ShowPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, QWidget* parent)
+void ShowPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, QWidget* parent, const QString& releve)
 {
     int mois = 0, annee = 0;
     if (!TPointage::PremierMois(store, compte, dateReleve, mois, annee))
         return;
     TFormPointage form(store, compte, parent);
     form.Initialise(dateReleve, compte.Nom(), mois, annee);
+    // Checked once the window shows, so that what it says has the window behind it.
+    if (!releve.isEmpty())
+        QTimer::singleShot(0, &form, [&form, releve] { form.SetReleveFile(releve); });
     form.exec();
 }

@@ -51,6 +51,8 @@ public:
     void ButtonPointeClick();
     void ButtonAnalyseClick();
     void ButtonReleveClick();
+    // The statement file to analyse, checked as when it is chosen by hand.
+    void SetReleveFile(const QString& file);
 
 protected:
     void done(int r) override;
@@ -69,5 +71,7 @@ private:
 };
 
 // Opens the window for the account after finding the first month to
-// reconcile; nothing when there is none.
-void ShowPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, QWidget* parent);
+// reconcile; nothing when there is none. `releve`, when given, is the
+// statement file the window starts with.
+void ShowPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, QWidget* parent,
+                  const QString& releve = QString());

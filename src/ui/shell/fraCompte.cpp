@@ -1,4 +1,5 @@
 #include "fraCompte.h"
+#include "controls/ThemeColors.h"
 
 #include "frmVesk.h"
 #include "controls/dmIcones.h"
@@ -29,7 +30,7 @@ QString MarkupToHtml(QString markup)
     const int last = int(markup.lastIndexOf(QStringLiteral("</font>")));
     if (last >= 0)
         markup.replace(last, 7, QStringLiteral("</span>"));
-    return markup;
+    return ReadableHtmlColors(markup);
 }
 }
 

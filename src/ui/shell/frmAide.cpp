@@ -45,6 +45,7 @@ TFormAide::TFormAide(QWidget* parent)
 
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setAccessibleName(QStringLiteral("Texte de l'aide"));
     // Our own links (pages, anchors, pictures) stay here; addresses outside
     // go to the desktop.
     Browser->setOpenLinks(false);

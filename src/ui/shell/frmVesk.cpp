@@ -196,6 +196,7 @@ void TFormVesk::CreateTimers()
     connect(TimerAutoOpen, &QTimer::timeout, this, [this] {
         TimerAutoOpen->stop();
         OpenCompte(FLastOpenId);
+        RunOnStarted();
     });
     dtmVersion = new TdtmVersion([this] { return std::make_unique<TFormUpdateFTP>(this); }, this);
     connect(TimerCheckVersion, &QTimer::timeout, this, [this] {
@@ -333,9 +334,20 @@ void TFormVesk::FormPaintFirstTime()
         FLastOpenId = -1;
     if (FLastOpenId != -1 && ListCompte->Vesk().FAutoOpen)
         TimerAutoOpen->start();
+    else
+        QMetaObject::invokeMethod(this, &TFormVesk::RunOnStarted, Qt::QueuedConnection);
     if (ListCompte->Vesk().FCheckVersion)
         TimerCheckVersion->start();
     TimerDate->start();
+}
+
+void TFormVesk::RunOnStarted()
+{
+    if (!OnStarted || FClosed)
+        return;
+    const std::function<void()> run = std::move(OnStarted);
+    OnStarted = nullptr;
+    run();
 }
 
 void TFormVesk::FormClose()

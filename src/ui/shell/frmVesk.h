@@ -101,6 +101,12 @@ public:
     void MI_OpenCompteClick();
     void MI_ReadMonthClick();
     void MI_PointageClick();
+    // The reconciliation of the open account (chosen first when none is
+    // open), on the statement file `releve` when one is given.
+    void OpenPointage(const QString& releve);
+    // The restore of an account from the archive `archive`, with the
+    // restore's usual questions.
+    void OpenArchive(const QString& archive);
     void MI_ExportClick();
     void MI_ImprimerClick();
     void MI_ImprimerRIBClick();
@@ -136,6 +142,10 @@ public:
     static QString HelpFileName(); // DirProgram + "Aide/Vesk.html"
     // The application icon (window, tray, welcome panel, summary frames).
     static QIcon ApplicationIcon();
+
+    // Run once the start is over: the window shown and the last account
+    // opened automatically (a file given on the command line opens then).
+    std::function<void()> OnStarted;
 
     // --- Update service ---
     // The version check (silent: only a newer version is told).
@@ -247,6 +257,7 @@ protected:
     void CloseSaisieMessage(int frame);
     void CommitData(QSessionManager& manager);
     void LayoutPanels();
+    void RunOnStarted();
 
     bool LoadListCompte();
     void SaveListCompte();

@@ -276,10 +276,12 @@ void TFormVesk::MI_BackupClick()
     }
 }
 
-void TFormVesk::MI_RestoreClick()
+void TFormVesk::MI_RestoreClick() { OpenArchive(QString()); }
+
+void TFormVesk::OpenArchive(const QString& archive)
 {
     try {
-        RestoreCompte(*this);
+        RestoreCompte(*this, archive);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
@@ -409,8 +411,20 @@ void TFormVesk::MI_ExportClick()
     dialog.Exporter(CurrentCompte->InternalNumber());
 }
 
-void TFormVesk::MI_PointageClick()
+void TFormVesk::MI_PointageClick() { OpenPointage(QString()); }
+
+void TFormVesk::OpenPointage(const QString& releve)
 {
+    // A statement opened from the desktop with no account open: which
+    // account it is for is asked as the menu's "Ouvrir" asks it.
+    if (!CurrentCompte && !releve.isEmpty() && ListCompte) {
+        if (ListCompte->NbCompte() == 0) {
+            Prompt().Information(QStringLiteral("Aucun compte n'existe encore : créez d'abord le compte de ce relevé "
+                                                "(« Créer »), puis ouvrez le relevé à nouveau."));
+            return;
+        }
+        MI_OpenCompteClick();
+    }
     if (!CurrentCompte || !dtmVesk)
         return;
     QDate date = Today();
@@ -421,7 +435,7 @@ void TFormVesk::MI_PointageClick()
         return;
     CloseSaisie(false, false);
     TimerDate->stop();
-    ShowPointage(*dtmVesk, *CurrentCompte, date, this);
+    ShowPointage(*dtmVesk, *CurrentCompte, date, this, releve);
     TimerDate->start();
     TimerDateTimer();
     ShowSaisie(LastAnnee, LastMois);

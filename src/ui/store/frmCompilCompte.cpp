@@ -16,6 +16,7 @@ TFormCompilCompte::TFormCompilCompte(TListCompte& list, QWidget* parent)
 
     lvComptes = new QTreeWidget(this);
     lvComptes->setObjectName(QStringLiteral("lvComptes"));
+    lvComptes->setAccessibleName(QStringLiteral("Comptes"));
     lvComptes->setRootIsDecorated(false);
     lvComptes->setColumnCount(2);
     lvComptes->setHeaderLabels({QStringLiteral("Compte"), QStringLiteral("Solde réel (€)")});

@@ -68,6 +68,7 @@ TFormVirement::TFormVirement(TdtmVesk& store, const TListCompte& listCompte, TCo
     LabelArrive->setObjectName(QStringLiteral("LabelArrive"));
     GridVirement = new QTableWidget(1, 5, GB_Liste);
     GridVirement->setObjectName(QStringLiteral("GridVirement"));
+    GridVirement->setAccessibleName(QStringLiteral("Virements permanents"));
     GridVirement->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Libellé"),
                                              QStringLiteral("Compte d'arrivée"), QStringLiteral("Rubrique"),
                                              QStringLiteral("Libellé")});

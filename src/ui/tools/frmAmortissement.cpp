@@ -22,6 +22,7 @@ TFormAmort::TFormAmort(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     ListAmort = new QTreeWidget(this);
     ListAmort->setObjectName(QStringLiteral("ListAmort"));
+    ListAmort->setAccessibleName(QStringLiteral("Tableau d'amortissement"));
     ListAmort->setRootIsDecorated(false);
     ListAmort->setUniformRowHeights(true);
     ListAmort->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -93,6 +93,7 @@ TFormLecture::TFormLecture(TdtmVesk& store, QWidget* parent)
 
     FilenameEdit1 = new QLineEdit(this);
     FilenameEdit1->setObjectName(QStringLiteral("FilenameEdit1"));
+    FilenameEdit1->setAccessibleName(QStringLiteral("Fichier de table"));
     FilenameEdit1Button = new QToolButton(this);
     FilenameEdit1Button->setObjectName(QStringLiteral("FilenameEdit1Button"));
     FilenameEdit1Button->setText(QStringLiteral("..."));
@@ -123,6 +124,7 @@ TFormLecture::TFormLecture(TdtmVesk& store, QWidget* parent)
     });
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Contenu de la table"));
     DBGrid1->setModel(FModel);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -1,4 +1,6 @@
 #include "frmSearch.h"
+#include "unContrast.h"
+#include <QGuiApplication>
 
 #include "controls/DateEdit.h"
 #include "TPrompt.h"
@@ -127,6 +129,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     crit->addWidget(gRub, 1, 1);
 
     SearchGrid = Named(new QTableView, "SearchGrid");
+    SearchGrid->setAccessibleName(QStringLiteral("Opérations trouvées"));
     FModel = new TDataSetModel(aStore.Ta_Search, this);
     FModel->SetColumns({{QStringLiteral("Banque pointage"), QStringLiteral("P. B."), 40, false},
                         {QStringLiteral("Pointe"), QStringLiteral("P"), 24, true},
@@ -154,7 +157,7 @@ TFormSearch::TFormSearch(TdtmVesk& aStore, TCompte& aCompte, const TVesk& aVesk,
     SearchGrid->setWordWrap(false);
     {
         QPalette p = SearchGrid->palette();
-        p.setColor(QPalette::Base, ColorToQColor(aCompte.ColorFond));
+        p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(aCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
         SearchGrid->setPalette(p);
     }
     // The search table gets its fields with the first search: the field

@@ -207,12 +207,14 @@ bool CheckRestoredSettings(const QString& folder, int n, const QStringList& rest
 
 } // namespace
 
-bool RestoreCompte(TRestoreHost& host)
+bool RestoreCompte(TRestoreHost& host, const QString& archiveGiven)
 {
     if (!ListCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
     QString folder = CurrentCompte && !CurrentCompte->Backup.isEmpty() ? CurrentCompte->Backup : BackupFolder();
-    const QString archive = Prompt().OpenFile(QStringLiteral("Restauration"), folder, BackupText::Filter);
+    const QString archive = !archiveGiven.isEmpty()
+                                ? archiveGiven
+                                : Prompt().OpenFile(QStringLiteral("Restauration"), folder, BackupText::Filter);
     if (archive.isEmpty())
         return false;
     if (QFileInfo(archive).lastModified().date() < QDate(2010, 2, 1) && !Prompt().YesNo(BackupText::TropAncienne))

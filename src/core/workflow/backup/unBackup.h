@@ -57,8 +57,9 @@ bool ParseBackupMarker(const QString& aMarker, TBackupMarker& out, QString* erro
 // when the installation does not know its number. A damaged or hostile
 // archive (one whose settings file is missing or cannot be read among them)
 // changes nothing; the switch itself is recoverable (unRestoreSwitch.h).
+// `archive` given (a file opened with the program) skips the file question.
 // Returns true when the account was restored.
-bool RestoreCompte(TRestoreHost& host);
+bool RestoreCompte(TRestoreHost& host, const QString& archive = QString());
 
 // Texts shown by backup and restore.
 namespace BackupText {
