@@ -169,7 +169,7 @@ void TFrameEcheancier::CreateEntryLine()
     // Under the date and the periodicity: the line keeps its width.
     auto* rule = new QHBoxLayout;
     rule->setSpacing(4);
-    rule->addWidget(Caption(QStringLiteral("Jour &ouvré"), CB_Decalage));
+    rule->addWidget(Caption(QStringLiteral("&Jour ouvré"), CB_Decalage));
     rule->addWidget(CB_Decalage, 1);
     grid->addLayout(rule, 2, 0, 1, 3);
     grid->addWidget(FrameLibelle, 0, 3, 2, 1);
@@ -311,12 +311,12 @@ void TFrameEcheancier::CreateBottom()
     ButtonEcheance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ButtonEcheance->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(ButtonEcheance, &QToolButton::clicked, this, &TFrameEcheancier::ButtonEcheanceClick);
-    ButtonEcheancesDues = new QPushButton(QStringLiteral("Échéances &dues"), Panel7);
+    ButtonEcheancesDues = new QPushButton(QStringLiteral("Éc&héances dues"), Panel7);
     ButtonEcheancesDues->setObjectName(QStringLiteral("ButtonEcheancesDues"));
     ButtonEcheancesDues->setToolTip(QStringLiteral("Les prochaines échéances de tous les comptes"));
     ButtonEcheancesDues->setAutoDefault(false);
     connect(ButtonEcheancesDues, &QPushButton::clicked, this, &TFrameEcheancier::ButtonEcheancesDuesClick);
-    CB_AlsaceMoselle = new QCheckBox(QStringLiteral("Fériés d'&Alsace-Moselle"), Panel7);
+    CB_AlsaceMoselle = new QCheckBox(QStringLiteral("Fériés d'Alsace-&Moselle"), Panel7);
     CB_AlsaceMoselle->setObjectName(QStringLiteral("CB_AlsaceMoselle"));
     CB_AlsaceMoselle->setToolTip(QStringLiteral("Le Vendredi saint et le 26 décembre sont aussi fériés pour ce compte"));
     CB_AlsaceMoselle->setChecked(FCompte.AlsaceMoselle);
