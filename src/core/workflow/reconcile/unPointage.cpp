@@ -193,12 +193,19 @@ void TPointage::PointeOperation(const TOperation& s, bool fromFile)
         return;
     }
     const bool already = status == KP;
+    // A tick is on the disk at once and can be undone, like any other change.
+    TOperationMois caption;
+    caption.Rubrique = t->FieldByName(QStringLiteral("Rubrique"))->AsString();
+    caption.Libelle = t->FieldByName(QStringLiteral("Libellé"))->AsString();
+    caption.Montant = t->FieldByName(QStringLiteral("Montant"))->AsMoney();
+    TStoreEdit edit(FStore, QStringLiteral("le pointage de « %1 »").arg(TdtmVesk::OperationCaption(caption)));
     t->Edit();
     t->FieldByName(QStringLiteral("Pointe"))->SetAsString(KP);
     t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(fromFile);
     t->FieldByName(QStringLiteral("Banque date"))->SetAsDate(s.DateOp);
     t->FieldByName(QStringLiteral("Banque libellé"))->SetAsString(s.Libelle);
     t->Post();
+    edit.Commit();
     if (already)
         return;
     if (s.Credit) {

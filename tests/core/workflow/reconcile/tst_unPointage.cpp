@@ -215,6 +215,12 @@ void tst_unPointage::manualPointing()
     QCOMPARE(f.All(a, QStringLiteral("Banque date")).toDate(), QDate(2011, 2, 3));
     QCOMPARE(f.P->SoldeReleve, Eur(987.7));
     QCOMPARE(f.P->TextePointage().startsWith(QStringLiteral("Pointage : Crédit = ")), true);
+    // The tick is a change like any other: undone as one step.
+    QVERIFY(f.Store.UndoLabel().startsWith(QStringLiteral("le pointage de « ")));
+    QVERIFY(f.Store.Undo());
+    QCOMPARE(f.Pointe(a), QStringLiteral("C"));
+    QVERIFY(f.Store.Redo());
+    QCOMPARE(f.Pointe(a), QStringLiteral("P"));
     // Already pointed: shown in red, nothing changes.
     f.Answers.enqueue(TCheckAnswer::Accepter);
     QVERIFY(f.P->PointeManuel(false, Eur(12.3), {}, {}));
