@@ -1,4 +1,5 @@
 #include "TOfxTree.h"
+#include "unCsvText.h"
 
 #include <QHash>
 #include <algorithm>
@@ -43,68 +44,9 @@ QString TrimText(const QString& s)
 
 } // namespace
 
-QString DecodeXmlEntities(const QString& text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            continue;
-        }
-        // A reference is short: looking further would make "&&&&..." quadratic.
-        const qsizetype rel = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';'));
-        const qsizetype semi = rel < 0 ? -1 : i + 1 + rel;
-        if (semi < 0) {
-            out += c;
-            continue;
-        }
-        const QStringView ref = QStringView(text).mid(i + 1, semi - i - 1);
-        char32_t code = 0;
-        if (ref == u"amp")
-            code = '&';
-        else if (ref == u"lt")
-            code = '<';
-        else if (ref == u"gt")
-            code = '>';
-        else if (ref == u"quot")
-            code = '"';
-        else if (ref == u"apos")
-            code = '\'';
-        else if (ref == u"nbsp")
-            code = 0xA0;
-        else if (ref.size() >= 2 && ref[0] == QLatin1Char('#')) {
-            bool ok = false;
-            const bool hex = ref[1] == QLatin1Char('x') || ref[1] == QLatin1Char('X');
-            const uint v = hex ? ref.mid(2).toUInt(&ok, 16) : ref.mid(1).toUInt(&ok, 10);
-            // Digits only: toUInt accepts signs and spaces that a reference may not hold.
-            for (QChar d : ref.mid(hex ? 2 : 1)) {
-                const char16_t u = d.unicode();
-                const bool dec = u >= '0' && u <= '9';
-                if (!(dec || (hex && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))))
-                    ok = false;
-            }
-            if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
-                code = v;
-        }
-        if (code == 0) {
-            out += c;
-            continue;
-        }
-        if (code > 0xFFFF) {
-            out += QChar(QChar::highSurrogate(code));
-            out += QChar(QChar::lowSurrogate(code));
-        } else {
-            out += QChar(char16_t(code));
-        }
-        i = semi;
-    }
-    return out;
-}
+// Entities of the statement's XML or SGML, numeric references, and the named
+// ones some banks' software writes in (one decoder for every statement).
+QString DecodeXmlEntities(const QString& text) { return DecodeHtmlEntities(text); }
 
 QString EscapeXmlText(const QString& text)
 {
