@@ -19,6 +19,7 @@
 #include "unSaisieWindow.h"
 #include "dmDataBase.h"
 #include "entry/unEntryFields.h"
+#include "entry/unGuarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,19 +44,6 @@
 
 namespace {
 constexpr int KButtonWidth = 95;
-
-template <typename F>
-bool Guarded(F action)
-{
-    try {
-        return action();
-    } catch (const EVeskError& e) {
-        Prompt().Error(e.Message());
-    } catch (const EDataSetError& e) {
-        Prompt().Error(e.Message());
-    }
-    return false;
-}
 
 QLabel* Caption(const QString& text, QWidget* buddy)
 {

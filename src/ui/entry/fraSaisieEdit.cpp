@@ -15,25 +15,11 @@
 #include <QComboBox>
 #include "controls/DateEdit.h"
 #include "entry/unEntryFields.h"
+#include "entry/unGuarded.h"
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-// Errors of the rules reach the user as the application's error box.
-template <typename F>
-bool Guarded(F action)
-{
-    try {
-        return action();
-    } catch (const EVeskError& e) {
-        Prompt().Error(e.Message());
-    } catch (const EDataSetError& e) {
-        Prompt().Error(e.Message());
-    }
-    return false;
-}
-} // namespace
 
 void TFrameSaisie::MaskEditDateFocusOut(Qt::FocusReason reason)
 {
