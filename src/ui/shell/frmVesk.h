@@ -13,6 +13,8 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -100,6 +102,11 @@ public:
     void MI_OpenCompteClick();
     void MI_ReadMonthClick();
     void MI_PointageClick();
+    void MI_ImportClick();
+    // The review and import of a statement file into the open account (the
+    // menu, a file dropped on the window, a file named on the command line);
+    // the number of operations added.
+    int ImportReleve(const QString& fileName);
     void MI_ExportClick();
     void MI_ImprimerClick();
     void MI_ImprimerRIBClick();
@@ -177,6 +184,7 @@ public:
     QAction* MI_OpenCompte = nullptr;
     QAction* MI_ReadMonth = nullptr;
     QAction* MI_Pointage = nullptr;
+    QAction* MI_Import = nullptr;
     QAction* MI_Export = nullptr;
     QAction* MI_Imprimer = nullptr;
     QAction* MI_ImprimerRIB = nullptr;
@@ -230,6 +238,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
     void CreateContents();
     void CreateWelcome();
