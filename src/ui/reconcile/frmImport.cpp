@@ -150,6 +150,11 @@ void TFormImport::Fill()
     for (int row = 0; row < GridImport->rowCount(); ++row)
         FillRow(row);
     GridImport->resizeColumnsToContents();
+    // Room to choose a category, a label and a kind even where none is suggested.
+    const int em = GridImport->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    for (const auto& [col, width] : {std::pair{int(ColRubrique), 12 * em}, std::pair{int(ColLibelle), 16 * em},
+                                     std::pair{int(ColTransaction), 9 * em}})
+        GridImport->setColumnWidth(col, std::max(GridImport->columnWidth(col), width));
     GridImport->horizontalHeader()->setSectionResizeMode(ColBanque, QHeaderView::Stretch);
     GridImport->setUpdatesEnabled(true);
     FFilling = false;

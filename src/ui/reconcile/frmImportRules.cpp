@@ -38,6 +38,11 @@ TFormImportRules::TFormImportRules(const QList<TImportRule>& rules, const QStrin
     GridRegles->setHorizontalHeaderLabels({QStringLiteral("Le libellé de la banque"), QStringLiteral("Texte"),
                                            QStringLiteral("Rubrique"), QStringLiteral("Libellé"), QStringLiteral("Transaction")});
     GridRegles->horizontalHeader()->setSectionResizeMode(ColTexte, QHeaderView::Stretch);
+    const int em = GridRegles->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    GridRegles->setColumnWidth(ColMode, 13 * em);
+    GridRegles->setColumnWidth(ColRubrique, 12 * em);
+    GridRegles->setColumnWidth(ColLibelle, 12 * em);
+    GridRegles->setColumnWidth(ColTransaction, 9 * em);
     GridRegles->verticalHeader()->setVisible(false);
     GridRegles->setSelectionBehavior(QAbstractItemView::SelectRows);
     ButtonAjouter = new QPushButton(QStringLiteral("&Ajouter"), this);

@@ -63,31 +63,30 @@ QString NormaliseLabel(const QString& label)
     static const QRegularExpression times(QStringLiteral("\\b\\d{1,2}[H:]\\d{2}\\b"));
     s.replace(dates, QStringLiteral(" "));
     s.replace(times, QStringLiteral(" "));
-    QStringList kept;
-    const QStringList segments = s.split(QLatin1Char('/'));
-    for (const QString& seg : segments)
-        if (!IsReferenceSegment(seg))
-            kept << seg;
-    s = kept.join(QLatin1Char(' '));
-    for (QChar& c : s)
-        if (!c.isLetterOrNumber())
-            c = QLatin1Char(' ');
-    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Each "/" segment of a SEPA label starts with its own keywords
+    // ("/DE", "/POUR", "/MOTIF"); reference segments go whole.
     QStringList out;
-    bool leading = true;
-    for (const QString& w : words) {
-        int digits = 0;
-        for (const QChar c : w)
-            digits += c.isDigit() ? 1 : 0;
-        // References, card numbers ("X1234"), years.
-        if (digits >= 4 || (digits > 0 && digits < w.size() && w.size() >= 4 && w.front() == QLatin1Char('X')))
+    for (QString seg : s.split(QLatin1Char('/'))) {
+        if (IsReferenceSegment(seg))
             continue;
-        if (DateWords().contains(w))
-            continue;
-        if (leading && PrefixWords().contains(w))
-            continue;
-        leading = false;
-        out << w;
+        for (QChar& c : seg)
+            if (!c.isLetterOrNumber())
+                c = QLatin1Char(' ');
+        bool leading = true;
+        for (const QString& w : seg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            int digits = 0;
+            for (const QChar c : w)
+                digits += c.isDigit() ? 1 : 0;
+            // References, card numbers ("X1234"), years.
+            if (digits >= 4 || (digits > 0 && digits < w.size() && w.size() >= 4 && w.front() == QLatin1Char('X')))
+                continue;
+            if (DateWords().contains(w))
+                continue;
+            if (leading && PrefixWords().contains(w))
+                continue;
+            leading = false;
+            out << w;
+        }
     }
     return out.join(QLatin1Char(' '));
 }

@@ -4,6 +4,8 @@
 #include "unException.h"
 #include "unGlobals.h"
 
+#include <utility>
+
 namespace {
 const QString KSection = QStringLiteral("Regle%1");
 
@@ -15,6 +17,25 @@ QString ModeKey(TRuleMode m)
     case TRuleMode::Expression: return QStringLiteral("expression");
     }
     return {};
+}
+// The engine's reasons in English, said in French for the common ones.
+QString PatternErrorText(const QString& english)
+{
+    static const std::pair<const char*, const char*> known[] = {
+        {"missing closing parenthesis", "une parenthèse fermante « ) » manque"},
+        {"unmatched closing parenthesis", "une parenthèse fermante « ) » n'a pas d'ouvrante"},
+        {"missing terminating ] for character class", "un crochet fermant « ] » manque"},
+        {"quantifier does not follow a repeatable item", "« * », « + », « ? » ou « { » ne suit rien à répéter"},
+        {"\\ at end of pattern", "l'expression finit par une barre oblique inverse « \\ »"},
+        {"range out of order in character class", "un intervalle entre crochets est à l'envers"},
+        {"numbers out of order in {} quantifier", "les nombres entre accolades sont à l'envers"},
+        {"number too big in {} quantifier", "un nombre entre accolades est trop grand"},
+        {"unrecognized character follows \\", "un caractère inconnu suit la barre oblique inverse « \\ »"},
+    };
+    for (const auto& [en, fr] : known)
+        if (english.contains(QLatin1String(en), Qt::CaseInsensitive))
+            return QString::fromUtf8(fr);
+    return QStringLiteral("sa forme n'est pas reconnue");
 }
 } // namespace
 
@@ -51,8 +72,8 @@ QString TImportRules::Check(const TImportRule& rule)
         return QStringLiteral("L'expression est trop longue (%1 caractères au plus).").arg(KMaxPattern);
     const QRegularExpression re(rule.Texte, QRegularExpression::CaseInsensitiveOption);
     if (!re.isValid())
-        return QStringLiteral("L'expression « %1 » n'est pas valide : %2 (position %3).")
-            .arg(rule.Texte, re.errorString(), QString::number(re.patternErrorOffset() + 1));
+        return QStringLiteral("L'expression « %1 » n'est pas valide : %2 (vers le caractère %3).")
+            .arg(rule.Texte, PatternErrorText(re.errorString()), QString::number(re.patternErrorOffset() + 1));
     return {};
 }
 

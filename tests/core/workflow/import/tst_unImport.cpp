@@ -174,11 +174,13 @@ private slots:
         QTest::newRow("withdrawal time") << "CARTE X1234 RETRAIT DAB 22/03 15H51 MONTREUIL" << "RETRAIT DAB MONTREUIL";
         QTest::newRow("debit references and month")
             << "PRLV SEPA EDF CLIENTS PARTICULIERS /MOTIF ECHEANCE ELECTRICITE MARS 2024 /REF 396080219 /ICS FR00ZZZ776773"
-            << "EDF CLIENTS PARTICULIERS MOTIF ECHEANCE ELECTRICITE";
+            << "EDF CLIENTS PARTICULIERS ECHEANCE ELECTRICITE";
         QTest::newRow("next month same debit")
             << "PRLV SEPA EDF CLIENTS PARTICULIERS /MOTIF ECHEANCE ELECTRICITE AVRIL 2024 /REF 551234987 /ICS FR00ZZZ776773"
-            << "EDF CLIENTS PARTICULIERS MOTIF ECHEANCE ELECTRICITE";
-        QTest::newRow("instant transfer") << "VIR INST RECU /DE ALIX EXEMPLE /MOTIF WEEK-END" << "ALIX EXEMPLE MOTIF WEEK END";
+            << "EDF CLIENTS PARTICULIERS ECHEANCE ELECTRICITE";
+        QTest::newRow("instant transfer") << "VIR INST RECU /DE ALIX EXEMPLE /MOTIF WEEK-END" << "ALIX EXEMPLE WEEK END";
+        QTest::newRow("salary") << "VIR SEPA RECU /DE SARL EXEMPLE INDUSTRIE /MOTIF SALAIRE MARS 2024 /REF 270681807245"
+                                << "SARL EXEMPLE INDUSTRIE SALAIRE";
         QTest::newRow("ligature") << "RESTAURANT LE BŒUF À LA MODE" << "RESTAURANT LE BOEUF A LA MODE";
         QTest::newRow("cheque number") << "CHEQUE 1234562" << "CHEQUE";
         QTest::newRow("short number kept") << "MONOPRIX PARIS 11" << "MONOPRIX PARIS 11";
@@ -312,7 +314,9 @@ private slots:
         QTest::addColumn<QString>("rubrique");
         QTest::addColumn<QString>("message");
         QTest::newRow("bad expression") << int(TRuleMode::Expression) << "CARTE (X" << "Alimentation"
-                                        << "L'expression « CARTE (X » n'est pas valide";
+                                        << "L'expression « CARTE (X » n'est pas valide : une parenthèse fermante « ) » manque (vers le caractère 9).";
+        QTest::newRow("nothing to repeat") << int(TRuleMode::Expression) << "*FREE" << "Télécom"
+                                           << "L'expression « *FREE » n'est pas valide : « * », « + », « ? » ou « { » ne suit rien à répéter";
         QTest::newRow("too long") << int(TRuleMode::Expression) << QString(201, QLatin1Char('a')) << "Alimentation"
                                   << "L'expression est trop longue";
         QTest::newRow("empty text") << int(TRuleMode::Contient) << "  " << "Alimentation" << "Indiquez le texte";
