@@ -35,7 +35,7 @@ TFormImportRules::TFormImportRules(const QList<TImportRule>& rules, const QStrin
     setWindowTitle(QStringLiteral("Règles d'importation"));
     GridRegles = new QTableWidget(0, ColCount, this);
     GridRegles->setObjectName(QStringLiteral("GridRegles"));
-    GridRegles->setHorizontalHeaderLabels({QStringLiteral("Le libellé de la banque"), QStringLiteral("Texte"),
+    GridRegles->setHorizontalHeaderLabels({QStringLiteral("Si le libellé"), QStringLiteral("Texte"),
                                            QStringLiteral("Rubrique"), QStringLiteral("Libellé"), QStringLiteral("Transaction")});
     GridRegles->horizontalHeader()->setSectionResizeMode(ColTexte, QHeaderView::Stretch);
     const int em = GridRegles->fontMetrics().horizontalAdvance(QLatin1Char('M'));
