@@ -146,11 +146,18 @@ void TImport::SetFile(const TStatementFile& file, const QByteArray& content, con
                 }
             }
             existing << e;
-            if (!normalised.isEmpty() && !e.Comment && e.Date >= recent) {
-                const QString rub = t->RecordValue(r, fRub).toString();
-                if (rub.isEmpty())
-                    continue;
-                THistory::TUse& u = FHistory.ByLabel[normalised][rub];
+            if (e.Comment || e.Date < recent)
+                continue;
+            const QString rub = t->RecordValue(r, fRub).toString();
+            if (rub.isEmpty())
+                continue;
+            // An operation typed by hand teaches by its own label, found
+            // again as words of a bank label ("Carrefour" in "CARREFOUR CITY PARIS").
+            const bool typed = normalised.isEmpty();
+            if (typed)
+                normalised = NormaliseLabel(t->RecordValue(r, fLib).toString());
+            if (!normalised.isEmpty()) {
+                THistory::TUse& u = (typed ? FHistory.ByTyped : FHistory.ByLabel)[normalised][rub];
                 ++u.Count;
                 if (!u.Last.isValid() || e.Date >= u.Last) {
                     u.Last = e.Date;
@@ -216,9 +223,22 @@ void TImport::Suggest(TImportLine& l) const
         trans = r.Transaction;
         source = QStringLiteral("règle");
     }
-    // The category most used with that label; its latest label and kind.
-    const auto h = FHistory.ByLabel.constFind(l.Normalised);
-    if (h != FHistory.ByLabel.constEnd() && !h->isEmpty()) {
+    // The category most used with that bank label; else with the longest
+    // run of its words that was typed by hand as a label.
+    using TUses = QHash<QString, THistory::TUse>;
+    const TUses* uses = nullptr;
+    if (const auto it = FHistory.ByLabel.constFind(l.Normalised); it != FHistory.ByLabel.constEnd() && !it->isEmpty())
+        uses = &it.value();
+    if (!uses && !FHistory.ByTyped.isEmpty()) {
+        const QStringList words = l.Normalised.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int n = std::min<int>(int(words.size()), 4); n >= 1 && !uses; --n)
+            for (int from = 0; from + n <= words.size() && !uses; ++from)
+                if (const auto it = FHistory.ByTyped.constFind(words.mid(from, n).join(QLatin1Char(' ')));
+                    it != FHistory.ByTyped.constEnd() && !it->isEmpty())
+                    uses = &it.value();
+    }
+    if (uses) {
+        const TUses* h = uses;
         const THistory::TUse* best = nullptr;
         QString bestRub;
         for (auto it = h->constBegin(); it != h->constEnd(); ++it)

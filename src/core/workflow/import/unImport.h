@@ -98,7 +98,7 @@ private:
     };
     TKeys ReadKeys() const;
 
-    // History: per normalised bank label, the categories used with it.
+    // History: per normalised label, the categories used with it.
     struct THistory {
         struct TUse {
             int Count = 0;
@@ -106,6 +106,8 @@ private:
             QString Libelle, Transaction;
         };
         QHash<QString, QHash<QString, TUse>> ByLabel;
+        // Per normalised label typed by hand (operations without bank data).
+        QHash<QString, QHash<QString, TUse>> ByTyped;
     };
     THistory FHistory;
 

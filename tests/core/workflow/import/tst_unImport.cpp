@@ -431,7 +431,14 @@ private slots:
     void suggestions()
     {
         TImportFixture f;
+        // Typed by hand in February: its label is a word of the bank's.
+        f.Typed(QDate(2024, 2, 10), -1000, QStringLiteral("Surgelés"), QStringLiteral("Picard"), QStringLiteral("Visa"));
         auto first = f.Open("sg-releve-2024-03.csv");
+        const auto picard = std::find_if(first->Lines().begin(), first->Lines().end(),
+                                         [](const TImportLine& l) { return l.Normalised == QLatin1String("PICARD PARIS"); });
+        QCOMPARE(picard->Rubrique, QStringLiteral("Surgelés"));
+        QCOMPARE(picard->Libelle, QStringLiteral("Picard"));
+        QCOMPARE(picard->Source, QStringLiteral("historique"));
         for (TImportLine& l : first->Lines()) {
             if (l.Normalised == QLatin1String("BOULANGERIE DU MARCHE PARIS")) {
                 l.Rubrique = QStringLiteral("Alimentation");
