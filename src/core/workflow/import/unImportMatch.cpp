@@ -61,6 +61,35 @@ QList<TImportMatch> MatchImport(const QList<TImportCandidate>& lines, const QLis
         if (k >= 0)
             out[l] = TImportMatch{TImportMark::DejaPresent, existing.at(k).Id};
     }
+    // The same line cut shorter by another format of the bank (an OFX name
+    // of 64 characters, a CSV label of 32): same day and amount, one label
+    // the start of the other.
+    QHash<QString, QList<int>> byDay;
+    for (int i = 0; i < existing.size(); ++i)
+        if (!used[size_t(i)] && !existing.at(i).Fingerprint.isEmpty())
+            byDay[existing.at(i).Fingerprint.section(QLatin1Char('|'), 0, 1)] << i;
+    for (int l = 0; l < lines.size() && !byDay.isEmpty(); ++l) {
+        if (out.at(l).Mark != TImportMark::Nouveau)
+            continue;
+        const TImportCandidate& c = lines.at(l);
+        const auto it = byDay.constFind(c.Fingerprint.section(QLatin1Char('|'), 0, 1));
+        if (it == byDay.constEnd())
+            continue;
+        const QString label = c.Fingerprint.section(QLatin1Char('|'), 2);
+        for (int k : *it) {
+            const TImportExisting& e = existing.at(k);
+            if (used[size_t(k)] || (!c.BankId.isEmpty() && !e.BankId.isEmpty()))
+                continue;
+            const QString other = e.Fingerprint.section(QLatin1Char('|'), 2);
+            const QString& shorter = label.size() < other.size() ? label : other;
+            const QString& longer = label.size() < other.size() ? other : label;
+            if (shorter.size() >= 8 && longer.startsWith(shorter)) {
+                used[size_t(k)] = true;
+                out[l] = TImportMatch{TImportMark::DejaPresent, e.Id};
+                break;
+            }
+        }
+    }
     // Probable duplicates: every pair within the window, nearest first.
     std::vector<std::tuple<int, int, int>> pairs; // distance, line, existing
     for (int l = 0; l < lines.size(); ++l) {

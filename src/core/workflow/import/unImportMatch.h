@@ -40,7 +40,9 @@ QString ImportFingerprint(const QDate& date, qint64 cents, const QString& normal
 
 // One result per candidate, in order. A bank id is matched by bank id only;
 // a line without one by fingerprint, each operation counting once (three
-// identical lines against two present: one new). Probable duplicates:
+// identical lines against two present: one new); a label cut shorter by
+// another format of the file (same day and amount, one normalised label the
+// start of the other) is the same line. Probable duplicates:
 // operations without bank data, neither ticked nor comments, same signed
 // amount, dated from 4 days before the line to 3 days after, one-to-one,
 // the nearest dates paired first.

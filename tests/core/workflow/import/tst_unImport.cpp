@@ -236,6 +236,16 @@ private slots:
         QTest::newRow("bank id against a line imported without id")
             << QStringList{"2024-03-07 -120 b BOULANGERIE"} << QStringList{"2024-03-07 -120 i=A9 BOULANGERIE"}
             << QStringList{"present:10"};
+        QTest::newRow("label cut shorter by another format")
+            << QStringList{"2024-06-28 245000 b VIR SEPA RECU /DE SARL EXEMPLE INDUSTRIE /MOTIF SALAIRE JUIN 2024 /REF 1234567"}
+            << QStringList{"2024-06-28 245000 i=F1 VIR SEPA RECU /DE SARL EXEMPLE INDUSTRIE /MOTIF SALAIRE JUIN 20"}
+            << QStringList{"present:10"};
+        QTest::newRow("cut label, other day")
+            << QStringList{"2024-06-27 245000 b VIR SEPA RECU /DE SARL EXEMPLE INDUSTRIE /MOTIF SALAIRE"}
+            << QStringList{"2024-06-28 245000 VIR SEPA RECU /DE SARL EXEMPLE INDUSTRIE /MOTIF SALAI"} << QStringList{"new"};
+        QTest::newRow("short labels are not cut ones")
+            << QStringList{"2024-03-07 -120 b CARTE PAIN"} << QStringList{"2024-03-07 -120 CARTE PAIN AU CHOCOLAT"}
+            << QStringList{"new"};
         QTest::newRow("typed by hand a day before: probable")
             << QStringList{"2024-03-06 -120 h Pain"} << QStringList{baguette} << QStringList{"probable:10"};
         QTest::newRow("window: 4 days before") << QStringList{"2024-03-03 -120 h Pain"} << QStringList{baguette}
