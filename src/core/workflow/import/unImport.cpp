@@ -151,20 +151,24 @@ void TImport::SetFile(const TStatementFile& file, const QByteArray& content, con
             const QString rub = t->RecordValue(r, fRub).toString();
             if (rub.isEmpty())
                 continue;
-            // An operation typed by hand teaches by its own label, found
-            // again as words of a bank label ("Carrefour" in "CARREFOUR CITY PARIS").
-            const bool typed = normalised.isEmpty();
-            if (typed)
-                normalised = NormaliseLabel(t->RecordValue(r, fLib).toString());
-            if (!normalised.isEmpty()) {
-                THistory::TUse& u = (typed ? FHistory.ByTyped : FHistory.ByLabel)[normalised][rub];
+            // Every operation also teaches by the label the person gave it,
+            // found again as words of a bank label ("Carrefour" in
+            // "CARREFOUR CITY PARIS"), whatever the bank wrote for it then.
+            const QString libelle = t->RecordValue(r, fLib).toString();
+            const QString trans = t->RecordValue(r, fTrans).toString();
+            const auto learn = [&](QHash<QString, QHash<QString, THistory::TUse>>& map, const QString& key) {
+                THistory::TUse& u = map[key][rub];
                 ++u.Count;
                 if (!u.Last.isValid() || e.Date >= u.Last) {
                     u.Last = e.Date;
-                    u.Libelle = t->RecordValue(r, fLib).toString();
-                    u.Transaction = t->RecordValue(r, fTrans).toString();
+                    u.Libelle = libelle;
+                    u.Transaction = trans;
                 }
-            }
+            };
+            if (!normalised.isEmpty())
+                learn(FHistory.ByLabel, normalised);
+            if (const QString own = NormaliseLabel(libelle); !own.isEmpty())
+                learn(FHistory.ByTyped, own);
         }
     }
 

@@ -106,7 +106,7 @@ private:
             QString Libelle, Transaction;
         };
         QHash<QString, QHash<QString, TUse>> ByLabel;
-        // Per normalised label typed by hand (operations without bank data).
+        // Per normalised label the person gave the operation.
         QHash<QString, QHash<QString, TUse>> ByTyped;
     };
     THistory FHistory;
