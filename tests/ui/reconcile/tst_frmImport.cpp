@@ -64,6 +64,7 @@ int MarkCount(QTableWidget* g, const QString& mark)
 void ClickCell(QTableWidget* g, int row, int col)
 {
     g->scrollToItem(g->item(row, col));
+    QCoreApplication::processEvents();
     const QRect rect = g->visualItemRect(g->item(row, col));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(g->currentRow(), row);
@@ -71,12 +72,22 @@ void ClickCell(QTableWidget* g, int row, int col)
 }
 
 // A cell typed into as a person does: a click, F2, the text, Enter.
+// A review left open by a failed check is closed, so that the test ends.
+struct TCloseOnFailure {
+    QDialog* D;
+    ~TCloseOnFailure()
+    {
+        if (D && D->isVisible())
+            D->reject();
+    }
+};
+
 void TypeCell(QTableWidget* g, int row, int col, const QString& text)
 {
     ClickCell(g, row, col);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != g);
     QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != g);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     typeText(editor, text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -112,6 +123,7 @@ void TestFrmImport::overlappingFiles()
     answerModal([&] { added = s.Form->ImportReleve(BankCsv("sg-releve-2024-03.csv")); }, [&](QWidget* w) {
         auto* form = qobject_cast<TFormImport*>(w);
         QVERIFY(form);
+        const TCloseOnFailure close{form};
         QTableWidget* g = form->GridImport;
         QCOMPARE(g->rowCount(), 37);
         QCOMPARE(MarkCount(g, QStringLiteral("Nouveau")), 36);
@@ -158,6 +170,7 @@ void TestFrmImport::overlappingFiles()
     answerModal([&] { added = s.Form->ImportReleve(BankCsv("sg-releve-2024-03-15_2024-04-15.csv")); }, [&](QWidget* w) {
         auto* form = qobject_cast<TFormImport*>(w);
         QVERIFY(form);
+        const TCloseOnFailure close{form};
         QTableWidget* g = form->GridImport;
         fresh = MarkCount(g, QStringLiteral("Nouveau"));
         QCOMPARE(fresh, 20);
