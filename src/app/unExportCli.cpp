@@ -1,4 +1,5 @@
 #include "unExportCli.h"
+#include "unImportCli.h"
 #include "unStatementCli.h"
 
 #include "unExportCompte.h"
@@ -23,6 +24,7 @@ enum { KOk = 0, KUsage = 2, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6 }
 const char* KHelp =
     "Usage : vesk [--export COMPTE --format FORMAT --output FICHIER [options]]\n"
     "       vesk --read-statement FICHIER [--json]\n"
+    "       vesk --import FICHIER --account COMPTE (--dry-run | --apply) [--json]\n"
     "\n"
     "Sans argument, le programme s'ouvre normalement.\n"
     "\n"
@@ -46,10 +48,22 @@ const char* KHelp =
     "  --json                    un objet JSON par ligne : le relevé, puis\n"
     "                            chaque opération réelle\n"
     "\n"
+    "Importation d'un relevé bancaire comme nouvelles opérations d'un compte :\n"
+    "chaque ligne marquée « Déjà présent », « Doublon probable » ou « Nouveau »,\n"
+    "avec la rubrique, le libellé et la transaction proposés :\n"
+    "  --import FICHIER      le relevé (OFX, QIF ou CSV)\n"
+    "  --account COMPTE      nom ou numéro du compte\n"
+    "  --dry-run             affiche seulement ce que l'importation ferait\n"
+    "  --apply               enregistre les lignes nouvelles (les doublons\n"
+    "                        probables sont laissés de côté) ; refusé tant que\n"
+    "                        le programme est ouvert\n"
+    "  --json                un objet JSON par ligne (date, amount_cents, label,\n"
+    "                        mark, category, libelle, kind)\n"
+    "\n"
     "Codes de sortie : 0 réussite, 2 arguments incorrects, 3 compte introuvable,\n"
     "4 mot de passe absent ou faux, 5 données illisibles (fichier absent ou\n"
     "illisible), 6 fichier non écrit, 7 fichier refusé (pas un relevé lisible,\n"
-    "ou colonnes d'un CSV non reconnues).\n";
+    "ou colonnes d'un CSV non reconnues), 8 programme ouvert sur ces données.\n";
 
 int Fail(int code, const QString& message)
 {
@@ -73,7 +87,8 @@ bool IsCommandLineRun(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--export") || !std::strncmp(a, "--export=", 9) || !std::strcmp(a, "--read-statement")
-            || !std::strncmp(a, "--read-statement=", 17) || !std::strcmp(a, "--json") || !std::strcmp(a, "--help")
+            || !std::strncmp(a, "--read-statement=", 17) || !std::strcmp(a, "--import") || !std::strncmp(a, "--import=", 9)
+            || !std::strcmp(a, "--json") || !std::strcmp(a, "--help")
             || !std::strcmp(a, "-h"))
             return true;
     }
@@ -100,7 +115,12 @@ int RunCommandLine(int argc, char* argv[])
     const QCommandLineOption optHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption optRead(QStringLiteral("read-statement"), QString(), QStringLiteral("FICHIER"));
     const QCommandLineOption optJson(QStringLiteral("json"));
-    parser.addOptions({optExport, optFormat, optOutput, optFrom, optTo, optSep, optComments, optPassword, optHelp, optRead, optJson});
+    const QCommandLineOption optImport(QStringLiteral("import"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption optAccount(QStringLiteral("account"), QString(), QStringLiteral("COMPTE"));
+    const QCommandLineOption optDryRun(QStringLiteral("dry-run"));
+    const QCommandLineOption optApply(QStringLiteral("apply"));
+    parser.addOptions({optExport, optFormat, optOutput, optFrom, optTo, optSep, optComments, optPassword, optHelp, optRead, optJson,
+                       optImport, optAccount, optDryRun, optApply});
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(KUsage, parser.errorText() + QStringLiteral(" (voir vesk --help)"));
     if (parser.isSet(optHelp)) {
@@ -109,6 +129,25 @@ int RunCommandLine(int argc, char* argv[])
     }
     if (!parser.positionalArguments().isEmpty())
         return Fail(KUsage, QStringLiteral("argument inattendu « %1 » (voir vesk --help)").arg(parser.positionalArguments().first()));
+    if (parser.isSet(optImport)) {
+        if (parser.isSet(optExport) || parser.isSet(optRead))
+            return Fail(KUsage, QStringLiteral("--import ne va ni avec --export ni avec --read-statement (voir vesk --help)"));
+        TImportCliArgs a;
+        a.File = parser.value(optImport);
+        a.Account = parser.value(optAccount);
+        a.Apply = parser.isSet(optApply);
+        a.Json = parser.isSet(optJson);
+        a.PasswordStdin = parser.isSet(optPassword);
+        if (a.File.isEmpty())
+            return Fail(KUsage, QStringLiteral("indiquez le relevé à importer avec --import"));
+        if (a.Account.trimmed().isEmpty())
+            return Fail(KUsage, QStringLiteral("indiquez le compte avec --account (voir vesk --help)"));
+        if (parser.isSet(optApply) == parser.isSet(optDryRun))
+            return Fail(KUsage, QStringLiteral("choisissez --dry-run (voir) ou --apply (enregistrer) (voir vesk --help)"));
+        return RunImport(a);
+    }
+    if (parser.isSet(optAccount) || parser.isSet(optDryRun) || parser.isSet(optApply))
+        return Fail(KUsage, QStringLiteral("--account, --dry-run et --apply vont avec --import (voir vesk --help)"));
     if (parser.isSet(optRead)) {
         if (parser.isSet(optExport))
             return Fail(KUsage, QStringLiteral("--read-statement et --export ne vont pas ensemble (voir vesk --help)"));
@@ -117,7 +156,7 @@ int RunCommandLine(int argc, char* argv[])
         return RunReadStatement(parser.value(optRead), parser.isSet(optJson));
     }
     if (parser.isSet(optJson))
-        return Fail(KUsage, QStringLiteral("--json va avec --read-statement (voir vesk --help)"));
+        return Fail(KUsage, QStringLiteral("--json va avec --read-statement ou --import (voir vesk --help)"));
     const QString compte = parser.value(optExport);
     const QString output = parser.value(optOutput);
     if (compte.trimmed().isEmpty())

@@ -26,7 +26,7 @@ void OpenFileWith(TFormVesk& form, const QString& path)
     const QString file = info.absoluteFilePath();
     switch (FileOpening(file)) {
     case TFileOpening::Statement:
-        form.OpenPointage(file);
+        form.OpenImport(file);
         return;
     case TFileOpening::Archive:
         form.OpenArchive(file);

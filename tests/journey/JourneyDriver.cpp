@@ -327,7 +327,8 @@ void TJourney::TypeMonth(int mois)
         case TWay::BankOnly:
             break;
         case TWay::Typed:
-            TypeOperation(op, op.Montant);
+            if (!FromFile(op, mois))
+                TypeOperation(op, op.Montant);
             break;
         case TWay::Twice: {
             TypeOperation(op, op.Montant);

@@ -44,8 +44,18 @@ public:
     // The two monthly schedules, carried out in the current month.
     void DefineEcheances();
 
-    // The month's operations typed on the entry screen.
+    // The month's operations typed on the entry screen (in the month that
+    // comes from the bank's file, only those the file does not hold).
     void TypeMonth(int mois);
+    // The month whose card, transfer and debit lines are imported from a
+    // bank CSV file instead of typed.
+    static int ImportedMonth() { return 2; }
+    // Lines whose category and label were typed in an earlier month (the
+    // others are typed as usual).
+    bool FromFile(const TPlanOp& op, int mois) const;
+    // That file written, imported through the review grid, its suggestions
+    // (what the first month typed by hand teaches) checked.
+    void ImportMonth(int mois);
     // One operation: category chosen, date and amount typed, Enter.
     void TypeOperation(const TPlanOp& op, TMoney montant);
 

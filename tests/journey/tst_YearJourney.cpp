@@ -79,6 +79,11 @@ void TestYearJourney::aYear()
             QVERIFY(j.OpenCompte(0));
         }
         const int asked = j.Env.Prompt.Requests.size();
+        if (mois == TJourney::ImportedMonth()) {
+            j.ImportMonth(mois);
+            if (failed(qPrintable(QStringLiteral("importation du mois %1").arg(mois))))
+                return;
+        }
         j.TypeMonth(mois);
         if (failed(qPrintable(QStringLiteral("saisie du mois %1").arg(mois))))
             return;

@@ -1,5 +1,8 @@
 #include "frmConfigRefLib.h"
 
+#include "reconcile/frmImportRules.h"
+#include "unDefinition.h"
+
 #include "TPrompt.h"
 #include "unListLibelle.h"
 
@@ -111,6 +114,9 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
     ButtonQuitter->setObjectName(QStringLiteral("ButtonQuitter"));
     ButtonAide = new QPushButton(QStringLiteral("&Aide"), this);
     ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
+    ButtonRegles = new QPushButton(QStringLiteral("Règles d'i&mportation…"), this);
+    ButtonRegles->setObjectName(QStringLiteral("ButtonRegles"));
+    ButtonRegles->setEnabled(compte != nullptr);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
@@ -140,6 +146,7 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
     grid->addLayout(row({ButtonAddTrans, ButtonSuppTrans}), 3, 3);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ButtonLoad);
+    bottom->addWidget(ButtonRegles);
     bottom->addStretch();
     bottom->addWidget(ButtonSave);
     bottom->addWidget(ButtonQuitter);
@@ -173,6 +180,13 @@ TFormConfigRefLib::TFormConfigRefLib(TdtmVesk& store, TListRefLib& refLib, QStri
     connect(ButtonSave, &QPushButton::clicked, this, &TFormConfigRefLib::ButtonSaveClick);
     connect(ButtonQuitter, &QPushButton::clicked, this, &TFormConfigRefLib::reject);
     connect(ButtonAide, &QPushButton::clicked, this, [this] { if (OnAide) OnAide(); });
+    connect(ButtonRegles, &QPushButton::clicked, this, [this, compte] {
+        QStringList rubriques;
+        for (int i = 0; i < FRefLib.Count(); ++i)
+            rubriques << FRefLib.Strings(i);
+        if (compte)
+            EditImportRules(compte->InternalNumber(), rubriques, FTransactions, this);
+    });
 
     CBRef->setChecked(FRefLib.Sorted());
     FillRubriques();

@@ -51,6 +51,7 @@ public:
     QPushButton* ButtonSave = nullptr;
     QPushButton* ButtonQuitter = nullptr;
     QPushButton* ButtonAide = nullptr;
+    QPushButton* ButtonRegles = nullptr; // the account's import rules
 
     void reject() override;
 

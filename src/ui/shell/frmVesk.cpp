@@ -68,6 +68,7 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
     CreateContents();
     UnPas2 = new TUnPas2(this, instanceName);
     UnPas2->Loaded();
+    setAcceptDrops(true);
     FormCreate();
     InstallPrintHandlers();
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -104,9 +106,20 @@ public:
     // The reconciliation of the open account (chosen first when none is
     // open), on the statement file `releve` when one is given.
     void OpenPointage(const QString& releve);
+    // The import of the statement file `releve` (the account chosen first
+    // when none is open).
+    void OpenImport(const QString& releve);
+    // The open account, or the one the user picks for a statement file;
+    // false when there is none.
+    bool CompteForReleve();
     // The restore of an account from the archive `archive`, with the
     // restore's usual questions.
     void OpenArchive(const QString& archive);
+    void MI_ImportClick();
+    // The review and import of a statement file into the open account (the
+    // menu, a file dropped on the window, a file named on the command line);
+    // the number of operations added.
+    int ImportReleve(const QString& fileName);
     void MI_ExportClick();
     void MI_ImprimerClick();
     void MI_ImprimerRIBClick();
@@ -189,6 +202,7 @@ public:
     QAction* MI_OpenCompte = nullptr;
     QAction* MI_ReadMonth = nullptr;
     QAction* MI_Pointage = nullptr;
+    QAction* MI_Import = nullptr;
     QAction* MI_Export = nullptr;
     QAction* MI_Imprimer = nullptr;
     QAction* MI_ImprimerRIB = nullptr;
@@ -245,6 +259,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
     void CreateContents();
     void CreateWelcome();

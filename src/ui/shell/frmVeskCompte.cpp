@@ -98,7 +98,7 @@ void TFormVesk::UpdateCompte(int aIndex, int aAnnee, int aMois)
 
 void TFormVesk::EnableMenuCompte(bool aValue)
 {
-    for (QAction* a : {MI_OpenCompte, MI_ReadMonth, MI_Pointage, MI_Export, MI_Imprimer, MI_ImprimerRIB, MI_CodeRef,
+    for (QAction* a : {MI_OpenCompte, MI_ReadMonth, MI_Pointage, MI_Import, MI_Export, MI_Imprimer, MI_ImprimerRIB, MI_CodeRef,
                        MI_Echeancier, MI_EditSolde, MI_Statistique, MI_Connexion, MI_Backup})
         a->setEnabled(aValue);
     MI_Virement->setEnabled(aValue && ListCompte && ListCompte->NbCompte() > 1);

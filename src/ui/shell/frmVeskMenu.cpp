@@ -9,6 +9,7 @@
 #include "entry/frmConfigRefLib.h"
 #include "entry/frmSaisieMois.h"
 #include "entry/unFrameCommands.h"
+#include "reconcile/frmImport.h"
 #include "reconcile/frmPointage.h"
 #include "fraCompte.h"
 #include "frmConfiguration.h"
@@ -33,6 +34,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -73,6 +78,9 @@ void TFormVesk::CreateMenus()
                        &TFormVesk::MI_ReadMonthClick);
     MI_Pointage = add(MI_Fichier, "MI_Pointage", QStringLiteral("&Pointage des Relevés"),
                       QKeySequence(Qt::CTRL | Qt::Key_P), &TFormVesk::MI_PointageClick);
+    // Ctrl+I stays the printing's.
+    MI_Import = add(MI_Fichier, "MI_Import", QStringLiteral("Importer un &relevé…"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &TFormVesk::MI_ImportClick);
     MI_Export = add(MI_Fichier, "MI_Export", QStringLiteral("&Exporter ..."), {}, &TFormVesk::MI_ExportClick);
     MI_Fichier->addSeparator();
     MI_Imprimer = add(MI_Fichier, "MI_Imprimer", QStringLiteral("&Imprimer"), QKeySequence(Qt::CTRL | Qt::Key_I),
@@ -413,19 +421,30 @@ void TFormVesk::MI_ExportClick()
 
 void TFormVesk::MI_PointageClick() { OpenPointage(QString()); }
 
-void TFormVesk::OpenPointage(const QString& releve)
+bool TFormVesk::CompteForReleve()
 {
     // A statement opened from the desktop with no account open: which
     // account it is for is asked as the menu's "Ouvrir" asks it.
-    if (!CurrentCompte && !releve.isEmpty() && ListCompte) {
+    if (!CurrentCompte && ListCompte) {
         if (ListCompte->NbCompte() == 0) {
             Prompt().Information(QStringLiteral("Aucun compte n'existe encore : créez d'abord le compte de ce relevé "
                                                 "(« Créer »), puis ouvrez le relevé à nouveau."));
-            return;
+            return false;
         }
         MI_OpenCompteClick();
     }
-    if (!CurrentCompte || !dtmVesk)
+    return CurrentCompte && dtmVesk;
+}
+
+void TFormVesk::OpenImport(const QString& releve)
+{
+    if (CompteForReleve())
+        ImportReleve(releve);
+}
+
+void TFormVesk::OpenPointage(const QString& releve)
+{
+    if (!releve.isEmpty() ? !CompteForReleve() : (!CurrentCompte || !dtmVesk))
         return;
     QDate date = Today();
     if (!Prompt().InputDate(QStringLiteral("Pointage des relevés"),
@@ -439,6 +458,50 @@ void TFormVesk::OpenPointage(const QString& releve)
     TimerDate->start();
     TimerDateTimer();
     ShowSaisie(LastAnnee, LastMois);
+}
+
+void TFormVesk::MI_ImportClick()
+{
+    if (!CurrentCompte || !dtmVesk)
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Importer un relevé"), CurrentCompte->Releve,
+                                                      QStringLiteral("Relevés bancaires (*.ofx *.qfx *.qif *.csv *.txt);;Tous les fichiers (*)"));
+    if (!file.isEmpty())
+        ImportReleve(file);
+}
+
+int TFormVesk::ImportReleve(const QString& fileName)
+{
+    if (!CurrentCompte || !dtmVesk)
+        return 0;
+    CloseSaisie(false, false);
+    TimerDate->stop();
+    int added = 0;
+    try {
+        added = ShowImport(*dtmVesk, *CurrentCompte, fileName, this);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    TimerDate->start();
+    TimerDateTimer();
+    ShowSaisie(LastAnnee, LastMois);
+    return added;
+}
+
+void TFormVesk::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (CurrentCompte && e->mimeData()->hasUrls() && e->mimeData()->urls().size() == 1 && e->mimeData()->urls().first().isLocalFile())
+        e->acceptProposedAction();
+}
+
+void TFormVesk::dropEvent(QDropEvent* e)
+{
+    if (!e->mimeData()->hasUrls() || e->mimeData()->urls().isEmpty())
+        return;
+    const QString file = e->mimeData()->urls().first().toLocalFile();
+    e->acceptProposedAction();
+    // After the drop has returned to the window system.
+    QMetaObject::invokeMethod(this, [this, file] { ImportReleve(file); }, Qt::QueuedConnection);
 }
 
 // Commands whose windows come with their own parts of the program say so.

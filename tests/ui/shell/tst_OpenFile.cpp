@@ -59,7 +59,7 @@ private slots:
     void kinds();
     void fileArgument();
     void archiveOpensTheRestore();
-    void statementOpensTheReconciliation();
+    void statementOpensTheImport();
     void statementWithNoAccountOpenAsksWhichAccount();
     void statementBeforeAnyAccount();
     void refused_data();
@@ -129,7 +129,7 @@ void TestOpenFile::archiveOpensTheRestore()
     QCOMPARE(env.Prompt.Requests.size(), 1);
 }
 
-void TestOpenFile::statementOpensTheReconciliation()
+void TestOpenFile::statementOpensTheImport()
 {
     TTestEnv env;
     TdtmVesk store;
@@ -140,11 +140,10 @@ void TestOpenFile::statementOpensTheReconciliation()
     QVERIFY(CurrentCompte);
     const QString releve = WriteFile(env.Root() + QStringLiteral("releve.ofx"), "OFXHEADER:100\n");
     env.Prompt.Reset();
-    env.Prompt.Answer(QVariant()); // the statement's date, cancelled
     OpenFileWith(form, releve);
+    // Read for the import: this one holds no line to bring in.
     QCOMPARE(env.Prompt.Requests.size(), 1);
-    QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::InputDate);
-    QCOMPARE(env.Prompt.Requests.first().caption, QStringLiteral("Pointage des relevés"));
+    QCOMPARE(env.Prompt.LastText(), QStringLiteral("Ce relevé ne contient aucune opération à importer."));
 }
 
 void TestOpenFile::statementWithNoAccountOpenAsksWhichAccount()
