@@ -1,6 +1,7 @@
 #include "shell/TQtPrompt.h"
 #include "unExportCli.h"
 #include "unOpenFile.h"
+#include "shell/UnPas2.h"
 #include "shell/frmVesk.h"
 #include "unRoutine.h"
 #include "unStartUp.h"
@@ -8,6 +9,7 @@
 #include "tools/unConnexionLauncher.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
@@ -46,9 +48,13 @@ int main(int argc, char* argv[])
         const QString file = FileArgument(QCoreApplication::arguments());
         if (!file.isEmpty())
             form.OnStarted = [&form, file] { OpenFileWith(form, file); };
-        if (form.Terminated())
+        form.OnOpenFile = [&form](const QString& path) { OpenFileWith(form, path); };
+        if (form.Terminated()) {
+            // Already running: the file goes to that window.
+            if (!file.isEmpty())
+                TUnPas2::SendOpen(form.UnPas2->ServerName(), QFileInfo(file).absoluteFilePath());
             rc = 0;
-        else if (!form.CreationFailed()) {
+        } else if (!form.CreationFailed()) {
             form.show();
             rc = app.exec();
         }

@@ -7,13 +7,37 @@
 #include <QLoggingCategory>
 #include <QWidget>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstance, "vesk.instance", QtWarningMsg)
 
 namespace {
 const QByteArray ActivateRequest = "activate\n";
+const QByteArray OpenRequest = "open ";
 const int ConnectTimeoutMs = 1000;
+
+// Only the user's own processes may ask anything (the socket file itself
+// may be reachable by others).
+bool SameUser(const QLocalSocket* socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0
+        && cred.uid == getuid();
+}
+} // namespace
+
+bool TUnPas2::SendOpen(const QString& serverName, const QString& path)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
+    socket.write(OpenRequest + path.toUtf8().toPercentEncoding() + '\n');
+    socket.waitForBytesWritten(ConnectTimeoutMs);
+    socket.waitForDisconnected(ConnectTimeoutMs);
+    return true;
 }
 
 QString TUnPas2::DefaultServerName()
@@ -83,13 +107,24 @@ void TUnPas2::NewConnection()
 {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!SameUser(socket)) {
+            qCWarning(lcInstance) << "Demande d'un autre utilisateur refusée";
+            socket->disconnectFromServer();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            const QByteArray line = socket->readLine();
+            const QByteArray line = socket->readLine(4096);
             socket->disconnectFromServer();
-            if (line == ActivateRequest)
+            if (line == ActivateRequest) {
                 ActivateOwner();
+            } else if (line.startsWith(OpenRequest) && line.endsWith('\n')) {
+                const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(OpenRequest.size()).chopped(1)));
+                ActivateOwner();
+                if (!path.isEmpty())
+                    emit OpenRequested(path);
+            }
         });
     }
 }

@@ -32,10 +32,15 @@ public:
 
     // "UnPas2" + executable file name + "-" + user id.
     static QString DefaultServerName();
+    // Hands a file to the instance listening on `serverName` (a file opened
+    // from the desktop while the program runs); false when none answers.
+    static bool SendOpen(const QString& serverName, const QString& path);
 
 signals:
     // The first instance received an activation request (after raising the window).
     void Activated();
+    // The first instance was handed a file to open (after raising the window).
+    void OpenRequested(const QString& path);
 
 private:
     void ActivateOwner();

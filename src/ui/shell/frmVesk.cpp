@@ -68,6 +68,13 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
     CreateContents();
     UnPas2 = new TUnPas2(this, instanceName);
     UnPas2->Loaded();
+    // Opened once the request's socket is done with.
+    connect(UnPas2, &TUnPas2::OpenRequested, this, [this](const QString& path) {
+        QMetaObject::invokeMethod(this, [this, path] {
+            if (OnOpenFile)
+                OnOpenFile(path);
+        }, Qt::QueuedConnection);
+    });
     setAcceptDrops(true);
     FormCreate();
     InstallPrintHandlers();

@@ -159,6 +159,9 @@ public:
     // Run once the start is over: the window shown and the last account
     // opened automatically (a file given on the command line opens then).
     std::function<void()> OnStarted;
+    // A file handed over by a later start ("Ouvrir avec Vesk" while the
+    // program runs).
+    std::function<void(const QString&)> OnOpenFile;
 
     // --- Update service ---
     // The version check (silent: only a newer version is told).

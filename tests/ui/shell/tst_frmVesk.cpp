@@ -24,6 +24,7 @@ private slots:
     void closeSaisieIsQueued();
     void unwritableDataFolder();
     void secondInstanceInProcess();
+    void fileHandedToFirstInstance();
     void secondInstanceProcesses();
     void staleInstanceSocket();
 };
@@ -131,6 +132,21 @@ void TestFrmVesk::secondInstanceInProcess()
     QVERIFY(terminated);
     QVERIFY(!QFileInfo::exists(DirAppli));
     QVERIFY(!first.isMinimized());
+}
+
+// A file opened from the desktop while the program runs goes to the running
+// window, whatever its name holds.
+void TestFrmVesk::fileHandedToFirstInstance()
+{
+    TTestEnv env;
+    const QString name = instanceName("test", "handover");
+    TFormVesk first(nullptr, name);
+    QStringList opened;
+    first.OnOpenFile = [&](const QString& path) { opened << path; };
+    const QString path = QStringLiteral("/tmp/Relevé de mars 100%.ofx");
+    QTimer::singleShot(0, [&] { QVERIFY(TUnPas2::SendOpen(name, path)); });
+    QTRY_COMPARE(opened, QStringList{path});
+    QVERIFY(!TUnPas2::SendOpen(name + QStringLiteral("-nobody"), path));
 }
 
 void TestFrmVesk::secondInstanceProcesses()
