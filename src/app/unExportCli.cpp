@@ -1,4 +1,5 @@
 #include "unExportCli.h"
+#include "unCliText.h"
 #include "unImportCli.h"
 #include "unStatementCli.h"
 
@@ -65,11 +66,6 @@ const char* KHelp =
     "illisible), 6 fichier non écrit, 7 fichier refusé (pas un relevé lisible,\n"
     "ou colonnes d'un CSV non reconnues), 8 programme ouvert sur ces données.\n";
 
-int Fail(int code, const QString& message)
-{
-    std::fputs((QStringLiteral("vesk : ") + message + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    return code;
-}
 
 bool ParseMonth(const QString& text, bool end, QDate& date)
 {

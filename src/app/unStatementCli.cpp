@@ -1,4 +1,5 @@
 #include "unStatementCli.h"
+#include "unCliText.h"
 
 #include "TPrompt.h"
 #include "dmPointage.h"
@@ -26,32 +27,6 @@ protected:
     }
 };
 
-void Out(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-}
-
-QString Json(const QString& s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
-QString JsonOrNull(const QString& s) { return s.isEmpty() ? QStringLiteral("null") : Json(s); }
 QString JsonDate(const QDate& d) { return d.isValid() ? Json(d.toString(Qt::ISODate)) : QStringLiteral("null"); }
 // Cents as an integer: the amounts are whole cents in every bank file.
 QString Cents(TMoney m) { return QString::number(m.Cents()); }
