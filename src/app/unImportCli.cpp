@@ -24,19 +24,6 @@ namespace {
 
 enum { KOk = 0, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6, KRefused = 7, KBusy = 8 };
 
-// Messages go to standard error; a question is answered no.
-class TStderrPrompt final : public TPrompt {
-public:
-    QStringList Messages;
-
-protected:
-    QVariant Ask(const TPromptRequest& r) override
-    {
-        if (r.kind == TPromptRequest::Information || r.kind == TPromptRequest::Warning || r.kind == TPromptRequest::Error)
-            Messages << r.text;
-        return r.kind == TPromptRequest::YesNoCancel ? QVariant(int(Cancel)) : QVariant();
-    }
-};
 
 
 QString MarkKey(TImportMark m)

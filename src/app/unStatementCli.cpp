@@ -13,19 +13,6 @@ namespace {
 
 enum { KOk = 0, KRead = 5, KRefused = 7 };
 
-// Messages of the readers go to standard error; no question is ever asked.
-class TStderrPrompt final : public TPrompt {
-public:
-    QStringList Messages;
-
-protected:
-    QVariant Ask(const TPromptRequest& r) override
-    {
-        if (r.kind == TPromptRequest::Information || r.kind == TPromptRequest::Warning || r.kind == TPromptRequest::Error)
-            Messages << r.text;
-        return r.kind == TPromptRequest::YesNoCancel ? QVariant(int(Cancel)) : QVariant();
-    }
-};
 
 QString JsonDate(const QDate& d) { return d.isValid() ? Json(d.toString(Qt::ISODate)) : QStringLiteral("null"); }
 // Cents as an integer: the amounts are whole cents in every bank file.
