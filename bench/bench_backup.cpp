@@ -89,7 +89,6 @@ struct TAccount {
         DirData = DirAppli + "Data/";
         QDir().mkpath(DirData);
         QDir().mkpath(DirAppli + "Backup");
-        ListCompte = &List;
         List.Add(3, "Compte joint");
         List.Compte(0)->Backup = DirAppli + "Backup";
         List.Compte(0)->SaveToFile();
@@ -160,7 +159,7 @@ void BM_Restore(benchmark::State& state)
     SetPrompt(&prompt);
     TBenchHost host;
     for (auto _ : state) {
-        if (!RestoreCompte(host))
+        if (!RestoreCompte(host, a.List, nullptr))
             state.SkipWithError("restore failed");
     }
     SetPrompt(nullptr);

@@ -286,7 +286,7 @@ void BM_Review2000(benchmark::State& state)
     for (auto _ : state) {
         TImport import(Bench->Store, *Bench->Compte);
         import.SetFile(Bench->File, Bench->Bytes, QStringLiteral("releve.csv"));
-        TFormImport form(import, ListRefLib, 1);
+        TFormImport form(import, Bench->Store.ListRefLib(), 1);
         form.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(form.GridImport->rowCount());

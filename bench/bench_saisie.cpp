@@ -40,9 +40,9 @@ struct TBenchScreen : TBenchAccountStore {
         Compte->FilterMois = 1;
         auto libelles = std::make_unique<TListLibelle>();
         libelles->Add(QStringLiteral("Supermarché"), QStringLiteral("Carte Bleue"));
-        ListRefLib.Clear();
-        ListRefLib.Add(QStringLiteral("Alimentation"), std::move(libelles));
-        ListTransaction = {QStringLiteral("Carte Bleue"), QStringLiteral("Chèque"), QStringLiteral("Virement")};
+        Store.ListRefLib().Clear();
+        Store.ListRefLib().Add(QStringLiteral("Alimentation"), std::move(libelles));
+        Store.ListTransaction() = {QStringLiteral("Carte Bleue"), QStringLiteral("Chèque"), QStringLiteral("Virement")};
     }
 
     bool Load() { return Store.LoadDataCompte(Compte, true); }
@@ -184,7 +184,7 @@ void BM_LabelSuggestions(benchmark::State& state)
     Screen->Load();
     TLibelleMemoire memoire;
     memoire.Load(Screen->Store.Ta_Mois);
-    const QStringList own = ListRefLib.Objects(0)->Libelles();
+    const QStringList own = Screen->Store.ListRefLib().Objects(0)->Libelles();
     for (auto _ : state)
         benchmark::DoNotOptimize(memoire.Suggestions(QStringLiteral("Alimentation"), QStringLiteral("Su"), own));
 }

@@ -9,6 +9,5 @@ TBenchAccountStore::TBenchAccountStore(int operations)
     Compte = List.Compte(List.Add(1, QStringLiteral("Courant")));
     Compte->Annee = 2011;
     Compte->Mois = 3;
-    CurrentCompte = Compte;
     WriteBenchAccountFile(DirData + QStringLiteral("Compte1.cds"), operations);
 }

@@ -53,11 +53,9 @@ int main(int argc, char* argv[])
     TListCompte list;
     TCompte* compte = list.Compte(list.Add(1, QStringLiteral("Courant")));
     compte->LoadFromFile();
-    CurrentCompte = compte;
     const bool loaded = store.LoadDataCompte(compte, true);
     if (loaded)
         store.SaveDataCompte(compte, true);
-    CurrentCompte = nullptr;
     SetPrompt(nullptr);
     return loaded ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 #include "shell/frmVesk.h"
 #include "unRoutine.h"
 #include "unStartUp.h"
-#include "dmDataBase.h"
+#include "unGlobals.h"
+#include "unVeskSession.h"
 #include "tools/unConnexionLauncher.h"
 
 #include <QApplication>
@@ -38,8 +39,8 @@ int main(int argc, char* argv[])
     if (!foldersOk) {
         Prompt().Error(error, QStringLiteral("Vesk"));
     } else {
-        TdtmVesk store;
-        TFormVesk form;
+        TVeskSession session(DirAppli);
+        TFormVesk form(session);
         prompt.SetParentWidget(&form);
         form.OpenBrowser = [](QWidget*, const QString& title, const QString& address, const QString& logo) {
             return StartConnexionWindow(QCoreApplication::applicationDirPath(), title, address, logo);

@@ -1,4 +1,5 @@
 #include "JourneyDriver.h"
+#include "ProgramSession.h"
 
 #include "controls/EditBtnMath.h"
 #include "entry/fraEcheancier.h"
@@ -113,7 +114,7 @@ TJourney::~TJourney() { Form.reset(); }
 void TJourney::Start(const QDateTime& now)
 {
     Env.SetNow(now);
-    Form = std::make_unique<TFormVesk>(nullptr, instanceName("journey"));
+    Form = std::make_unique<TFormVesk>(Session, nullptr, instanceName("journey"));
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!Form->First, 10000);
@@ -205,7 +206,7 @@ void TJourney::CreateAccounts()
 
 TFrameSaisie* TJourney::OpenCompte(int index)
 {
-    if (Form->FrameSaisie && CurrentCompte == ListCompte->Compte(index))
+    if (Form->FrameSaisie && ProgramSession().CurrentCompte() == ProgramSession().ListCompte()->Compte(index))
         return Form->FrameSaisie; // already open (the accounts editor leaves its last account open)
     if (Form->FrameSaisie) {
         // Another account is open: its entry screen closed first.
@@ -215,10 +216,10 @@ TFrameSaisie* TJourney::OpenCompte(int index)
     }
     TFrameCompte* frame = Form->FrameOf(index);
     if (!frame || !frame->isVisible()) {
-        qWarning("compte %d : pas de cadre (courant : %s)", index, CurrentCompte ? qPrintable(CurrentCompte->Nom()) : "aucun");
+        qWarning("compte %d : pas de cadre (courant : %s)", index, ProgramSession().CurrentCompte() ? qPrintable(ProgramSession().CurrentCompte()->Nom()) : "aucun");
         return nullptr;
     }
-    if (ListCompte->Compte(index)->PassWord != NoPassWord) {
+    if (ProgramSession().ListCompte()->Compte(index)->PassWord != NoPassWord) {
         AnswerModal([&] { QTest::mouseClick(frame->ButtonOpenCompte, Qt::LeftButton); }, [&](QWidget* p) {
         TCloseOnFailure guard(p);
             ClickType(Child<QLineEdit>(p, "Edit"), Plan.LivretPassWord());

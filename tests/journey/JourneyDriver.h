@@ -19,7 +19,8 @@ public:
 
     const TJourneyPlan& Plan;
     TTestEnv Env;
-    TdtmVesk Store;
+    TVeskSession Session{DirAppli};
+    TdtmVesk& Store = Session.Store();
     std::unique_ptr<TFormVesk> Form;
 
     // The program started at `now` (first paint and its catch-up done), or

@@ -3,6 +3,7 @@
 // PDF, an export in every format, a backup restored over a changed account,
 // the direct table viewer and the credit calculator.
 #include "JourneyChecks.h"
+#include "ProgramSession.h"
 #include "JourneyDriver.h"
 
 #include "print/frmExportDialog.h"
@@ -104,9 +105,9 @@ void TJourney::CheckLivret()
 {
     TFrameSaisie* f = OpenCompte(1);
     QVERIFY(f);
-    QCOMPARE(CurrentCompte->Nom(), Plan.Livret());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), Plan.Livret());
     const int months = Plan.Months;
-    QCOMPARE(CurrentCompte->Solde, Plan.LivretSolde(months));
+    QCOMPARE(ProgramSession().CurrentCompte()->Solde, Plan.LivretSolde(months));
     // One credit a month, the counterpart of the savings schedule.
     TMyClientDataSet* t = Store.Ta_Mois;
     t->SetFiltered(false);
@@ -275,7 +276,7 @@ void TJourney::BackupRestore(const QString& archive)
 {
     TFrameSaisie* f = Saisie();
     QVERIFY(f);
-    const TMoney before = CurrentCompte->Solde;
+    const TMoney before = ProgramSession().CurrentCompte()->Solde;
     Env.Prompt.Answer(archive);
     ClickMenu(Form->MI_Backup);
     QCOMPARE(Env.Prompt.LastText(), BackupText::Termine);
@@ -289,7 +290,7 @@ void TJourney::BackupRestore(const QString& archive)
     extra.Trans = Plan.CodesCourant()[1].Trans;
     extra.Montant = TMoney::FromCents(99999);
     TypeOperation(extra, extra.Montant);
-    QCOMPARE(CurrentCompte->Solde, before - extra.Montant);
+    QCOMPARE(ProgramSession().CurrentCompte()->Solde, before - extra.Montant);
     Click(f->ButtonQuitter);
     QTRY_VERIFY(!Form->WindowSaisie);
 
@@ -298,14 +299,14 @@ void TJourney::BackupRestore(const QString& archive)
     ClickMenu(Form->MI_Restore);
     QCOMPARE(Env.Prompt.LastText(), BackupText::RestaurationTerminee);
     QVERIFY(Form->FrameSaisie);
-    QCOMPARE(CurrentCompte->Nom(), Plan.Courant());
-    QCOMPARE(CurrentCompte->Solde, before);
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), Plan.Courant());
+    QCOMPARE(ProgramSession().CurrentCompte()->Solde, before);
     QCOMPARE(Env.Prompt.Pending(), 0);
 }
 
 void TJourney::TableViewer(int records)
 {
-    const QString file = DirData + QStringLiteral("Compte%1.cds").arg(CurrentCompte->InternalNumber());
+    const QString file = DirData + QStringLiteral("Compte%1.cds").arg(ProgramSession().CurrentCompte()->InternalNumber());
     ClickMenuModal(Form->MI_Configuration, [&](QWidget* w) {
         TCloseOnFailure guard(w);
         auto* config = qobject_cast<TFormConfiguration*>(w);

@@ -6,6 +6,7 @@
 // statistics, printing, export, backup and restore, the table viewer and the
 // credit calculator. Every figure expected is computed from the plan.
 #include "JourneyChecks.h"
+#include "ProgramSession.h"
 #include "JourneyDriver.h"
 
 #include <QDialog>
@@ -51,7 +52,7 @@ void TestYearJourney::aYear()
     j.CreateAccounts();
     if (failed("comptes"))
         return;
-    QCOMPARE(ListCompte->NbCompte(), 2);
+    QCOMPARE(ProgramSession().ListCompte()->NbCompte(), 2);
     TFrameSaisie* f = j.OpenCompte(1);
     QVERIFY(f);
     QTRY_VERIFY(f->pRubrique->isVisible());

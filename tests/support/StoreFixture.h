@@ -30,13 +30,12 @@ protected:
     void SetUpStore()
     {
         FEnv = std::make_unique<TTestEnv>();
-        MakeList();
         FStore = std::make_unique<TdtmVesk>();
+        MakeList();
     }
     void TearDownStore()
     {
         FStore.reset();
-        ListCompte = nullptr;
         FList.reset();
         FEnv.reset();
     }
@@ -44,9 +43,8 @@ protected:
     // account's settings read from its file.
     void Restart()
     {
-        // The old store and list go first: the new ones become the program's.
+        // The old store and list go first.
         FStore.reset();
-        ListCompte = nullptr;
         FList.reset();
         FStore = std::make_unique<TdtmVesk>();
         MakeList();
@@ -59,7 +57,7 @@ private:
     void MakeList()
     {
         FList = std::make_unique<TListCompte>();
-        ListCompte = FList.get();
+        FStore->SetListCompte(FList.get());
         for (const auto& a : std::as_const(FAccounts))
             FList->Add(a.first, a.second);
     }

@@ -56,7 +56,13 @@ void TCompte::SetInternalNumber(int value)
 
 QString TCompte::SectionName() const { return QStringLiteral("Compte") + QString::number(FInternalNumber); }
 
-QString TCompte::SettingsPath() const { return DirData + FFileName + QStringLiteral(".ini"); }
+QString TCompte::SettingsPath() const { return FDirData + FFileName + QStringLiteral(".ini"); }
+
+void TCompte::SetDataFolder(const QString& dirData)
+{
+    FDirData = dirData;
+    FListVirement->FDirData = dirData;
+}
 
 int TCompte::AddCarte()
 {

@@ -3,6 +3,7 @@
 // balances and display options, stored scrambled in DirData + "Vesk" + N +
 // ".ini" (section "Compte" + N). The operations themselves live elsewhere.
 #include "IniFile.h"
+#include "unGlobals.h"
 #include "unColor.h"
 #include "unMoney.h"
 
@@ -78,7 +79,10 @@ public:
     // Also sets FileName and the transfer list's stem "Compte" + N.
     void SetInternalNumber(int value);
     QString SectionName() const; // "Compte" + N
-    QString SettingsPath() const; // DirData + FileName + ".ini"
+    QString SettingsPath() const; // the data folder + FileName + ".ini"
+    // The data folder of its files (the program's unless set).
+    void SetDataFolder(const QString& dirData);
+    const QString& DataFolder() const { return FDirData; }
 
     int AddCarte();
     int AddCheque();
@@ -152,6 +156,7 @@ public:
 private:
     QString FNom;
     QString FFileName;
+    QString FDirData = ::DirData;
     int FInternalNumber = 0;
     std::unique_ptr<TListVirement> FListVirement;
 };

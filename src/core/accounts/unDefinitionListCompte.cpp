@@ -24,10 +24,10 @@ namespace {
 const QString kSecData = QStringLiteral("Data");
 
 // Every number a file of the data folder belongs to.
-QSet<int> NumbersInData()
+QSet<int> NumbersInData(const QString& dirData)
 {
     QSet<int> numbers;
-    for (const QString& f : QDir(DirData).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& f : QDir(dirData).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const int n = TListCompte::NumberOfFile(f);
         if (n >= 0)
             numbers.insert(n);
@@ -36,22 +36,22 @@ QSet<int> NumbersInData()
 }
 
 // Highest account number a file of the data folder carries, 0 when none.
-int HighestNumberInData()
+int HighestNumberInData(const QString& dirData)
 {
     int highest = 0;
-    for (int n : NumbersInData())
+    for (int n : NumbersInData(dirData))
         highest = qMax(highest, n);
     return highest;
 }
 
 // Account numbers of the settings files in the data folder, in order: what
 // is left of the account list when Vesk.ini is lost.
-QList<int> SettingsNumbersInData()
+QList<int> SettingsNumbersInData(const QString& dirData)
 {
     static const QRegularExpression pattern(QStringLiteral("^Vesk([0-9]{1,9})\\.ini$"),
                                             QRegularExpression::CaseInsensitiveOption);
     QList<int> numbers;
-    for (const QString& f : QDir(DirData).entryList(QDir::Files)) {
+    for (const QString& f : QDir(dirData).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = pattern.match(f);
         if (m.hasMatch() && m.captured(1).toInt() > 0)
             numbers << m.captured(1).toInt();
@@ -76,11 +76,11 @@ QString VeskIniDamage(const QByteArray& raw)
 // Why the account list of a readable Vesk.ini cannot be trusted, empty when
 // it can: a file cut short loses the end of its list (or all of it), and a
 // missing "Numero" key must never be read as its index.
-QString AccountListDamage(const TIniFile& ini, int nbCompte)
+QString AccountListDamage(const TIniFile& ini, int nbCompte, const QString& dirData)
 {
     const bool listed = ini.ValueExists(kSecData, QStringLiteral("NbCompte"));
     if (!listed)
-        return SettingsNumbersInData().isEmpty() ? QString()
+        return SettingsNumbersInData(dirData).isEmpty() ? QString()
                                                  : QStringLiteral("le nombre de comptes n'y figure plus");
     QSet<int> seen;
     for (int i = 0; i < nbCompte; ++i) {
@@ -95,12 +95,12 @@ QString AccountListDamage(const TIniFile& ini, int nbCompte)
     return {};
 }
 
-QString DamagedVeskIniText(const QString& why, const QString& copy, bool listKept)
+QString DamagedVeskIniText(const QString& file, const QString& why, const QString& copy, bool listKept)
 {
     return QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n"
                           "Le fichier tel qu'il était est gardé sous « %3 » ; « %1 » est réécrit avec ce qui a pu "
                           "être lu.\n%4")
-        .arg(QDir::toNativeSeparators(TVesk::FileName()), why, QDir::toNativeSeparators(copy),
+        .arg(QDir::toNativeSeparators(file), why, QDir::toNativeSeparators(copy),
              listKept ? QStringLiteral("La liste des comptes a pu être lue ; les réglages illisibles reprennent "
                                        "leur valeur par défaut.")
                       : QStringLiteral("La liste des comptes a été reconstituée à partir des fichiers de réglages "
@@ -164,18 +164,18 @@ void TListNomCompte::SetString(int index, const QString& name) { FItems.at(size_
 
 // --- TListCompte ---
 
-TListCompte::TListCompte() : FVesk(std::make_unique<TVesk>()) {}
-
-TListCompte::~TListCompte()
+TListCompte::TListCompte(const QString& dirAppli, const QString& dirData)
+    : FDirAppli(dirAppli), FDirData(dirData), FVesk(std::make_unique<TVesk>())
 {
-    for (const auto& c : FCompte)
-        if (c.get() == CurrentCompte)
-            CurrentCompte = nullptr;
+    FVesk->SetFolder(FDirAppli);
 }
+
+TListCompte::~TListCompte() = default;
 
 int TListCompte::Add(int aId, const QString& aName)
 {
     auto compte = std::make_unique<TCompte>();
+    compte->SetDataFolder(FDirData);
     compte->SetInternalNumber(aId);
     compte->SetName(aName);
     FCompte.push_back(std::move(compte));
@@ -191,10 +191,8 @@ void TListCompte::Delete(int index)
     if (index < 0 || index >= NbCompte())
         throw EVeskError(QStringLiteral("Numéro de Compte introuvable"));
     const int n = Compte(index)->InternalNumber();
-    if (CurrentCompte == Compte(index))
-        CurrentCompte = nullptr;
     FCompte.erase(FCompte.begin() + index);
-    DeleteCompteFile(n);
+    DeleteCompteFile(n, {}, FDirData);
     FListNomCompte.Delete(index);
     FVesk->FNbCompte = NbCompte();
     // The current account's index moves when an account before it goes.
@@ -217,16 +215,16 @@ int TListCompte::NewNumber() const
 {
     // A number whose files (a transfer mailbox, the leftovers of a stopped
     // save) are still on disk would hand them to the new account.
-    const QSet<int> used = NumbersInData();
+    const QSet<int> used = NumbersInData(FDirData);
     int n = FVesk->FCpCompte + 1;
     while (used.contains(n) || GetIndex(n) >= 0)
         ++n;
     return n;
 }
 
-void TListCompte::DeleteCompteFile(int aIdCompte, const QStringList& aKeep)
+void TListCompte::DeleteCompteFile(int aIdCompte, const QStringList& aKeep, const QString& dirData)
 {
-    const QDir dir(DirData);
+    const QDir dir(dirData);
     for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (NumberOfFile(f) == aIdCompte && !aKeep.contains(f, Qt::CaseInsensitive))
             QFile::remove(dir.filePath(f));
@@ -261,9 +259,9 @@ void TListCompte::SetIdCompte(int value)
     FCurrent = FId >= 0 ? Compte(FId) : nullptr;
 }
 
-void TListCompte::EncodeIniFile(const QString& aName)
+void TListCompte::EncodeIniFile(const QString& aName, const QString& dirData)
 {
-    const QString path = DirData + aName + QStringLiteral(".ini");
+    const QString path = dirData + aName + QStringLiteral(".ini");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw EVeskError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, FileErrorText(f.errorString())));
@@ -281,18 +279,18 @@ void TListCompte::ApplyVersionSteps()
     if (!ok)
         return;
     if (version < 4) {
-        const QDir appli(DirAppli);
-        QDir().mkpath(DirData);
+        const QDir appli(FDirAppli);
+        QDir().mkpath(FDirData);
         for (const QString& f : appli.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
             if (f.compare(QStringLiteral("Vesk.ini"), Qt::CaseInsensitive) == 0)
                 continue;
-            const QString target = DirData + f;
+            const QString target = FDirData + f;
             if (!QFile::exists(target))
                 QFile::rename(appli.filePath(f), target);
         }
     }
     if (version < 4.7) {
-        const QDir data(DirData);
+        const QDir data(FDirData);
         for (const QString& f : data.entryList({QStringLiteral("Vesk*.ini")}, QDir::Files)) {
             // Only clear files: a run that stopped before the version was
             // raised must not scramble them a second time.
@@ -302,14 +300,13 @@ void TListCompte::ApplyVersionSteps()
             const bool clear = IsClearIniText(file.readAll());
             file.close();
             if (clear)
-                EncodeIniFile(f.left(f.size() - 4));
+                EncodeIniFile(f.left(f.size() - 4), FDirData);
         }
     }
 }
 
 void TListCompte::LoadFromFile()
 {
-    CurrentCompte = nullptr;
     FCompte.clear();
     FListNomCompte.Clear();
     FId = -1;
@@ -319,8 +316,8 @@ void TListCompte::LoadFromFile()
     // Writes stopped before their end leave temporary files, and a restore
     // stopped halfway is finished (or undone) before any file of its
     // account is read.
-    RemoveWriteLeftovers(DirAppli);
-    RemoveWriteLeftovers(DirData);
+    RemoveWriteLeftovers(FDirAppli);
+    RemoveWriteLeftovers(FDirData);
     const QList<TPendingRestore> restores = RecoverPendingRestores();
 
     QStringList warnings;
@@ -341,7 +338,7 @@ void TListCompte::LoadFromFile()
         for (int i = 0; i < n; ++i)
             numbers << ini.ReadInteger(kSecData, QStringLiteral("Numero") + QString::number(i), i);
     else
-        numbers = SettingsNumbersInData();
+        numbers = SettingsNumbersInData(FDirData);
     FVesk->FNbCompte = 0;
     int highest = cpCompte;
     try {
@@ -365,7 +362,7 @@ void TListCompte::LoadFromFile()
     }
     // Never below a number in use, or a new account would take its files:
     // also those of accounts a lost or damaged list no longer names.
-    FVesk->FCpCompte = qMax(highest, HighestNumberInData());
+    FVesk->FCpCompte = qMax(highest, HighestNumberInData(FDirData));
     SetIdCompte(FVesk->FIdCompte);
 
     for (const QString& w : std::as_const(warnings))
@@ -387,7 +384,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
 {
     listFromIni = true;
     *FVesk = TVesk();
-    const QString path = TVesk::FileName();
+    const QString path = FVesk->FileName();
     QFile f(path);
     if (!f.exists())
         return {};
@@ -403,7 +400,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
         raw = f.read(TIniFile::MaxFileSize + 1);
         if (raw.size() > TIniFile::MaxFileSize)
             damage = QStringLiteral("il est bien trop volumineux pour un fichier de réglages");
-        else if (raw.trimmed().isEmpty() && SettingsNumbersInData().isEmpty())
+        else if (raw.trimmed().isEmpty() && SettingsNumbersInData(FDirData).isEmpty())
             return {}; // an empty list is all it could have said
         else if (raw.trimmed().isEmpty())
             damage = QStringLiteral("il est vide");
@@ -419,7 +416,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
             // The list ([Data]) comes before the colours: it was read.
             damage = e.Message();
         }
-        const QString list = AccountListDamage(ini, FVesk->FNbCompte);
+        const QString list = AccountListDamage(ini, FVesk->FNbCompte, FDirData);
         if (!list.isEmpty()) {
             listFromIni = false;
             damage = damage.isEmpty() ? list : damage + QStringLiteral(" ; ") + list;
@@ -434,7 +431,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
     if (copy.isEmpty())
         throw EVeskError(QStringLiteral("Le fichier des réglages « %1 » est endommagé : %2.\n%3")
                              .arg(QDir::toNativeSeparators(path), damage, error));
-    warnings << DamagedVeskIniText(damage, copy, listFromIni);
+    warnings << DamagedVeskIniText(FVesk->FileName(), damage, copy, listFromIni);
     return ini;
 }
 
@@ -458,11 +455,10 @@ bool TListCompte::LoadCompte(int aId, const QString& aName, QStringList& warning
     // Kept in the list, marked unreadable: it is neither opened nor written
     // (a later save cannot put defaults over its files), and a restore
     // brings it back.
-    if (CurrentCompte == compte)
-        CurrentCompte = nullptr;
     // Nothing half read stays: a fresh account of that number.
     FCompte[size_t(index)] = std::make_unique<TCompte>();
     compte = Compte(index);
+    compte->SetDataFolder(FDirData);
     compte->SetInternalNumber(aId);
     compte->Illisible = why;
     ChangeNomCompte(index, QStringLiteral("Compte n° %1 (illisible)").arg(aId));
@@ -478,8 +474,8 @@ void TListCompte::SaveToFile(bool aAllCompte, bool aEraseFile) { SaveList(aAllCo
 
 void TListCompte::SaveList(bool aAllCompte, bool aEraseFile, bool aNumbers)
 {
-    TIniFile ini = aEraseFile ? TIniFile() : TIniFile(TVesk::FileName());
-    ini.SetFileName(TVesk::FileName());
+    TIniFile ini = aEraseFile ? TIniFile() : TIniFile(FVesk->FileName());
+    ini.SetFileName(FVesk->FileName());
     FVesk->FNbCompte = NbCompte();
     FVesk->SaveToIni(ini);
     if (aAllCompte || aNumbers) {

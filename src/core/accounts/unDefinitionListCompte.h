@@ -4,6 +4,7 @@
 // known by their internal number N (stable, used in file names) and by their
 // index in the list (which moves when an account before them is deleted).
 #include "IniFile.h"
+#include "unGlobals.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,9 @@ private:
 
 class TListCompte {
 public:
-    TListCompte();
+    // Over the user folder dirAppli (Vesk.ini) and the data folder dirData
+    // (the accounts' files); both end with '/'.
+    explicit TListCompte(const QString& dirAppli = ::DirAppli, const QString& dirData = ::DirData);
     ~TListCompte();
     TListCompte(const TListCompte&) = delete;
     TListCompte& operator=(const TListCompte&) = delete;
@@ -74,7 +77,7 @@ public:
     // Removes every file of account N from DirData, whatever its suffix
     // (never those of another account whose number starts with the same
     // digits), but those named in `aKeep`.
-    static void DeleteCompteFile(int aIdCompte, const QStringList& aKeep = {});
+    static void DeleteCompteFile(int aIdCompte, const QStringList& aKeep = {}, const QString& dirData = ::DirData);
     // The account a file of DirData belongs to ("Compte3.cds.new" -> 3), -1
     // for a file of no account.
     static int NumberOfFile(const QString& fileName);
@@ -85,7 +88,7 @@ public:
     // leaves no current account but is kept in IdCompte().
     void SetIdCompte(int value);
     // Scrambles DirData + aName + ".ini" in place with the key of aName.
-    static void EncodeIniFile(const QString& aName);
+    static void EncodeIniFile(const QString& aName, const QString& dirData = ::DirData);
 
     int NbCompte() const { return int(FCompte.size()); }
     TCompte* Compte(int index) const { return FCompte.at(size_t(index)).get(); }
@@ -94,6 +97,8 @@ public:
     TCompte* Current() const { return FCurrent; }
     TVesk& Vesk() const { return *FVesk; }
     const TListNomCompte& ListNomCompte() const { return FListNomCompte; }
+    const QString& DirAppli() const { return FDirAppli; }
+    const QString& DirData() const { return FDirData; }
 
 private:
     void ApplyVersionSteps();
@@ -107,6 +112,8 @@ private:
     // list (false) and told in `warnings`.
     bool LoadCompte(int aId, const QString& aName, QStringList& warnings);
 
+    QString FDirAppli;
+    QString FDirData;
     std::vector<std::unique_ptr<TCompte>> FCompte;
     int FId = -1;
     int FIdCompte = -1;

@@ -69,7 +69,7 @@ TVesk::TVesk()
 {
 }
 
-QString TVesk::FileName() { return DirAppli + QStringLiteral("Vesk.ini"); }
+QString TVesk::FileName() const { return FDirAppli + QStringLiteral("Vesk.ini"); }
 
 void TVesk::LoadFromFile() { LoadFromIni(TIniFile(FileName())); }
 

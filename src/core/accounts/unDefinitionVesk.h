@@ -2,6 +2,7 @@
 // Global settings of the program (Vesk.ini in DirAppli): data version,
 // start-up behaviour, update check and proxy, colours and fonts of the
 // operation grid rows, and the counters of the account list.
+#include "unGlobals.h"
 #include "unColor.h"
 
 #include <QFont>
@@ -44,7 +45,9 @@ public:
     void SaveToFile();
     void SaveToIni(TIniFile& ini) const;
 
-    static QString FileName(); // DirAppli + "Vesk.ini"
+    // The user folder Vesk.ini is in (the program's unless set).
+    void SetFolder(const QString& dirAppli) { FDirAppli = dirAppli; }
+    QString FileName() const; // that folder + "Vesk.ini"
 
     QString FVersion = QStringLiteral("5.0");
     int FNbCompte = 0;
@@ -78,6 +81,9 @@ public:
     TFont FontU;
     TFont FontRecette; // bold by default
     TFont FontX;
+
+private:
+    QString FDirAppli = ::DirAppli;
 };
 
 // Version of the data format written by this program.

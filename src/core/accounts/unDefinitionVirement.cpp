@@ -29,7 +29,7 @@ void TListVirement::Clear()
         Delete(0);
 }
 
-QString TListVirement::FileName() const { return DirData + FNomCompte + QStringLiteral(".ini"); }
+QString TListVirement::FileName() const { return FDirData + FNomCompte + QStringLiteral(".ini"); }
 
 void TListVirement::LoadFromFile()
 {

@@ -3,6 +3,7 @@
 // category RubriqueD and label LibelleD is credited to account CompteA under
 // RubriqueA / LibelleA. Stored in section "Virement" of DirData +
 // FNomCompte + ".ini" (Compte<N>.ini, shared with the reference codes).
+#include "unGlobals.h"
 #include <QString>
 #include <memory>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     // the list marked changed so that the next save tries again.
     void SaveToFile();
 
-    QString FileName() const; // DirData + FNomCompte + ".ini"
+    QString FileName() const; // the data folder + FNomCompte + ".ini"
+    QString FDirData = ::DirData;
 
     int NbVirement() const { return int(FVirement.size()); }
     TVirement* Virement(int index) const { return FVirement.at(size_t(index)).get(); }

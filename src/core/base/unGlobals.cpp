@@ -3,5 +3,3 @@
 QString DirProgram;
 QString DirAppli;
 QString DirData;
-TListCompte* ListCompte = nullptr;
-TCompte* CurrentCompte = nullptr;

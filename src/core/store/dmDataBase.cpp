@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-TdtmVesk* dtmVesk = nullptr;
 
 namespace {
 const QString KIdData = QStringLiteral("IdData");
@@ -97,7 +96,7 @@ void TdtmVesk::ReportLoad(const TMyClientDataSet* aTable)
     Prompt().Information(text);
 }
 
-TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
+TdtmVesk::TdtmVesk(const QString& dirData, QObject* owner) : QObject(owner), FDirData(dirData)
 {
     setObjectName(QStringLiteral("dtmVesk"));
     Ta_Mois = CreateTaMois(this);
@@ -111,15 +110,9 @@ TdtmVesk::TdtmVesk(QObject* owner) : QObject(owner)
     Ta_Tableau = CreateTaSnapshot(this, QStringLiteral("Ta_Tableau"), Ta_Mois);
     Ta_Lecture = CreateTaLecture(this);
     Ta_Rib->CreateDataSet();
-    if (!dtmVesk)
-        dtmVesk = this;
 }
 
-TdtmVesk::~TdtmVesk()
-{
-    if (dtmVesk == this)
-        dtmVesk = nullptr;
-}
+TdtmVesk::~TdtmVesk() = default;
 
 void TdtmVesk::ResetMoisSchema()
 {
@@ -151,7 +144,7 @@ bool TdtmVesk::LoadDataCompte(TCompte* aCompte, bool aCheckDate)
         Ta_Mois->SetFilter(QString());
         QString oldIndex;
         ControlDateIndex(oldIndex);
-        const QString file = DirData + QStringLiteral("Compte%1.cds").arg(aCompte->InternalNumber());
+        const QString file = FDirData + QStringLiteral("Compte%1.cds").arg(aCompte->InternalNumber());
         TakeBackInterruptedSave(file);
         FTakenMailboxes.clear();
         FLoadedMailboxTokens.clear();
@@ -278,8 +271,8 @@ void TdtmVesk::SaveDataCompte(TCompte* aCompte, bool aClose)
         FJournalCompte = nullptr;
         FUndo.clear();
         FRedo.clear();
-        if (ListCompte)
-            ListCompte->SetIdCompte(-1);
+        if (FListCompte)
+            FListCompte->SetIdCompte(-1);
     } else {
         if (moisActive) {
             Ta_Mois->SaveToFile(QString(), true);
@@ -303,7 +296,7 @@ bool TdtmVesk::LoadDataEcheance(int aId)
 {
     try {
         Ta_Echeance->Close();
-        const QString file = DirData + QStringLiteral("Echeance%1.cds").arg(aId);
+        const QString file = FDirData + QStringLiteral("Echeance%1.cds").arg(aId);
         TakeBackInterruptedSave(file);
         if (QFileInfo::exists(file) || QFileInfo::exists(TMyClientDataSet::BackupName(file))) {
             Ta_Echeance->FileName = file;

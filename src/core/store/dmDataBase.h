@@ -2,13 +2,15 @@
 // TdtmVesk, the operations store: the tables of the open account (its
 // operations Ta_Mois and schedules Ta_Echeance) and the working tables, the
 // opening-balance record, running balances, month states, renames, the
-// identity sheet and the reference codes. One instance, dtmVesk, lives from
-// start to end; it holds the data of one account at a time.
+// identity sheet and the reference codes. The session holds one; it holds
+// the data of one account at a time.
 #include "MyClientDataSet.h"
 #include "dmDataBaseCompil.h"
 #include "unEditEntry.h"
 #include "unJournal.h"
 #include "unJoursFeries.h"
+#include "unGlobals.h"
+#include "unListLibelle.h"
 #include "unOperationMois.h"
 
 #include <QDate>
@@ -25,6 +27,7 @@ struct TRIB;
 class TListRefLib;
 class TListVirement;
 class TListNomCompte;
+class TListCompte;
 
 enum TEtatMois { emNotExist, emExist, emArchi };
 
@@ -63,8 +66,20 @@ struct TTableBalances {
 class TdtmVesk : public QObject {
     Q_OBJECT
 public:
-    explicit TdtmVesk(QObject* owner = nullptr); // DataModuleCreate: Ta_Rib created empty and open
+    // dirData: the data folder its files are in (ends with '/').
+    explicit TdtmVesk(const QString& dirData = ::DirData, QObject* owner = nullptr); // Ta_Rib created empty and open
     ~TdtmVesk() override;
+
+    const QString& DirData() const { return FDirData; }
+    // The account list of the session (nullptr: none; transfers then only
+    // know the names they are given).
+    TListCompte* ListCompte() const { return FListCompte; }
+    void SetListCompte(TListCompte* aList) { FListCompte = aList; }
+    // The reference codes and transaction kinds of the account loaded last.
+    TListRefLib& ListRefLib() { return FListRefLib; }
+    const TListRefLib& ListRefLib() const { return FListRefLib; }
+    QStringList& ListTransaction() { return FListTransaction; }
+    const QStringList& ListTransaction() const { return FListTransaction; }
 
     TMyClientDataSet* Ta_Mois = nullptr;
     TMyClientDataSet* Ta_Echeance = nullptr;
@@ -111,7 +126,7 @@ public:
     void FillRIB(const TRIB& rib);
 
     // --- Reference codes (dmDataBaseRefLib.cpp). ---
-    static QString RefLibFileName(int nCompte);
+    static QString RefLibFileName(int nCompte, const QString& dirData = ::DirData);
     void InitListRefLib(int nCompte, TListRefLib& list);
     void InitTransaction(int nCompte, QStringList& transaction);
     void ClearList(TListRefLib& list);
@@ -163,7 +178,7 @@ public:
     // when at least one line was taken over.
     bool MiseAJourVirement(TCompte* aCompte);
     // DirData + "VirCompte" + N + ".dat"
-    static QString VirementFileName(int aIdCompte);
+    static QString VirementFileName(int aIdCompte, const QString& dirData = ::DirData);
 
     // --- Edits of operations, journal and undo (dmDataBaseEdit.cpp). ---
     // The operation aId, found whatever the filter; false when absent.
@@ -204,8 +219,8 @@ public:
     // reference codes are to be read again).
     std::function<void()> OnFilesRestored;
     // The journal and history of account N.
-    static QString JournalFileName(int nCompte);
-    static QString HistoryFileName(int nCompte);
+    static QString JournalFileName(int nCompte, const QString& dirData = ::DirData);
+    static QString HistoryFileName(int nCompte, const QString& dirData = ::DirData);
 
     // --- Checks of a loaded account against its table (dmDataBaseControl.cpp). ---
     TTableBalances TableBalances(const TCompte* aCompte);
@@ -245,6 +260,10 @@ private:
     void Step(const TEditEntry& entry, bool undo);
     bool Archived(const TEditEntry& entry) const;
 
+    QString FDirData;
+    TListCompte* FListCompte = nullptr;
+    TListRefLib FListRefLib;
+    QStringList FListTransaction;
     std::unique_ptr<TOpenEdit> FEdit;
     int FEditDepth = 0;
     TChangeJournal FJournal;
@@ -289,4 +308,3 @@ private:
     void UpgradeEcheanceSchema();
 };
 
-extern TdtmVesk* dtmVesk; // written by TdtmVesk's constructor and destructor

@@ -186,7 +186,7 @@ bool TdtmVesk::CheckBalances(TCompte* aCompte)
 void TdtmVesk::ReplayEcheance(TCompte* aCompte)
 {
     if (!Ta_Echeance->Active()
-        || Ta_Echeance->FileName != DirData + QStringLiteral("Echeance%1.cds").arg(aCompte->InternalNumber()))
+        || Ta_Echeance->FileName != FDirData + QStringLiteral("Echeance%1.cds").arg(aCompte->InternalNumber()))
         return;
     const QStringList m = Ta_Echeance->FileTags.value(KTagMois).split(QLatin1Char('-'));
     if (m.size() != 2)

@@ -70,7 +70,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
 
     const QDate today = Today();
     const TListNomCompte noNames;
-    const TListNomCompte& names = ListCompte ? ListCompte->ListNomCompte() : noNames;
+    const TListNomCompte& names = FListCompte ? FListCompte->ListNomCompte() : noNames;
     bool carried = false;
     bool changed = false;
     int pos = 1;

@@ -220,7 +220,7 @@ QString TdtmVesk::OperationCaption(const TOperationMois& op)
 void TdtmVesk::StageFile(const QString& aName, const QByteArray& aAfter)
 {
     if (!FEdit) {
-        WriteFileDurably(DirData + aName, aAfter);
+        WriteFileDurably(FDirData + aName, aAfter);
         return;
     }
     for (TFileChange& f : FEdit->Files)
@@ -230,7 +230,7 @@ void TdtmVesk::StageFile(const QString& aName, const QByteArray& aAfter)
         }
     TFileChange f;
     f.Name = aName;
-    QFile file(DirData + aName);
+    QFile file(FDirData + aName);
     f.ExistedBefore = file.open(QIODevice::ReadOnly);
     if (f.ExistedBefore)
         f.Before = file.readAll();
@@ -543,7 +543,7 @@ bool TdtmVesk::ApplyFiles(const QList<TFileChange>& files)
 {
     bool written = false;
     for (const TFileChange& f : files) {
-        const QString path = DirData + f.Name;
+        const QString path = FDirData + f.Name;
         QFile current(path);
         if (current.open(QIODevice::ReadOnly) && current.readAll() == f.After)
             continue;
@@ -558,7 +558,7 @@ bool TdtmVesk::ApplyFiles(const QList<TFileChange>& files)
 void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
 {
     for (const TMailLine& m : mails) {
-        const QString path = VirementFileName(m.Compte);
+        const QString path = VirementFileName(m.Compte, FDirData);
         QFile f(path);
         if (forward) {
             if (f.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -573,7 +573,7 @@ void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
         const QByteArray line = m.Line.toUtf8();
         const qsizetype at = bytes.indexOf(line);
         if (at < 0) {
-            const QString name = ListCompte ? ListCompte->ListNomCompte().NomOfId(m.Compte) : QString();
+            const QString name = FListCompte ? FListCompte->ListNomCompte().NomOfId(m.Compte) : QString();
             Prompt().Information(QStringLiteral("Le virement vers le compte « %1 » a déjà été pris en compte par ce compte : "
                                                 "il n'y est pas retiré. Supprimez-le dans ce compte s'il n'a plus lieu d'être.")
                                      .arg(name));

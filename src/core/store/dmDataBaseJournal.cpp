@@ -13,15 +13,15 @@
 
 #include <algorithm>
 
-QString TdtmVesk::JournalFileName(int nCompte) { return DirData + QStringLiteral("Compte%1.jnl").arg(nCompte); }
-QString TdtmVesk::HistoryFileName(int nCompte) { return DirData + QStringLiteral("Compte%1.hst").arg(nCompte); }
+QString TdtmVesk::JournalFileName(int nCompte, const QString& dirData) { return dirData + QStringLiteral("Compte%1.jnl").arg(nCompte); }
+QString TdtmVesk::HistoryFileName(int nCompte, const QString& dirData) { return dirData + QStringLiteral("Compte%1.hst").arg(nCompte); }
 
 void TdtmVesk::OpenJournal(TCompte* aCompte)
 {
     FEdit.reset();
     FEditDepth = 0;
     FJournalCompte = aCompte;
-    FJournal.SetPath(JournalFileName(aCompte->InternalNumber()));
+    FJournal.SetPath(JournalFileName(aCompte->InternalNumber(), FDirData));
     FJournalSeq = 0;
     FUndo.clear();
     FRedo.clear();
@@ -31,7 +31,7 @@ void TdtmVesk::OpenJournal(TCompte* aCompte)
 void TdtmVesk::ReplayJournal()
 {
     TEditHistory history;
-    QFile hist(HistoryFileName(FJournalCompte->InternalNumber()));
+    QFile hist(HistoryFileName(FJournalCompte->InternalNumber(), FDirData));
     if (hist.open(QIODevice::ReadOnly)) {
         try {
             history = TEditHistory::Decode(hist.readAll());
@@ -137,7 +137,7 @@ void TdtmVesk::WriteHistory()
     h.Undo = FUndo;
     h.Redo = FRedo;
     // An empty history still records how far the journal went.
-    if (WriteFileDurably(HistoryFileName(FJournalCompte->InternalNumber()), h.Encode()))
+    if (WriteFileDurably(HistoryFileName(FJournalCompte->InternalNumber(), FDirData), h.Encode()))
         FHistoryChanged = false;
 }
 

@@ -20,16 +20,16 @@ int ReadCount(const TIniFile& ini, const QString& section)
 }
 } // namespace
 
-QString TdtmVesk::RefLibFileName(int nCompte)
+QString TdtmVesk::RefLibFileName(int nCompte, const QString& dirData)
 {
     if (nCompte != 0)
-        return DirData + QStringLiteral("Compte%1.ini").arg(nCompte);
+        return dirData + QStringLiteral("Compte%1.ini").arg(nCompte);
     return DirProgram + QStringLiteral("Data/Compte0.ini");
 }
 
 void TdtmVesk::InitListRefLib(int nCompte, TListRefLib& list)
 {
-    const TIniFile ini(RefLibFileName(nCompte));
+    const TIniFile ini(RefLibFileName(nCompte, FDirData));
     if (!list.IsEmpty())
         ClearList(list);
     const QString refs = QStringLiteral("RefVeskZ");
@@ -51,7 +51,7 @@ void TdtmVesk::InitListRefLib(int nCompte, TListRefLib& list)
 
 void TdtmVesk::InitTransaction(int nCompte, QStringList& transaction)
 {
-    transaction = ReadTransactions(TIniFile(RefLibFileName(nCompte)));
+    transaction = ReadTransactions(TIniFile(RefLibFileName(nCompte, FDirData)));
 }
 
 void TdtmVesk::ClearList(TListRefLib& list) { list.Clear(); }

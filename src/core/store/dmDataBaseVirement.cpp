@@ -76,7 +76,7 @@ bool ReadAmount(const QString& text, TMoney& value)
 }
 } // namespace
 
-QString TdtmVesk::VirementFileName(int aIdCompte) { return DirData + QStringLiteral("VirCompte%1.dat").arg(aIdCompte); }
+QString TdtmVesk::VirementFileName(int aIdCompte, const QString& dirData) { return dirData + QStringLiteral("VirCompte%1.dat").arg(aIdCompte); }
 
 void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte& aListCompte, bool aShowMessage,
                             bool aDefer)
@@ -93,7 +93,7 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
             continue;
         // The receiving account was deleted: its mailbox would wait for the
         // next account given that number and credit it.
-        const bool known = ListCompte ? ListCompte->GetIndex(v->CompteA) >= 0
+        const bool known = FListCompte ? FListCompte->GetIndex(v->CompteA) >= 0
                                       : aListCompte.Count() == 0 || aListCompte.IndexOfId(v->CompteA) >= 0;
         if (!known) {
             if (aShowMessage)
@@ -113,7 +113,7 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
             Ta_Mois->SetFileTag(KTagEnvois, pending.join(QLatin1Char(';')));
             continue;
         }
-        QFile f(VirementFileName(v->CompteA));
+        QFile f(VirementFileName(v->CompteA, FDirData));
         const QByteArray bytes = line.toUtf8();
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
             // The operation is recorded; the user must know its counterpart is not.
@@ -123,10 +123,10 @@ void TdtmVesk::TestVirement(const TListVirement& aVirement, const TListNomCompte
         }
         f.close();
         NoteMail(v->CompteA, line);
-        if (ListCompte) {
-            const int index = ListCompte->GetIndex(v->CompteA);
+        if (FListCompte) {
+            const int index = FListCompte->GetIndex(v->CompteA);
             if (index >= 0)
-                ListCompte->Compte(index)->VirChecked = false;
+                FListCompte->Compte(index)->VirChecked = false;
         }
         if (aShowMessage)
             Prompt().Information(QStringLiteral("Virement sur compte \"") + aListCompte.NomOfId(v->CompteA)
@@ -152,9 +152,9 @@ void TdtmVesk::EnvoyerVirements()
         if (!ok)
             continue; // not ours: nothing can be sent from it
         const QByteArray bytes = QByteArray::fromBase64(parts.at(2).toLatin1());
-        const QString target = VirementFileName(compteA) + QLatin1Char('.') + parts.at(0);
+        const QString target = VirementFileName(compteA, FDirData) + QLatin1Char('.') + parts.at(0);
         // Written whole under a name no receiver reads, then renamed.
-        const QString temp = DirData + QStringLiteral(".envoi-") + parts.at(0);
+        const QString temp = FDirData + QStringLiteral(".envoi-") + parts.at(0);
         QFile f(temp);
         const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
         f.close();
@@ -163,10 +163,10 @@ void TdtmVesk::EnvoyerVirements()
             left << entry;
             continue;
         }
-        if (ListCompte) {
-            const int index = ListCompte->GetIndex(compteA);
+        if (FListCompte) {
+            const int index = FListCompte->GetIndex(compteA);
             if (index >= 0)
-                ListCompte->Compte(index)->VirChecked = false;
+                FListCompte->Compte(index)->VirChecked = false;
         }
     }
     if (!left.isEmpty())
@@ -193,7 +193,7 @@ bool TdtmVesk::MiseAJourVirement(TCompte* aCompte)
     // it took. The renamed file is deleted only once the table is saved; a
     // stop before finds it again and the name in the table tells whether its
     // transfers are already in.
-    const QString mailbox = VirementFileName(aCompte->InternalNumber());
+    const QString mailbox = VirementFileName(aCompte->InternalNumber(), FDirData);
     const QString prefix = QFileInfo(mailbox).fileName() + QLatin1Char('.');
     if (QFileInfo::exists(mailbox)) {
         const QString token = NewToken();

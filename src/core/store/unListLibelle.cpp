@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-TListRefLib ListRefLib;
-QStringList ListTransaction;
-
 // --- TListLibelle ---
 
 TListLibelle::TListLibelle(const TListLibelle& other) { *this = other; }

@@ -84,7 +84,3 @@ private:
     bool FSorted = false;
 };
 
-// The reference codes of the account loaded last: filled by TdtmVesk,
-// cleared by the main window when the account closes.
-extern TListRefLib ListRefLib;
-extern QStringList ListTransaction; // filled by the monthly catch-up, cleared with ListRefLib

@@ -128,7 +128,7 @@ void TFrameEcheancier::CreateEntryLine()
     CB_Decalage->setToolTip(QStringLiteral("Date de l'opération quand l'échéance tombe un samedi, un dimanche "
                                            "ou un jour férié"));
 
-    FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
+    FrameLibelle = new TFrameLibelle(&FCompte, FStore.ListRefLib(), FStore.ListTransaction(), PanelSaisie);
     FrameLibelle->SetAllowCheque(false);
 
     EditNMontant = new TEditBtnCurrency(PanelSaisie);

@@ -119,7 +119,7 @@ void TFrameSaisie::CreateEntryLine()
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
     MaskEditDate->installEventFilter(this);
 
-    FrameLibelle = new TFrameLibelle(&FCompte, ListRefLib, ListTransaction, PanelSaisie);
+    FrameLibelle = new TFrameLibelle(&FCompte, FStore.ListRefLib(), FStore.ListTransaction(), PanelSaisie);
     FrameLibelle->OnChequeUsed = [this](const QString& numero) { return FSaisie->ChequeUsed(numero); };
     FrameLibelle->OnEnter = [this](QWidget* field) { EntryEnter(field); };
     FrameLibelle->OnLibelles = [this](const QString& rubrique, const QStringList& own) {

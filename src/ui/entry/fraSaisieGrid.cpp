@@ -158,8 +158,9 @@ void TFrameSaisie::FitColumnsToContent()
         return out;
     };
     QStringList libelles;
-    for (int i = 0; i < ListRefLib.Count(); ++i)
-        libelles << ListRefLib.Objects(i)->Libelles();
+    const TListRefLib& refLib = FStore.ListRefLib();
+    for (int i = 0; i < refLib.Count(); ++i)
+        libelles << refLib.Objects(i)->Libelles();
     const QList<QPair<QString, int>> wanted = {
         {QStringLiteral("Rubrique"), longest(items(FrameLibelle->ComboBoxCodeRef))},
         {QStringLiteral("Libellé"), longest(libelles)},

@@ -1,4 +1,5 @@
 #include "frmBase.h"
+#include "unVeskSession.h"
 
 #include "ui_frmBase.h"
 
@@ -28,7 +29,8 @@ void ArrowsOnly(QSpinBox* spin)
 
 } // namespace
 
-TFormBase::TFormBase(QWidget* parent) : QDialog(parent), ui(new Ui::TFormBase)
+TFormBase::TFormBase(TVeskSession& session, QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormBase), FSession(session)
 {
     ui->setupUi(this);
     // Without an account the pages are hidden: keep the buttons at the top.
@@ -141,8 +143,8 @@ void TFormBase::FormCreate()
     SearchLogos();
 
     // One tab per account; the institutions of the accounts join the list.
-    for (int i = 0; i < ListCompte->NbCompte(); ++i) {
-        const TCompte* c = ListCompte->Compte(i);
+    for (int i = 0; i < FSession.ListCompte()->NbCompte(); ++i) {
+        const TCompte* c = FSession.ListCompte()->Compte(i);
         {
             const QSignalBlocker b(ui->TC_Compte);
             ui->TC_Compte->addTab(c->Nom());
@@ -161,7 +163,7 @@ void TFormBase::FormCreate()
             ImageName[k] = rib.Image;
         }
     }
-    ui->TC_Compte->setVisible(ListCompte->NbCompte() > 0);
+    ui->TC_Compte->setVisible(FSession.ListCompte()->NbCompte() > 0);
     SetLocalId(-1);
 }
 
@@ -200,7 +202,7 @@ int TFormBase::GetIdCompte() const { return FLocalCompte ? FLocalCompte->Interna
 
 void TFormBase::SetLocalId(int value)
 {
-    if (value < 0 || value >= ListCompte->NbCompte()) {
+    if (value < 0 || value >= FSession.ListCompte()->NbCompte()) {
         FLocalId = -1;
         FLocalCompte = nullptr;
         ui->PC_Detail->setVisible(false);
@@ -209,7 +211,7 @@ void TFormBase::SetLocalId(int value)
         return;
     }
     FLocalId = value;
-    FLocalCompte = ListCompte->Compte(value);
+    FLocalCompte = FSession.ListCompte()->Compte(value);
     SelectCompteTab(value);
     ui->TC_Compte->SetShowSelection(true);
     AfficheCompte();
@@ -350,7 +352,7 @@ void TFormBase::SaveCompte()
         return;
     c->Annee = ui->EditAnnee->value();
     c->Mois = ui->EditMois->value();
-    ListCompte->ChangeNomCompte(FLocalId, ui->TC_Compte->tabText(FLocalId));
+    FSession.ListCompte()->ChangeNomCompte(FLocalId, ui->TC_Compte->tabText(FLocalId));
     if (c->PassWord.isEmpty())
         c->PassWord = NoPassWord;
 
@@ -406,8 +408,8 @@ void TFormBase::B_AddCompteClick()
         return;
     }
     SaveCompte();
-    const int index = ListCompte->Add(ListCompte->NewNumber(), nom);
-    TCompte* c = ListCompte->Compte(index);
+    const int index = FSession.ListCompte()->Add(FSession.ListCompte()->NewNumber(), nom);
+    TCompte* c = FSession.ListCompte()->Compte(index);
     ClearCompte(*c);
     c->PointeCheck = ui->CB_Pointe->isChecked();
     {
@@ -428,7 +430,7 @@ void TFormBase::B_DelCompteClick()
     FLocalCompte = nullptr; // nothing is written back into the removed account
     FLocalId = -1;
     try {
-        ListCompte->Delete(index);
+        FSession.ListCompte()->Delete(index);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
@@ -437,7 +439,7 @@ void TFormBase::B_DelCompteClick()
         ui->TC_Compte->removeTab(index);
     }
     SetLocalId(-1);
-    ui->TC_Compte->setVisible(ListCompte->NbCompte() > 0);
+    ui->TC_Compte->setVisible(FSession.ListCompte()->NbCompte() > 0);
 }
 
 void TFormBase::TC_CompteClick(int index)
@@ -450,10 +452,10 @@ void TFormBase::TC_CompteClick(int index)
 
 void TFormBase::TC_CompteChange(int index)
 {
-    if (index < 0 || index == FLocalId || index >= ListCompte->NbCompte())
+    if (index < 0 || index == FLocalId || index >= FSession.ListCompte()->NbCompte())
         return;
     SaveCompte();
-    TCompte* c = ListCompte->Compte(index);
+    TCompte* c = FSession.ListCompte()->Compte(index);
     if (!c->PassWord.isEmpty() && c->PassWord != NoPassWord) {
         const QString caption = QStringLiteral("Mot de passe pour le compte") + QStringLiteral(" : ") + c->Nom();
         if (!InputPassWord(caption, QStringLiteral("Entrez le mot de passe"), c->PassWord)) {
@@ -481,14 +483,14 @@ void TFormBase::TC_CompteDblClick(int index)
         return;
     }
     ui->TC_Compte->setTabText(index, nom);
-    ListCompte->ChangeNomCompte(index, nom);
+    FSession.ListCompte()->ChangeNomCompte(index, nom);
 }
 
-bool ExecuteFormBase(QWidget* parent, int localId, int& idCompte)
+bool ExecuteFormBase(QWidget* parent, TVeskSession& session, int localId, int& idCompte)
 {
-    TFormBase form(parent);
+    TFormBase form(session, parent);
     form.SetLocalId(localId);
     form.exec();
     idCompte = form.GetIdCompte();
-    return ListCompte->NbCompte() > 0;
+    return session.ListCompte()->NbCompte() > 0;
 }

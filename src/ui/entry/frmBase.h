@@ -1,7 +1,7 @@
 #pragma once
 // "Mise à jour du fichier base": the modal dialog in which the user creates,
 // renames and deletes accounts and edits everything an account's settings
-// hold. It works directly on the accounts of ListCompte; the main window
+// hold. It works directly on the accounts of the session's list; the main window
 // saves the list once it has closed.
 #include "unColor.h"
 
@@ -12,6 +12,7 @@
 class QLabel;
 class QTabBar;
 class TCompte;
+class TVeskSession;
 class TEditBtnCurrency;
 struct TRIB;
 namespace Ui {
@@ -21,7 +22,7 @@ class TFormBase;
 class TFormBase : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormBase(QWidget* parent = nullptr);
+    explicit TFormBase(TVeskSession& session, QWidget* parent = nullptr);
     ~TFormBase() override;
 
     // Shows the account at that position of the list (-1: none).
@@ -110,6 +111,7 @@ private:
     void ButtonPrintRibClick();
     void ButtonHelpClick();
 
+    TVeskSession& FSession;
     int FLocalId = -1;
     TCompte* FLocalCompte = nullptr;
     int FCarteIndex = -1;  // card shown in the editors
@@ -121,8 +123,8 @@ private:
     QLabel* lblCarteCalculee = nullptr;  // why the card's totals cannot be typed
 };
 
-// Runs the dialog modally on the account at position `localId` of ListCompte
+// Runs the dialog modally on the account at position `localId` of the session's list
 // (the last opened one, or -1). `idCompte` receives the internal number of
 // the account shown when it closed (-1 for none). Returns whether any
 // account is left in the list.
-bool ExecuteFormBase(QWidget* parent, int localId, int& idCompte);
+bool ExecuteFormBase(QWidget* parent, TVeskSession& session, int localId, int& idCompte);

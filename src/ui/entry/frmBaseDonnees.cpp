@@ -1,6 +1,7 @@
 // Institution and logo, colour, currency, password, dates and the identity
 // sheet of the shown account.
 #include "frmBase.h"
+#include "unVeskSession.h"
 
 #include "ui_frmBase.h"
 
@@ -194,9 +195,7 @@ void TFormBase::ButtonPassWordClick()
 void TFormBase::ButtonPrintRibClick()
 {
     const TRIB rib = RibFromEditors();
-    if (!dtmVesk)
-        return;
-    dtmVesk->FillRIB(rib);
+    FSession.Store().FillRIB(rib);
     if (PrintRib())
         PrintRib()(TildeFileIfExists(DirProgram, rib.Image));
     else

@@ -292,16 +292,16 @@ int ShowImport(TdtmVesk& store, TCompte& compte, const QString& fileName, QWidge
     }
     const QByteArray bytes = file.readAll();
     TdtmPointage releve;
-    const TCsvMappings mappings(TCsvMappings::FileNameFor(DirData, compte.InternalNumber()));
+    const TCsvMappings mappings(TCsvMappings::FileNameFor(store.DirData(), compte.InternalNumber()));
     releve.SetCsvMappings(&mappings);
     releve.OnCsvMapping = [parent](const TCsvFile& csv, TCsvLayout& layout) { return TFormCsvMapping::Ask(parent, csv, layout); };
     if (!releve.LoadReleve(bytes, fileName))
         return 0;
     const TStatementFile statements = releve.Statements();
     TImport import(store, compte);
-    import.Transactions = ListTransaction;
+    import.Transactions = store.ListTransaction();
     static const TListNomCompte noNames;
-    import.Names = ListCompte ? &ListCompte->ListNomCompte() : &noNames;
+    import.Names = store.ListCompte() ? &store.ListCompte()->ListNomCompte() : &noNames;
     import.LoadRules();
     import.SetFile(statements, bytes, fileName);
     if (import.Lines().isEmpty()) {
@@ -313,7 +313,7 @@ int ShowImport(TdtmVesk& store, TCompte& compte, const QString& fileName, QWidge
                                           "Afficher quand même ses lignes ?")
                                .arg(compte.Nom())))
         return 0;
-    TFormImport form(import, ListRefLib, compte.InternalNumber(), parent);
+    TFormImport form(import, store.ListRefLib(), compte.InternalNumber(), parent);
     form.exec();
     return form.Added();
 }

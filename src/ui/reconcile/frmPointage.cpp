@@ -42,10 +42,10 @@ const QString KGeometry = QStringLiteral("Pointage/Geometry");
 const QString KConfirmation = QStringLiteral("Pointage/Confirmation");
 
 // The statement-operation dialog: date and category of an operation to add.
-bool SelectRubrique(QWidget* parent, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
+bool SelectRubrique(QWidget* parent, TdtmVesk& store, TCompte& compte, const TOperation& s, QDate& date, QString& rubrique,
                     QString& libelle, QString& transaction)
 {
-    TFormSelectRubrique d(compte, ListRefLib, ListTransaction, parent);
+    TFormSelectRubrique d(compte, store.ListRefLib(), store.ListTransaction(), parent);
     d.SetOperation(s);
     if (d.exec() != QDialog::Accepted)
         return false;
@@ -206,13 +206,13 @@ void TFormPointage::Initialise(const QDate& aDate, const QString& aNomCompte, in
         TFormCheckOperation dialog(this);
         return dialog.Check(s, found, dejaPointe);
     };
-    FCsvMappings = std::make_unique<TCsvMappings>(TCsvMappings::FileNameFor(DirData, FCompte.InternalNumber()));
+    FCsvMappings = std::make_unique<TCsvMappings>(TCsvMappings::FileNameFor(FStore.DirData(), FCompte.InternalNumber()));
     FPointage->CsvMappings = FCsvMappings.get();
     FPointage->OnCsvMapping = [this](const TCsvFile& file, TCsvLayout& layout) {
         return TFormCsvMapping::Ask(this, file, layout);
     };
     FPointage->OnSelectRubrique = [this](const TOperation& s, QDate& date, QString& rubrique, QString& libelle, QString& transaction) {
-        return SelectRubrique(this, FCompte, s, date, rubrique, libelle, transaction);
+        return SelectRubrique(this, FStore, FCompte, s, date, rubrique, libelle, transaction);
     };
     PanelDate->setText(QStringLiteral("Relevé du ") + QLocale().toString(aDate, QLocale::ShortFormat));
     LabelDateSolde->setText(QStringLiteral("Dernier relevé : ") + QLocale().toString(FCompte.DatePointage, QLocale::ShortFormat));

@@ -1,4 +1,5 @@
 #include "frmVesk.h"
+#include "unVeskSession.h"
 
 #include "entry/frmBase.h"
 #include "print/dmFreeReport.h"
@@ -40,7 +41,6 @@
 #include <QTimer>
 #include <QToolTip>
 
-TFormVesk* FormVesk = nullptr;
 
 namespace {
 const QString Titre = QStringLiteral("Suivi de compte");
@@ -61,10 +61,9 @@ protected:
 };
 }
 
-TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
-    : QMainWindow(parent)
+TFormVesk::TFormVesk(TVeskSession& session, QWidget* parent, const QString& instanceName)
+    : QMainWindow(parent), FSession(session)
 {
-    FormVesk = this;
     CreateContents();
     UnPas2 = new TUnPas2(this, instanceName);
     UnPas2->Loaded();
@@ -83,20 +82,14 @@ TFormVesk::TFormVesk(QWidget* parent, const QString& instanceName)
 TFormVesk::~TFormVesk()
 {
     qApp->removeEventFilter(this);
-    if (dtmVesk) {
-        dtmVesk->OnEdited = nullptr;
-        dtmVesk->OnFilesRestored = nullptr;
-    }
+    FSession.Store().OnEdited = nullptr;
+    FSession.Store().OnFilesRestored = nullptr;
     TFormBase::SetPrintRibHandler({});
-    if (FormVesk == this)
-        FormVesk = nullptr;
     // The summary frames point at accounts: drop them before the list goes.
     for (const auto& [number, frame] : FFramesCompte)
         delete frame;
     FFramesCompte.clear();
-    delete ListCompte;
-    ListCompte = nullptr;
-    CurrentCompte = nullptr;
+    FSession.DropListCompte();
 }
 
 bool TFormVesk::Terminated() const { return UnPas2->Terminated(); }
@@ -261,25 +254,23 @@ void TFormVesk::FormCreate()
     }
     // Older data folders are brought up to the current format once.
     dtmTransfert().SetDirAppli(DirAppli);
-    if (dtmTransfert().CheckVersion(*ListCompte)) {
+    if (dtmTransfert().CheckVersion(*FSession.ListCompte())) {
         try {
-            ListCompte->SaveToFile(true, true);
+            FSession.ListCompte()->SaveToFile(true, true);
         } catch (const EVeskError& e) {
             Prompt().Error(e.Message(), QStringLiteral("Vesk"));
         }
     }
     DecodeToday();
-    ShowTrayIcon(ListCompte->Vesk().FTrayIcon);
-    if (dtmVesk) {
-        dtmVesk->OnEdited = [this] { UpdateUndoMenu(); };
-        // An undone rename, or one finished at the load, changed the codes file.
-        dtmVesk->OnFilesRestored = [] {
-            if (CurrentCompte && dtmVesk) {
-                dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
-                dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
-            }
-        };
-    }
+    ShowTrayIcon(FSession.ListCompte()->Vesk().FTrayIcon);
+    FSession.Store().OnEdited = [this] { UpdateUndoMenu(); };
+    // An undone rename, or one finished at the load, changed the codes file.
+    FSession.Store().OnFilesRestored = [this] {
+        if (TCompte* compte = FSession.CurrentCompte()) {
+            FSession.Store().InitListRefLib(compte->InternalNumber(), FSession.ListRefLib());
+            FSession.Store().InitTransaction(compte->InternalNumber(), FSession.ListTransaction());
+        }
+    };
     First = true;
 }
 
@@ -291,30 +282,28 @@ void TFormVesk::DecodeToday()
 bool TFormVesk::LoadListCompte()
 {
     FLastOpenId = -1;
-    CurrentCompte = nullptr;
-    delete ListCompte;
-    ListCompte = nullptr;
+    FSession.DropListCompte();
     DropStaleFramesCompte();
-    ListCompte = new TListCompte;
+    FSession.NewListCompte();
     try {
-        ListCompte->LoadFromFile();
+        FSession.ListCompte()->LoadFromFile();
     } catch (const EVeskError& e) {
         // Stop rather than run on defaults that a later save would write over the user's files.
         Prompt().Error(e.Message(), QStringLiteral("Vesk"));
         return false;
     }
-    FLastOpenId = ListCompte->GetIndex(ListCompte->Vesk().FIdCompte);
+    FLastOpenId = FSession.ListCompte()->GetIndex(FSession.ListCompte()->Vesk().FIdCompte);
     return true;
 }
 
 void TFormVesk::SaveListCompte()
 {
-    if (!ListCompte)
+    if (!FSession.ListCompte())
         return;
-    if (FLastOpenId >= 0 && FLastOpenId < ListCompte->NbCompte())
-        ListCompte->Vesk().FIdCompte = ListCompte->Compte(FLastOpenId)->InternalNumber();
+    if (FLastOpenId >= 0 && FLastOpenId < FSession.ListCompte()->NbCompte())
+        FSession.ListCompte()->Vesk().FIdCompte = FSession.ListCompte()->Compte(FLastOpenId)->InternalNumber();
     try {
-        ListCompte->SaveToFile(false, false);
+        FSession.ListCompte()->SaveToFile(false, false);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message(), QStringLiteral("Vesk"));
     }
@@ -324,7 +313,7 @@ void TFormVesk::FormPaintFirstTime()
 {
     if (!First)
         return;
-    if (ListCompte->Vesk().FMinimize) {
+    if (FSession.ListCompte()->Vesk().FMinimize) {
         if (FTrayShown) {
             FHiddenInTray = true;
             hide();
@@ -335,16 +324,16 @@ void TFormVesk::FormPaintFirstTime()
     First = false;
     EnableMenuCompte(false);
     FTitleCaption = Titre;
-    for (int i = 0; i < ListCompte->NbCompte(); ++i)
+    for (int i = 0; i < FSession.ListCompte()->NbCompte(); ++i)
         UpdateCompte(i, FDateEnCours.year(), FDateEnCours.month());
     RefreshFramesCompte(true, true);
-    if (!ListCompte->Vesk().FAutoOpen)
+    if (!FSession.ListCompte()->Vesk().FAutoOpen)
         FLastOpenId = -1;
-    if (FLastOpenId != -1 && ListCompte->Vesk().FAutoOpen)
+    if (FLastOpenId != -1 && FSession.ListCompte()->Vesk().FAutoOpen)
         TimerAutoOpen->start();
     else
         QMetaObject::invokeMethod(this, &TFormVesk::RunOnStarted, Qt::QueuedConnection);
-    if (ListCompte->Vesk().FCheckVersion)
+    if (FSession.ListCompte()->Vesk().FCheckVersion)
         TimerCheckVersion->start();
     TimerDate->start();
 }
@@ -368,9 +357,8 @@ void TFormVesk::FormClose()
     TimerAutoOpen->stop();
     CloseSaisie(true, false);
     SaveListCompte();
-    if (dtmVesk)
-        dtmVesk->ClearList(ListRefLib);
-    ListTransaction.clear();
+    FSession.Store().ClearList(FSession.ListRefLib());
+    FSession.ListTransaction().clear();
     if (TrayIcon)
         TrayIcon->hide();
 }

@@ -27,6 +27,7 @@ class QTextEdit;
 class QTimer;
 class TCompte;
 class TdtmVesk;
+class TVeskSession;
 class TFrameCompte;
 class TFrameEcheancier;
 class TFrameSaisie;
@@ -52,7 +53,7 @@ class TFormVesk : public QMainWindow, public TRestoreHost, public TUpdateCompteH
     Q_OBJECT
 public:
     // `instanceName` names the single-instance server (empty: the default).
-    explicit TFormVesk(QWidget* parent = nullptr, const QString& instanceName = {});
+    explicit TFormVesk(TVeskSession& session, QWidget* parent = nullptr, const QString& instanceName = {});
     ~TFormVesk() override;
 
     // The summary frame of the account at list index `index`, made on first
@@ -71,6 +72,8 @@ public:
     // Loads an account into the operations store; false for an archived
     // account or unreadable tables (with a message for the latter).
     bool LoadCompte(int aIndex, bool aCheckDate) override;
+    bool LoadCompte(TdtmVesk& store, int aIndex, bool aCheckDate) override;
+    TVeskSession& Session() const { return FSession; }
     // Brings the account up to the given month (the current date's).
     void UpdateCompte(int aIndex, int aAnnee, int aMois);
     void RefreshFramesCompte(bool aShow, bool aDock) override;
@@ -292,6 +295,7 @@ protected:
 
 private:
     // Summary frames by account internal number; children of pCompte.
+    TVeskSession& FSession;
     std::map<int, TFrameCompte*> FFramesCompte;
     bool FCreationFailed = false;
     bool FClosed = false;
@@ -303,5 +307,3 @@ private:
     int FSaisieMois = 0;
 };
 
-// The one main window of the process (null before its creation and after).
-extern TFormVesk* FormVesk; // written by TFormVesk's constructor and destructor

@@ -1,5 +1,6 @@
 // Main window: loading, catching up, opening and showing accounts.
 #include "frmVesk.h"
+#include "unVeskSession.h"
 #include "controls/WindowPlacement.h"
 #include "entry/frmBase.h"
 #include "shell/unCommandes.h"
@@ -32,14 +33,14 @@ const QString MsgLoadFailed = QStringLiteral(
     "Impossible d'ouvrir les données du compte \"%1\".\nSes fichiers n'ont pas été modifiés. Si ses données sont "
     "abîmées, faites une restauration de ce compte.");
 
-bool ValidIndex(int index) { return ListCompte && index >= 0 && index < ListCompte->NbCompte(); }
+bool ValidIndex(const TListCompte* list, int index) { return list && index >= 0 && index < list->NbCompte(); }
 }
 
 TFrameCompte* TFormVesk::FrameOf(int index)
 {
-    if (!ValidIndex(index))
+    if (!ValidIndex(FSession.ListCompte(), index))
         return nullptr;
-    TCompte* compte = ListCompte->Compte(index);
+    TCompte* compte = FSession.ListCompte()->Compte(index);
     TFrameCompte*& frame = FFramesCompte[compte->InternalNumber()];
     if (frame && frame->Compte() != compte) {
         // The number now belongs to another account (deleted, then added again).
@@ -58,8 +59,8 @@ TFrameCompte* TFormVesk::FrameOf(int index)
 void TFormVesk::DropStaleFramesCompte()
 {
     for (auto it = FFramesCompte.begin(); it != FFramesCompte.end();) {
-        const int i = ListCompte ? ListCompte->GetIndex(it->first) : -1;
-        if (it->second && i >= 0 && ListCompte->Compte(i) == it->second->Compte()) {
+        const int i = FSession.ListCompte() ? FSession.ListCompte()->GetIndex(it->first) : -1;
+        if (it->second && i >= 0 && FSession.ListCompte()->Compte(i) == it->second->Compte()) {
             ++it;
             continue;
         }
@@ -78,22 +79,24 @@ void TFormVesk::SetBlackColor()
             frame->SetBlackColor();
 }
 
-bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate)
+bool TFormVesk::LoadCompte(TdtmVesk& store, int aIndex, bool aCheckDate)
 {
-    if (!ValidIndex(aIndex))
+    if (!ValidIndex(FSession.ListCompte(), aIndex))
         return false;
     try {
-        return LoadCompteData(aIndex, aCheckDate);
+        return LoadCompteData(store, aIndex, aCheckDate);
     } catch (const std::exception&) {
         // Unreadable reference codes or tables.
-        Prompt().Error(MsgLoadFailed.arg(ListCompte->Compte(aIndex)->Nom()));
+        Prompt().Error(MsgLoadFailed.arg(FSession.ListCompte()->Compte(aIndex)->Nom()));
         return false;
     }
 }
 
+bool TFormVesk::LoadCompte(int aIndex, bool aCheckDate) { return LoadCompte(FSession.Store(), aIndex, aCheckDate); }
+
 void TFormVesk::UpdateCompte(int aIndex, int aAnnee, int aMois)
 {
-    ::UpdateCompte(aIndex, aAnnee, aMois, this);
+    ::UpdateCompte(FSession.Store(), aIndex, aAnnee, aMois, this);
 }
 
 void TFormVesk::EnableMenuCompte(bool aValue)
@@ -101,16 +104,16 @@ void TFormVesk::EnableMenuCompte(bool aValue)
     for (QAction* a : {MI_OpenCompte, MI_ReadMonth, MI_Pointage, MI_Import, MI_Export, MI_Imprimer, MI_ImprimerRIB, MI_CodeRef,
                        MI_Echeancier, MI_EditSolde, MI_Statistique, MI_Connexion, MI_Backup})
         a->setEnabled(aValue);
-    MI_Virement->setEnabled(aValue && ListCompte && ListCompte->NbCompte() > 1);
+    MI_Virement->setEnabled(aValue && FSession.ListCompte() && FSession.ListCompte()->NbCompte() > 1);
 }
 
 void TFormVesk::HideFramesCompte()
 {
     DropStaleFramesCompte();
     pCompte->hide();
-    if (!ListCompte)
+    if (!FSession.ListCompte())
         return;
-    for (int i = 0; i < ListCompte->NbCompte(); ++i)
+    for (int i = 0; i < FSession.ListCompte()->NbCompte(); ++i)
         if (TFrameCompte* frame = FrameOf(i))
             frame->hide();
 }
@@ -118,7 +121,7 @@ void TFormVesk::HideFramesCompte()
 void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
 {
     DropStaleFramesCompte();
-    const int n = ListCompte->NbCompte();
+    const int n = FSession.ListCompte()->NbCompte();
     pCompte->setFixedHeight(qMax(1, n * TFrameCompte::FrameHeight));
     MI_OpenCompte->setEnabled(n > 0);
     pWelcome->setVisible(n == 0);
@@ -129,10 +132,10 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
         return;
     }
 
-    const int remembered = ListCompte->Id();
+    const int remembered = FSession.ListCompte()->Id();
     bool otherLoaded = false;
     for (int i = n - 1; i >= 0; --i) {
-        TCompte* compte = ListCompte->Compte(i);
+        TCompte* compte = FSession.ListCompte()->Compte(i);
         TFrameCompte* frame = FrameOf(i);
         if (compte->IsArchive) {
             if (frame)
@@ -160,15 +163,15 @@ void TFormVesk::RefreshFramesCompte(bool aShow, bool aDock)
         // Aligned to the top in list order; archived accounts leave room at the bottom.
         int top = 0;
         for (int i = 0; i < n; ++i)
-            if (TFrameCompte* frame = FrameOf(i); frame && !ListCompte->Compte(i)->IsArchive) {
+            if (TFrameCompte* frame = FrameOf(i); frame && !FSession.ListCompte()->Compte(i)->IsArchive) {
                 frame->move(0, top);
                 top += TFrameCompte::FrameHeight;
             }
     }
     // The store holds one account at a time: give it back the current one.
-    if (remembered != -1 && (otherLoaded || ListCompte->Id() != remembered)) {
+    if (remembered != -1 && (otherLoaded || FSession.ListCompte()->Id() != remembered)) {
         LoadCompte(remembered, true);
-        ListCompte->SetIdCompte(ListCompte->Compte(remembered)->InternalNumber());
+        FSession.ListCompte()->SetIdCompte(FSession.ListCompte()->Compte(remembered)->InternalNumber());
     }
 
     if (!aShow || pWelcome->isVisible())
@@ -184,9 +187,9 @@ void TFormVesk::OpenCompte(int aId)
     // An account opened by the user before the automatic opening came
     // replaces it: the program does not open another one on top.
     TimerAutoOpen->stop();
-    if (!ValidIndex(aId))
+    if (!ValidIndex(FSession.ListCompte(), aId))
         return;
-    TCompte* compte = ListCompte->Compte(aId);
+    TCompte* compte = FSession.ListCompte()->Compte(aId);
     if (compte->IsArchive) {
         Prompt().Information(MsgArchive.arg(compte->Nom()));
         return;
@@ -194,8 +197,8 @@ void TFormVesk::OpenCompte(int aId)
     if (compte->PassWord != NoPassWord
         && !InputPassWord(QStringLiteral("Mot de passe pour le compte") + QStringLiteral(" : ") + compte->Nom(),
                           QStringLiteral("Entrez le mot de passe"), compte->PassWord)) {
-        ListCompte->SetIdCompte(-1);
-        CurrentCompte = nullptr;
+        FSession.ListCompte()->SetIdCompte(-1);
+        FSession.SetCurrentCompte(nullptr);
         MI_OpenCompte->setEnabled(true);
         FLastOpenId = -1;
         return;
@@ -209,25 +212,25 @@ void TFormVesk::OpenCompte(int aId)
 
 void TFormVesk::SelectCompte(int aIdCompte, int aAnnee, int aMois)
 {
-    ListCompte->SetIdCompte(aIdCompte);
+    FSession.ListCompte()->SetIdCompte(aIdCompte);
     SetBlackColor();
-    CurrentCompte = ListCompte->Current();
-    MI_Connexion->setEnabled(CurrentCompte && !InstitutionUrl(CurrentCompte->RIB.Internet).isEmpty());
+    FSession.SetCurrentCompte(FSession.ListCompte()->Current());
+    MI_Connexion->setEnabled(FSession.CurrentCompte() && !InstitutionUrl(FSession.CurrentCompte()->RIB.Internet).isEmpty());
     ShowSaisie(aAnnee, aMois);
 }
 
 void TFormVesk::SetTitreVue(const QString& aVue)
 {
     const QString base = FTitleCaption.isEmpty() ? QStringLiteral("Suivi de compte") : FTitleCaption;
-    if (aVue.isEmpty() || !CurrentCompte)
+    if (aVue.isEmpty() || !FSession.CurrentCompte())
         setWindowTitle(base);
     else
-        setWindowTitle(QStringLiteral("%1 : %2 %3").arg(base, CurrentCompte->Nom(), aVue));
+        setWindowTitle(QStringLiteral("%1 : %2 %3").arg(base, FSession.CurrentCompte()->Nom(), aVue));
 }
 
 void TFormVesk::ShowSaisie(int aAnnee, int aMois)
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
     pCompte->hide();
     SetTitreVue(QStringLiteral("- Saisie"));
@@ -238,7 +241,7 @@ void TFormVesk::ShowSaisie(int aAnnee, int aMois)
         FrameSaisie->Initialise(aAnnee, aMois);
         return;
     }
-    FrameSaisie = new TFrameSaisie(*dtmVesk, *ListCompte, *CurrentCompte);
+    FrameSaisie = new TFrameSaisie(FSession.Store(), *FSession.ListCompte(), *FSession.CurrentCompte());
     FrameSaisie->OnQuitter = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameSaisie); };
     FrameSaisie->OnCodeRef = [this] { MI_CodeRefClick(); };
     FrameSaisie->OnImprimer = [this](TFrameSaisie*) { MI_ImprimerClick(); };
@@ -305,9 +308,9 @@ void TFormVesk::CloseSaisie(bool aClose, bool aRefresh)
             FrameSaisie->SaveGridLayout(s);
         }
         if (aClose)
-            FLastOpenId = ListCompte->Id();
+            FLastOpenId = FSession.ListCompte()->Id();
         FSaisieDocked = false;
-        SaveData(CurrentCompte, aClose);
+        SaveData(FSession.CurrentCompte(), aClose);
         SavePlacement();
         FrameSaisie = nullptr;
         UndockFrame();
@@ -330,11 +333,11 @@ void TFormVesk::CloseEcheancier(bool aClose, bool aRefresh)
         Prompt().Error(QString::fromUtf8(e.what()), QStringLiteral("Vesk"));
     }
     if (aClose)
-        FLastOpenId = ListCompte->Id();
+        FLastOpenId = FSession.ListCompte()->Id();
     SavePlacement();
     FrameEcheancier = nullptr;
     UndockFrame();
-    MI_Echeancier->setEnabled(CurrentCompte != nullptr);
+    MI_Echeancier->setEnabled(FSession.CurrentCompte() != nullptr);
     if (aRefresh)
         RefreshFramesCompte(true, false);
     SetTitreVue(QString());
@@ -343,8 +346,8 @@ void TFormVesk::CloseEcheancier(bool aClose, bool aRefresh)
 void TFormVesk::SaveSaisie()
 {
     if (FSaisieDocked)
-        SaveData(CurrentCompte, false);
-    else if (FrameEcheancier && dtmVesk) {
+        SaveData(FSession.CurrentCompte(), false);
+    else if (FrameEcheancier) {
         try {
             FrameEcheancier->SaveAll(false);
         } catch (const std::exception& e) {
@@ -355,10 +358,10 @@ void TFormVesk::SaveSaisie()
 
 void TFormVesk::SaveData(TCompte* aCompte, bool aClose)
 {
-    if (!aCompte || !dtmVesk)
+    if (!aCompte)
         return;
     try {
-        dtmVesk->SaveDataCompte(aCompte, aClose);
+        FSession.Store().SaveDataCompte(aCompte, aClose);
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()), QStringLiteral("Vesk"));
     }
@@ -366,9 +369,9 @@ void TFormVesk::SaveData(TCompte* aCompte, bool aClose)
 
 void TFormVesk::PrintRIB(TCompte* aCompte)
 {
-    if (!aCompte || !dtmVesk)
+    if (!aCompte)
         return;
-    dtmVesk->FillRIB(aCompte);
+    FSession.Store().FillRIB(aCompte);
     if (Report().LoadImage(TildeFileIfExists(DirProgram, aCompte->RIB.Image)))
         Report().ShowReport(QStringLiteral("RIB"), this);
 }
@@ -380,12 +383,12 @@ void TFormVesk::TimerDateTimer()
     DecodeToday();
     const bool docked = FSaisieDocked || FrameEcheancier;
     CloseSaisie(true, false);
-    for (int i = 0; ListCompte && i < ListCompte->NbCompte(); ++i)
+    for (int i = 0; FSession.ListCompte() && i < FSession.ListCompte()->NbCompte(); ++i)
         UpdateCompte(i, FDateEnCours.year(), FDateEnCours.month());
     if (!docked)
         RefreshFramesCompte(true, false);
-    else if (ValidIndex(FLastOpenId) && LoadCompte(FLastOpenId, true)) {
+    else if (ValidIndex(FSession.ListCompte(), FLastOpenId) && LoadCompte(FLastOpenId, true)) {
         RefreshFramesCompte(false, false);
-        SelectCompte(ListCompte->Compte(FLastOpenId)->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
+        SelectCompte(FSession.ListCompte()->Compte(FLastOpenId)->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
     }
 }

@@ -1,5 +1,6 @@
 // Main window: the menu bar and the commands handled by the window itself.
 #include "frmVesk.h"
+#include "unVeskSession.h"
 
 #include "entry/fraEcheancier.h"
 #include "entry/frmEcheancesDues.h"
@@ -148,19 +149,19 @@ void TFormVesk::CreateMenus()
 
 void TFormVesk::MI_OpenCompteClick()
 {
-    int index = ListCompte->Id();
+    int index = FSession.ListCompte()->Id();
     if (index == -1)
         index = FLastOpenId;
     if (index == -1)
         index = 0;
-    const TListNomCompte& names = ListCompte->ListNomCompte();
+    const TListNomCompte& names = FSession.ListCompte()->ListNomCompte();
     QString text = index < names.Count() ? names.Strings(index) : QString();
     if (!InputCombo(QStringLiteral("Ouverture compte"), QStringLiteral("Nom du compte"), names.Names(), index, text)
         || index < 0)
         return;
-    if (index == ListCompte->Id() && WindowSaisie)
+    if (index == FSession.ListCompte()->Id() && WindowSaisie)
         return;
-    OpenCompte(ListCompte->GetIndex(names.Objects(index)->id));
+    OpenCompte(FSession.ListCompte()->GetIndex(names.Objects(index)->id));
 }
 
 void TFormVesk::MI_CloseClick() { close(); }
@@ -169,9 +170,9 @@ void TFormVesk::UpdateUndoMenu()
 {
     if (!MI_Annuler)
         return;
-    const bool open = dtmVesk && CurrentCompte && dtmVesk->Ta_Mois->Active();
-    const QString undo = open ? dtmVesk->UndoLabel() : QString();
-    const QString redo = open ? dtmVesk->RedoLabel() : QString();
+    const bool open = FSession.CurrentCompte() && FSession.Store().Ta_Mois->Active();
+    const QString undo = open ? FSession.Store().UndoLabel() : QString();
+    const QString redo = open ? FSession.Store().RedoLabel() : QString();
     MI_Annuler->setEnabled(!undo.isEmpty());
     MI_Annuler->setText(undo.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("Annuler ") + undo);
     MI_Retablir->setEnabled(!redo.isEmpty());
@@ -184,10 +185,10 @@ void TFormVesk::MI_RetablirClick() { RunUndoStep(&TdtmVesk::Redo); }
 
 void TFormVesk::RunUndoStep(bool (TdtmVesk::*step)())
 {
-    if (!dtmVesk || !CurrentCompte)
+    if (!FSession.CurrentCompte())
         return;
     try {
-        if ((dtmVesk->*step)() && FrameSaisie)
+        if ((FSession.Store().*step)() && FrameSaisie)
             FrameSaisie->ShowStoreChange();
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
@@ -199,42 +200,42 @@ void TFormVesk::RunUndoStep(bool (TdtmVesk::*step)())
 
 void TFormVesk::MI_ImprimerRIBClick()
 {
-    if (CurrentCompte)
-        PrintRIB(CurrentCompte);
+    if (FSession.CurrentCompte())
+        PrintRIB(FSession.CurrentCompte());
 }
 
 void TFormVesk::MI_EditBaseClick()
 {
     TimerDate->stop();
     CloseSaisie(true, false);
-    CurrentCompte = nullptr;
+    FSession.SetCurrentCompte(nullptr);
     HideFramesCompte();
     EnableMenuCompte(false);
 
     int idCompte = -1;
-    ExecuteFormBase(this, FLastOpenId, idCompte);
-    ListCompte->SetIdCompte(idCompte);
+    ExecuteFormBase(this, FSession, FLastOpenId, idCompte);
+    FSession.ListCompte()->SetIdCompte(idCompte);
     FLastOpenId = -1;
 
-    if (ListCompte->NbCompte() == 0) {
+    if (FSession.ListCompte()->NbCompte() == 0) {
         QFile::remove(DirAppli + QStringLiteral("Vesk.ini"));
-        ListCompte->SetIdCompte(-1);
+        FSession.ListCompte()->SetIdCompte(-1);
         RefreshFramesCompte(true, true); // the welcome panel, with the focus
         return;
     }
     try {
-        ListCompte->SaveToFile(true, false);
+        FSession.ListCompte()->SaveToFile(true, false);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message(), QStringLiteral("Vesk"));
     }
     MI_OpenCompte->setEnabled(true);
-    TCompte* current = ListCompte->Current();
+    TCompte* current = FSession.ListCompte()->Current();
     if (!current) {
         RefreshFramesCompte(true, true);
     } else {
         RefreshFramesCompte(current->IsArchive, true);
         TimerDateTimer();
-        const int index = ListCompte->GetIndex(current->InternalNumber());
+        const int index = FSession.ListCompte()->GetIndex(current->InternalNumber());
         if (LoadCompte(index, true)) {
             EnableMenuCompte(true);
             SelectCompte(current->InternalNumber(), FDateEnCours.year(), FDateEnCours.month());
@@ -275,10 +276,10 @@ void TFormVesk::MI_AProposClick()
 
 void TFormVesk::MI_BackupClick()
 {
-    if (!CurrentCompte)
+    if (!FSession.CurrentCompte())
         return;
     try {
-        BackupCompte(CurrentCompte, true, this);
+        BackupCompte(FSession.CurrentCompte(), true, this, FSession.ListCompte()->Vesk().FVersion);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
@@ -289,7 +290,7 @@ void TFormVesk::MI_RestoreClick() { OpenArchive(QString()); }
 void TFormVesk::OpenArchive(const QString& archive)
 {
     try {
-        RestoreCompte(*this, archive);
+        RestoreCompte(*this, *FSession.ListCompte(), FSession.CurrentCompte(), archive);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
@@ -297,10 +298,10 @@ void TFormVesk::OpenArchive(const QString& archive)
 
 void TFormVesk::MI_ConnexionClick()
 {
-    if (!CurrentCompte)
+    if (!FSession.CurrentCompte())
         return;
-    QGuiApplication::clipboard()->setText(CurrentCompte->RIB.Compte);
-    const TRIB& rib = CurrentCompte->RIB;
+    QGuiApplication::clipboard()->setText(FSession.CurrentCompte()->RIB.Compte);
+    const TRIB& rib = FSession.CurrentCompte()->RIB;
     // Only a web address is handed on (never a file or a program).
     const QUrl url = InstitutionUrl(rib.Internet);
     if (url.isEmpty()) {
@@ -310,7 +311,7 @@ void TFormVesk::MI_ConnexionClick()
     }
     // The built-in window is a program of its own: when it is missing or
     // cannot start, the desktop's browser opens the site instead.
-    if (ListCompte->Vesk().FNavigateur && OpenBrowser
+    if (FSession.ListCompte()->Vesk().FNavigateur && OpenBrowser
         && OpenBrowser(this, QStringLiteral("Connexion Internet : ") + rib.Nom, url.toString(),
                        TildeFileIfExists(DirProgram, rib.Image)))
         return;
@@ -325,34 +326,34 @@ void TFormVesk::MI_UpdateClick()
 
 void TFormVesk::CheckVersion(bool aSilent)
 {
-    if (!ListCompte)
+    if (!FSession.ListCompte())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestoreCursor {
         ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    dtmVersion->CheckVersion(ListCompte->Vesk(), aSilent);
+    dtmVersion->CheckVersion(FSession.ListCompte()->Vesk(), aSilent);
 }
 
 void TFormVesk::MI_AddCompteClick()
 {
-    if (!ListCompte)
+    if (!FSession.ListCompte())
         return;
-    TFormCompilCompte form(*ListCompte, this);
+    TFormCompilCompte form(*FSession.ListCompte(), this);
     form.exec();
 }
 
 void TFormVesk::MI_ConfigurationClick()
 {
-    TVesk& vesk = ListCompte->Vesk();
+    TVesk& vesk = FSession.ListCompte()->Vesk();
     {
-        TFormConfiguration form(vesk, dtmVesk, this);
+        TFormConfiguration form(vesk, &FSession.Store(), this);
         form.ReadSettings();
         form.exec();
         form.WriteSettings();
     }
     try {
-        ListCompte->SaveToFile(false, false);
+        FSession.ListCompte()->SaveToFile(false, false);
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message(), QStringLiteral("Vesk"));
     }
@@ -369,22 +370,22 @@ void TFormVesk::MI_ConfigurationClick()
 
 void TFormVesk::MI_EditSoldeClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    if (ExecuteInitialSolde(*dtmVesk, *CurrentCompte, this) && FSaisieDocked)
+    if (ExecuteInitialSolde(FSession.Store(), *FSession.CurrentCompte(), this) && FSaisieDocked)
         ShowSaisie(FDateEnCours.year(), FDateEnCours.month());
 }
 
 void TFormVesk::MI_ReadMonthClick()
 {
-    if (!FrameSaisie || !CurrentCompte || !dtmVesk)
+    if (!FrameSaisie || !FSession.CurrentCompte())
         return;
     TFormSaisieMois dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int annee = dialog.Annee();
     const int mois = dialog.Mois();
-    if (dtmVesk->MoisExists(CurrentCompte, annee, mois) == emNotExist
+    if (FSession.Store().MoisExists(FSession.CurrentCompte(), annee, mois) == emNotExist
         && !Prompt().YesNo(QStringLiteral("Ce mois n'est pas chiffré ! On le crée ?")))
         return;
     FrameSaisie->ShowMonth(QDate(annee, mois, 1), false);
@@ -392,31 +393,31 @@ void TFormVesk::MI_ReadMonthClick()
 
 void TFormVesk::MI_CodeRefClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
     {
-        TFormConfigRefLib dialog(*dtmVesk, ListRefLib, ListTransaction, CurrentCompte, this);
+        TFormConfigRefLib dialog(FSession.Store(), FSession.ListRefLib(), FSession.ListTransaction(), FSession.CurrentCompte(), this);
         dialog.OnAide = [&dialog] { ShowAide(&dialog, QStringLiteral("rubriques")); };
         dialog.exec();
     }
     // What was not saved is dropped: the lists come back from the file.
-    dtmVesk->InitListRefLib(CurrentCompte->InternalNumber(), ListRefLib);
-    dtmVesk->InitTransaction(CurrentCompte->InternalNumber(), ListTransaction);
+    FSession.Store().InitListRefLib(FSession.CurrentCompte()->InternalNumber(), FSession.ListRefLib());
+    FSession.Store().InitTransaction(FSession.CurrentCompte()->InternalNumber(), FSession.ListTransaction());
     if (FrameSaisie)
         FrameSaisie->FrameLibelle->UpDateList();
 }
 
 void TFormVesk::MI_ExportClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    TFormExportDialog dialog(*dtmVesk, this);
-    dialog.SetSymbole(CurrentCompte->Monnaie, CurrentCompte->Symbole);
+    TFormExportDialog dialog(FSession.Store(), this);
+    dialog.SetSymbole(FSession.CurrentCompte()->Monnaie, FSession.CurrentCompte()->Symbole);
     if (dialog.exec() != QDialog::Accepted)
         return;
     SaveSaisie();
-    dialog.NomCompte = CurrentCompte->Nom();
-    dialog.Exporter(CurrentCompte->InternalNumber());
+    dialog.NomCompte = FSession.CurrentCompte()->Nom();
+    dialog.Exporter(FSession.CurrentCompte()->InternalNumber());
 }
 
 void TFormVesk::MI_PointageClick() { OpenPointage(QString()); }
@@ -425,15 +426,15 @@ bool TFormVesk::CompteForReleve()
 {
     // A statement opened from the desktop with no account open: which
     // account it is for is asked as the menu's "Ouvrir" asks it.
-    if (!CurrentCompte && ListCompte) {
-        if (ListCompte->NbCompte() == 0) {
+    if (!FSession.CurrentCompte() && FSession.ListCompte()) {
+        if (FSession.ListCompte()->NbCompte() == 0) {
             Prompt().Information(QStringLiteral("Aucun compte n'existe encore : créez d'abord le compte de ce relevé "
                                                 "(« Créer »), puis ouvrez le relevé à nouveau."));
             return false;
         }
         MI_OpenCompteClick();
     }
-    return CurrentCompte && dtmVesk;
+    return FSession.CurrentCompte();
 }
 
 void TFormVesk::OpenImport(const QString& releve)
@@ -444,17 +445,17 @@ void TFormVesk::OpenImport(const QString& releve)
 
 void TFormVesk::OpenPointage(const QString& releve)
 {
-    if (!releve.isEmpty() ? !CompteForReleve() : (!CurrentCompte || !dtmVesk))
+    if (!releve.isEmpty() ? !CompteForReleve() : (!FSession.CurrentCompte()))
         return;
     QDate date = Today();
     if (!Prompt().InputDate(QStringLiteral("Pointage des relevés"),
                             QStringLiteral("Date du relevé :\nDernier relevé : ")
-                                + QLocale().toString(CurrentCompte->DatePointage, QLocale::ShortFormat),
+                                + QLocale().toString(FSession.CurrentCompte()->DatePointage, QLocale::ShortFormat),
                             date))
         return;
     CloseSaisie(false, false);
     TimerDate->stop();
-    ShowPointage(*dtmVesk, *CurrentCompte, date, this, releve);
+    ShowPointage(FSession.Store(), *FSession.CurrentCompte(), date, this, releve);
     TimerDate->start();
     TimerDateTimer();
     ShowSaisie(LastAnnee, LastMois);
@@ -462,9 +463,9 @@ void TFormVesk::OpenPointage(const QString& releve)
 
 void TFormVesk::MI_ImportClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Importer un relevé"), CurrentCompte->Releve,
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Importer un relevé"), FSession.CurrentCompte()->Releve,
                                                       QStringLiteral("Relevés bancaires (*.ofx *.qfx *.qif *.csv *.txt);;Tous les fichiers (*)"));
     if (!file.isEmpty())
         ImportReleve(file);
@@ -472,13 +473,13 @@ void TFormVesk::MI_ImportClick()
 
 int TFormVesk::ImportReleve(const QString& fileName)
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return 0;
     CloseSaisie(false, false);
     TimerDate->stop();
     int added = 0;
     try {
-        added = ShowImport(*dtmVesk, *CurrentCompte, fileName, this);
+        added = ShowImport(FSession.Store(), *FSession.CurrentCompte(), fileName, this);
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
@@ -490,7 +491,7 @@ int TFormVesk::ImportReleve(const QString& fileName)
 
 void TFormVesk::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (CurrentCompte && e->mimeData()->hasUrls() && e->mimeData()->urls().size() == 1 && e->mimeData()->urls().first().isLocalFile())
+    if (FSession.CurrentCompte() && e->mimeData()->hasUrls() && e->mimeData()->urls().size() == 1 && e->mimeData()->urls().first().isLocalFile())
         e->acceptProposedAction();
 }
 
@@ -509,8 +510,8 @@ void TFormVesk::dropEvent(QDropEvent* e)
 void TFormVesk::MI_CreditClick()
 {
     TFormCredit dialog(DirAppli + QStringLiteral("Vesk.ini"), this);
-    if (CurrentCompte)
-        dialog.SetMoney(CurrentCompte->Symbole, CurrentCompte->Euro, CurrentCompte->Change);
+    if (FSession.CurrentCompte())
+        dialog.SetMoney(FSession.CurrentCompte()->Symbole, FSession.CurrentCompte()->Euro, FSession.CurrentCompte()->Change);
     else
         dialog.SetMoney(QStringLiteral("F"), true, 6.55957);
     dialog.exec();
@@ -518,25 +519,25 @@ void TFormVesk::MI_CreditClick()
 
 void TFormVesk::MI_StatistiqueClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
     SaveSaisie();
-    TFormTeeChart dialog(*dtmVesk, *CurrentCompte, Today(), this);
-    dialog.SetTeeMoneyChange(CurrentCompte->Monnaie, CurrentCompte->Symbole);
+    TFormTeeChart dialog(FSession.Store(), *FSession.CurrentCompte(), Today(), this);
+    dialog.SetTeeMoneyChange(FSession.CurrentCompte()->Monnaie, FSession.CurrentCompte()->Symbole);
     dialog.exec();
 }
 void TFormVesk::MI_EcheancesDuesClick()
 {
-    if (!dtmVesk || !ListCompte)
+    if (!FSession.ListCompte())
         return;
     // The open account's schedules as the screen holds them, the others' from their files.
-    TFormEcheancesDues form(*dtmVesk, *ListCompte, this);
+    TFormEcheancesDues form(FSession.Store(), *FSession.ListCompte(), this);
     form.exec();
 }
 
 void TFormVesk::MI_EcheancierClick()
 {
-    if (!CurrentCompte || !dtmVesk || FrameEcheancier)
+    if (!FSession.CurrentCompte() || FrameEcheancier)
         return;
     // The entry frame goes; LastAnnee/LastMois keep the month it showed, so
     // that "&Fermer" brings it back there.
@@ -545,13 +546,13 @@ void TFormVesk::MI_EcheancierClick()
     const int mois = LastMois;
     pCompte->hide();
     SetTitreVue(QStringLiteral("- Echéancier"));
-    FrameEcheancier = new TFrameEcheancier(*dtmVesk, *ListCompte, *CurrentCompte);
+    FrameEcheancier = new TFrameEcheancier(FSession.Store(), *FSession.ListCompte(), *FSession.CurrentCompte());
     FrameEcheancier->OnFermer = [this] { PostCloseSaisie(this, TCloseSaisieEvent::FrameEcheancier); };
     FrameEcheancier->OnAide = [this] { ShowAide(this, QStringLiteral("echeances")); };
     FrameEcheancier->OnImprimer = [this](TFrameEcheancier*) { ShowEcheancierReport(); };
     FrameEcheancier->OnExporter = [this](TFrameEcheancier* f, int tag) {
         ExportGridItem(f, f->EcheanceGrid, tag,
-                       ExportFileBase(CurrentCompte ? CurrentCompte->Nom() + QStringLiteral(" - Échéancier") : QString(), {}, {}));
+                       ExportFileBase(FSession.CurrentCompte() ? FSession.CurrentCompte()->Nom() + QStringLiteral(" - Échéancier") : QString(), {}, {}));
     };
     FrameEcheancier->Initialise(FDateEnCours.year(), FDateEnCours.month());
     DockFrame(FrameEcheancier);
@@ -566,9 +567,9 @@ void TFormVesk::MI_EcheancierClick()
 
 void TFormVesk::MI_VirementClick()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    TFormVirement form(*dtmVesk, *ListCompte, *CurrentCompte, ListRefLib, this);
+    TFormVirement form(FSession.Store(), *FSession.ListCompte(), *FSession.CurrentCompte(), FSession.ListRefLib(), this);
     form.OnAide = [&form] { ShowAide(&form, QStringLiteral("echeances")); };
     form.exec();
 }

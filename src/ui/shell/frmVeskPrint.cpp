@@ -1,6 +1,7 @@
 // Printing commands of the main window: the operations list and the report
 // module shared by every document.
 #include "frmVesk.h"
+#include "unVeskSession.h"
 #include "dmDataBase.h"
 #include "entry/fraSaisie.h"
 #include "entry/frmBase.h"
@@ -20,7 +21,7 @@
 TDM_Report& TFormVesk::Report()
 {
     if (!FReport)
-        FReport = std::make_unique<TDM_Report>(*dtmVesk);
+        FReport = std::make_unique<TDM_Report>(FSession.Store());
     return *FReport;
 }
 
@@ -28,17 +29,17 @@ void TFormVesk::InstallPrintHandlers()
 {
     // the accounts editor prints what is typed through the same module
     TFormBase::SetPrintRibHandler([this](const QString& logo) {
-        if (dtmVesk && Report().LoadImage(logo))
+        if (Report().LoadImage(logo))
             Report().ShowReport(QStringLiteral("RIB"), QApplication::activeWindow());
     });
 }
 
 void TFormVesk::MI_ImprimerClick()
 {
-    TCompte* compte = CurrentCompte;
-    if (!compte || !dtmVesk)
+    TCompte* compte = FSession.CurrentCompte();
+    if (!compte)
         return;
-    TFormPrintDialog dlg(*dtmVesk, Report(), this);
+    TFormPrintDialog dlg(FSession.Store(), Report(), this);
     // the month shown by the entry screen, else the account's month
     QDate d = FrameSaisie && FrameSaisie->Tag > 0 ? QDate::fromJulianDay(FrameSaisie->Tag) : QDate();
     if (!d.isValid() && compte->Annee > 0 && compte->Mois >= 1 && compte->Mois <= 12)
@@ -57,16 +58,16 @@ void TFormVesk::MI_ImprimerClick()
 
 void TFormVesk::ShowEcheancierReport()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    Report().FNomCompte = CurrentCompte->Nom() + QStringLiteral(" - Echéancier");
+    Report().FNomCompte = FSession.CurrentCompte()->Nom() + QStringLiteral(" - Echéancier");
     Report().ShowReport(QStringLiteral("Echeancier"), this);
 }
 
 void TFormVesk::ShowSearch()
 {
-    if (!CurrentCompte || !dtmVesk)
+    if (!FSession.CurrentCompte())
         return;
-    TFormSearch search(*dtmVesk, *CurrentCompte, ListCompte->Vesk(), ListRefLib, ListTransaction, Report(), this);
+    TFormSearch search(FSession.Store(), *FSession.CurrentCompte(), FSession.ListCompte()->Vesk(), FSession.ListRefLib(), FSession.ListTransaction(), Report(), this);
     search.exec();
 }

@@ -209,16 +209,13 @@ void TestTListCompte::deleteKeepsCurrentAccount()
     NewAccount(l, "B");
     NewAccount(l, "C");
     l.SetIdCompte(3);
-    CurrentCompte = l.Current();
     l.Delete(0);
     QCOMPARE(l.Id(), 1); // it moved up one place
     QCOMPARE(l.Current()->Nom(), QStringLiteral("C"));
-    QCOMPARE(CurrentCompte, l.Current());
     l.Delete(1);
     QCOMPARE(l.IdCompte(), -1);
     QCOMPARE(l.Vesk().FIdCompte, -1);
-    QVERIFY(!l.Current());
-    QVERIFY(!CurrentCompte); // never left pointing at a freed account
+    QVERIFY(!l.Current()); // never left pointing at a freed account
 }
 
 void TestTListCompte::changeNomCompte()

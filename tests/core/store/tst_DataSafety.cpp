@@ -136,7 +136,7 @@ private slots:
         }
         const QByteArray table = Bytes(Data("Compte1.cds")), bak = Bytes(Data("Compte1.bak"));
         Restart();
-        QVERIFY(!LoadCompteData(0, true));
+        QVERIFY(!LoadCompteData(*FStore, 0, true));
         if (holder)
             sqlite3_close(holder);
         const QStringList texts = FEnv->Prompt.Texts();
@@ -199,7 +199,7 @@ private slots:
         SavedAccount(3);
         WriteBytes(Data("Echeance1.cds"), "pas une table");
         Restart();
-        QVERIFY(LoadCompteData(0, true));
+        QVERIFY(LoadCompteData(*FStore, 0, true));
         QVERIFY(FStore->Ta_Echeance->Active());
         QCOMPARE(FStore->Ta_Echeance->RecordCount(), 0);
         QCOMPARE(Mois()->RecordCount(), 4);
@@ -309,14 +309,14 @@ private slots:
         const QByteArray schedules = Bytes(Data("Echeance1.cds"));
 
         TNoBackup host;
-        QVERIFY(UpdateCompte(0, 2011, 3, &host));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &host));
         // The stop: the settings file is the one from before the catch-up
         // (and the schedules too).
         WriteBytes(Compte()->SettingsPath(), settings);
         WriteBytes(Data("Echeance1.cds"), schedules);
         Restart();
         QCOMPARE(Compte()->Mois, 1);
-        QVERIFY(UpdateCompte(0, 2011, 3, &host));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &host));
         Restart();
         QVERIFY(FStore->LoadDataEcheance(1));
         QVERIFY(FStore->LoadDataCompte(Compte(), false));
@@ -347,12 +347,12 @@ private slots:
             Mois()->SaveToFile(); // the settings and the mailbox not yet
         Mois()->FileName.clear(); // the stop: nothing more reaches the disk
         Restart();
-        QVERIFY(LoadCompteData(0, true));
+        QVERIFY(LoadCompteData(*FStore, 0, true));
         QCOMPARE(Mois()->RecordCount(), 4);
         QCOMPARE(Compte()->Solde.Cents(), 12250);
         QVERIFY(QDir(DirData).entryList({"VirCompte1*"}).isEmpty());
         Restart();
-        QVERIFY(LoadCompteData(0, true));
+        QVERIFY(LoadCompteData(*FStore, 0, true));
         QCOMPARE(Mois()->RecordCount(), 4);
         QVERIFY(FEnv->Prompt.Texts().isEmpty());
     }

@@ -560,11 +560,11 @@ int RunChild(const QString& root, quint32 seed)
     DirAppli = root + QStringLiteral("appli/");
     DirData = DirAppli + QStringLiteral("Data/");
     TListCompte list;
-    ListCompte = &list;
     list.Add(1, QStringLiteral("Courant"));
     TCompte* c = list.Compte(0);
     c->LoadFromFile();
     TdtmVesk store;
+    store.SetListCompte(&list);
     if (!store.LoadDataEcheance(1) || !store.LoadDataCompte(c, true))
         return 2;
     QRandomGenerator rng(seed);

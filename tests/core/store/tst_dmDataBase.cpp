@@ -83,9 +83,8 @@ private slots:
         FEnv.reset();
     }
 
-    void globalStore()
+    void newStore()
     {
-        QCOMPARE(dtmVesk, FStore.get());
         QVERIFY(FStore->Ta_Rib->Active());
         QVERIFY(FStore->Ta_Rib->IsEmpty());
     }

@@ -3,6 +3,7 @@
 // gestures a person uses on it: choosing in a list, typing a date or an
 // amount, a right click on the grid.
 #include "VeskTest.h"
+#include "unVeskSession.h"
 
 #include "controls/DataSetModel.h"
 #include "controls/DateEdit.h"
@@ -43,7 +44,8 @@ struct TOp {
 
 struct TSaisieScreen {
     TTestEnv Env;
-    TdtmVesk Store;
+    TVeskSession Session{DirAppli};
+    TdtmVesk& Store = Session.Store();
     std::unique_ptr<TFormVesk> Form;
 
     explicit TSaisieScreen(const QDateTime& now = QDateTime(QDate(2011, 3, 15), QTime(10, 0))) : Env(now) {}
@@ -142,7 +144,7 @@ struct TSaisieScreen {
     // Starts the program and opens the account; the frame has the focus.
     TFrameSaisie* Open(const char* name)
     {
-        Form = std::make_unique<TFormVesk>(nullptr, instanceName("saisie", name));
+        Form = std::make_unique<TFormVesk>(Session, nullptr, instanceName("saisie", name));
         Form->show();
         if (!QTest::qWaitForWindowExposed(Form.get()))
             return nullptr;

@@ -3,6 +3,7 @@
 // the way back to the entry screen, and a standing transfer reaching the
 // other account.
 #include "SaisieScreen.h"
+#include "ProgramSession.h"
 
 #include "entry/fraEcheancier.h"
 #include "entry/frmEcheancesDues.h"
@@ -175,7 +176,7 @@ private slots:
         TypeAmountEnter(QStringLiteral("30"));
         QCOMPARE(f->DS_Echeance->rowCount(), 1);
 
-        const TMoney courant = CurrentCompte->Solde;
+        const TMoney courant = ProgramSession().CurrentCompte()->Solde;
         // From the schedule screen: one month, then two months chosen in the list.
         bool seen = false;
         QVERIFY(answerModal([&] { QTest::mouseClick(f->ButtonEcheancesDues, Qt::LeftButton); },
@@ -195,9 +196,9 @@ private slots:
         QVERIFY(seen);
 
         // The account's Alsace-Moselle days, kept with the account.
-        QVERIFY(!CurrentCompte->AlsaceMoselle);
+        QVERIFY(!ProgramSession().CurrentCompte()->AlsaceMoselle);
         QTest::mouseClick(f->CB_AlsaceMoselle, Qt::LeftButton);
-        QVERIFY(CurrentCompte->AlsaceMoselle);
+        QVERIFY(ProgramSession().CurrentCompte()->AlsaceMoselle);
 
         // From the main menu, with the horizon chosen last time.
         seen = false;
@@ -458,14 +459,14 @@ private slots:
                                 Choose(form->ComboRubriqueA, QStringLiteral("Salaire"));
                                 QCOMPARE(form->ComboLibelleA->currentText(), QStringLiteral("Paie"));
                                 QTest::mouseClick(form->ButtonAjouter, Qt::LeftButton);
-                                QCOMPARE(CurrentCompte->ListVirement().NbVirement(), 1);
+                                QCOMPARE(ProgramSession().CurrentCompte()->ListVirement().NbVirement(), 1);
                                 QCOMPARE(form->GridVirement->item(0, 2)->text(), QStringLiteral("Epargne"));
                                 QVERIFY(form->ButtonSupprimer->isEnabled());
                                 QVERIFY(!form->PanelCreation->isVisible());
                                 QTest::mouseClick(form->ButtonFermer, Qt::LeftButton);
                             }));
         // Written to the account's file.
-        QVERIFY(!CurrentCompte->ListVirement().Change());
+        QVERIFY(!ProgramSession().CurrentCompte()->ListVirement().Change());
         s.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.Form.get()));
 
@@ -479,7 +480,7 @@ private slots:
         // The other account finds it as a credit.
         s.Form->OpenCompte(1);
         QTRY_VERIFY(s.Form->FrameSaisie != nullptr);
-        QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Epargne"));
+        QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Epargne"));
         TFrameSaisie* other = s.Form->FrameSaisie;
         int found = -1;
         for (int row = 0; row < other->DS_Mois->rowCount(); ++row)
@@ -490,7 +491,7 @@ private slots:
         QCOMPARE(other->DS_Mois->FieldValue(found, QStringLiteral("Libellé")).toString(), QStringLiteral("Paie"));
         QCOMPARE(other->DS_Mois->FieldValue(found, QStringLiteral("RD")).toString(), QStringLiteral("+"));
         QCOMPARE(TMoney::FromDouble(other->DS_Mois->FieldValue(found, QStringLiteral("Montant")).toDouble()), Eur(150));
-        QCOMPARE(CurrentCompte->Solde, Eur(350));
+        QCOMPARE(ProgramSession().CurrentCompte()->Solde, Eur(350));
     }
 };
 

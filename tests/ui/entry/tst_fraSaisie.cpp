@@ -2,6 +2,7 @@
 // Enter, the grid with its Delete key and popup menu, the arrows and the
 // filtering modes, the cheque number, bad input, and a restart.
 #include "SaisieScreen.h"
+#include "ProgramSession.h"
 
 #include "entry/frmSaisieMois.h"
 
@@ -17,7 +18,7 @@ namespace {
 const QString Alimentation = QStringLiteral("Alimentation");
 const QString Salaire = QStringLiteral("Salaire");
 
-TMoney Solde() { return CurrentCompte->Solde; }
+TMoney Solde() { return ProgramSession().CurrentCompte()->Solde; }
 
 QString Montant(double v) { return FormatMontant(true, true, QStringLiteral("F"), 1.0, Eur(v)); }
 
@@ -111,7 +112,7 @@ void TestFrameSaisie::recordDebitAndCredit()
     QVERIFY(s.Env.Prompt.Requests.isEmpty());
     QCOMPARE(f->MoisGrid->model()->rowCount(), 2);
     QCOMPARE(Solde(), Eur(987.5));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(987.5));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(987.5));
     QCOMPARE(f->LabelSolde->text(), QStringLiteral("987,50"));
     QVERIFY(f->LabelTotal->text().contains(QStringLiteral("Débit = <font color=\"green\">") + Montant(12.5)));
     // Recorded by Enter: the date waits for the next operation.
@@ -128,7 +129,7 @@ void TestFrameSaisie::recordDebitAndCredit()
     Record(f, Salaire, QStringLiteral("2000"));
     QCOMPARE(f->MoisGrid->model()->rowCount(), 3);
     QCOMPARE(Solde(), Eur(2987.5));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(2987.5));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(2987.5));
     row = f->MoisGrid->currentIndex().row();
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("RD")).toString(), QStringLiteral("+"));
     QCOMPARE(f->DS_Mois->FieldValue(row, QStringLiteral("Transaction")).toString(), QStringLiteral("Virement"));
@@ -143,8 +144,8 @@ void TestFrameSaisie::recordDebitAndCredit()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->EditNMontant->Edit()));
     TypeAmountEnter(QStringLiteral("30"));
     QCOMPARE(Solde(), Eur(2957.5));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(2987.5));
-    QCOMPARE(CurrentCompte->Carte[0]->DebitMoisPlus, Eur(30.0)); // after the switch date: next settlement
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(2987.5));
+    QCOMPARE(ProgramSession().CurrentCompte()->Carte[0]->DebitMoisPlus, Eur(30.0)); // after the switch date: next settlement
     QVERIFY(f->ComboBoxCarte->itemText(1).endsWith(Montant(30)));
     QCOMPARE(f->LabelSoldeDiff->text(), Montant(2987.5));
     QVERIFY(s.Env.Prompt.Requests.isEmpty());
@@ -218,7 +219,7 @@ void TestFrameSaisie::deleteWithDeleteKey()
     QCOMPARE(f->MoisGrid->model()->rowCount(), 2);
     QCOMPARE(RowOf(f, 2), -1);
     QCOMPARE(Solde(), Eur(995.0));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(995.0));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(995.0));
     QCOMPARE(f->DS_Mois->FieldValue(RowOf(f, 3), QStringLiteral("Solde")).toDouble(), 995.0);
     QVERIFY(f->LabelTotal->text().contains(Montant(5)));
 
@@ -241,7 +242,7 @@ void TestFrameSaisie::statusChangesFromPopup()
                                       {QDate(2011, 3, 8), 7, false, Alimentation, QStringLiteral("Courses"), QStringLiteral("CB")}});
     TFrameSaisie* f = s.Open("popup");
     QVERIFY(f);
-    TCarte& visa = *CurrentCompte->Carte[0];
+    TCarte& visa = *ProgramSession().CurrentCompte()->Carte[0];
     QCOMPARE(visa.DebitMois, Eur(40.0));
     QCOMPARE(visa.DebitMoisPlus, Eur(15.0));
     auto letter = [&](int id) { return f->DS_Mois->FieldValue(RowOf(f, id), QStringLiteral("Pointe")).toString(); };
@@ -270,19 +271,19 @@ void TestFrameSaisie::statusChangesFromPopup()
     QVERIFY(!f->PMI_MC->isEnabled());
 
     // Tick a counted operation, answering No to the statement question, then untick it.
-    const TMoney soldeI = CurrentCompte->SoldeI;
-    const TMoney soldeR = CurrentCompte->SoldeR;
+    const TMoney soldeI = ProgramSession().CurrentCompte()->SoldeI;
+    const TMoney soldeR = ProgramSession().CurrentCompte()->SoldeR;
     s.Env.Prompt.Answer(true);
     s.Env.Prompt.Answer(int(TPrompt::No));
     PopupItem(f, RowOf(f, 4), f->PMI_Pointe);
     QCOMPARE(letter(4), QStringLiteral("P"));
-    QCOMPARE(CurrentCompte->SoldeI, soldeI);
-    QCOMPARE(CurrentCompte->SoldeR, soldeR);
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, soldeI);
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeR, soldeR);
     s.Env.Prompt.Answer(true);
     s.Env.Prompt.Answer(int(TPrompt::Yes));
     PopupItem(f, RowOf(f, 4), f->PMI_DePointe);
     QCOMPARE(letter(4), QStringLiteral("C"));
-    QCOMPARE(CurrentCompte->SoldeR, soldeR + Eur(7)); // a debit no longer on the statement
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeR, soldeR + Eur(7)); // a debit no longer on the statement
 
     // Ticking a card payment moves it into the instantaneous balance.
     s.Env.Prompt.Answer(true);
@@ -294,7 +295,7 @@ void TestFrameSaisie::statusChangesFromPopup()
     PopupItem(f, RowOf(f, 3), f->PMI_Pointe);
     QCOMPARE(letter(3), QStringLiteral("P"));
     QCOMPARE(visa.DebitMoisPlus, Eur(0.0));
-    QCOMPARE(CurrentCompte->SoldeI, soldeI - Eur(15));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, soldeI - Eur(15));
     QCOMPARE(f->LabelSoldeInst->text(), Montant((soldeI - Eur(15)).ToDouble()) + QStringLiteral(" diff = "));
     QCOMPARE(s.Env.Prompt.Pending(), 0);
 }
@@ -330,7 +331,7 @@ void TestFrameSaisie::browseFilteringModes()
     QVERIFY(item);
     PopupItem(f, 0, item);
     QVERIFY(item->isChecked());
-    QCOMPARE(CurrentCompte->FilterMois, mode);
+    QCOMPARE(ProgramSession().CurrentCompte()->FilterMois, mode);
     QCOMPARE(f->FFilterMin, firstMin);
     QCOMPARE(f->FFilterMax, firstMax);
     QVERIFY(!f->BDroit->isEnabled());
@@ -367,7 +368,7 @@ void TestFrameSaisie::browseFilteringModes()
     QTest::mouseClick(f->ButtonQuitter, Qt::LeftButton);
     QTRY_VERIFY(!s.Form->WindowSaisie);
     s.Form->OpenCompte(0);
-    QCOMPARE(CurrentCompte->FilterMois, mode);
+    QCOMPARE(ProgramSession().CurrentCompte()->FilterMois, mode);
     QVERIFY(s.Form->FrameSaisie->findChild<QAction*>(QStringLiteral("PMI_Mois%1").arg(mode))->isChecked());
 }
 
@@ -402,7 +403,7 @@ void TestFrameSaisie::chequeNumber()
     s.MakeAccount(QDate(2011, 3, 1));
     TFrameSaisie* f = s.Open("cheque");
     QVERIFY(f);
-    TCheque& cheque = *CurrentCompte->Cheque[0];
+    TCheque& cheque = *ProgramSession().CurrentCompte()->Cheque[0];
     TFrameLibelle* l = f->FrameLibelle;
 
     // The label's default transaction is the chequebook: its next number is proposed.
@@ -475,7 +476,7 @@ void TestFrameSaisie::badInput()
     TFrameSaisie* f = s.Open("bad");
     QVERIFY(f);
     const TMoney solde = Solde();
-    const TMoney soldeI = CurrentCompte->SoldeI;
+    const TMoney soldeI = ProgramSession().CurrentCompte()->SoldeI;
     const int count = s.Mois()->RecordCount();
     for (const QVariant& a : answers)
         s.Env.Prompt.Answer(a);
@@ -497,7 +498,7 @@ void TestFrameSaisie::badInput()
     QCOMPARE(s.Env.Prompt.LastText(), message);
     QCOMPARE(s.Env.Prompt.Pending(), 0);
     QCOMPARE(Solde(), solde);
-    QCOMPARE(CurrentCompte->SoldeI, soldeI);
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, soldeI);
     QCOMPARE(s.Mois()->RecordCount(), count);
     s.Mois()->SetFiltered(false);
     QCOMPARE(s.Mois()->RecordCount(), 6);
@@ -686,12 +687,12 @@ void TestFrameSaisie::restartFindsEverything()
         s.Form->close();
         s.Form.reset();
     }
-    QVERIFY(!CurrentCompte);
+    QVERIFY(!s.Session.CurrentCompte());
     TFrameSaisie* f = s.Open("restart2");
     QVERIFY(f);
     QCOMPARE(f->MoisGrid->model()->rowCount(), 3);
     QCOMPARE(Solde(), Eur(1087.5));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(1087.5));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(1087.5));
     QCOMPARE(f->LabelSolde->text(), QStringLiteral("1\u202F087,50"));
     QCOMPARE(f->FFilterMin, QDate(2011, 3, 1));
     QCOMPARE(f->DS_Mois->FieldValue(2, QStringLiteral("Solde")).toDouble(), 1087.5);

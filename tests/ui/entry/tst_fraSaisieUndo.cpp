@@ -2,6 +2,7 @@
 // screen: after recording, correcting, deleting and ticking an operation, as
 // a person uses them, with the balances and the grid following.
 #include "SaisieScreen.h"
+#include "ProgramSession.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -9,7 +10,7 @@
 namespace {
 const QString Alimentation = QStringLiteral("Alimentation");
 
-TMoney Solde() { return CurrentCompte->Solde; }
+TMoney Solde() { return ProgramSession().CurrentCompte()->Solde; }
 
 void Record(TFrameSaisie* f, const QString& rubrique, const QString& amount)
 {
@@ -75,7 +76,7 @@ void TestFraSaisieUndo::undoRecord()
     Undo();
     QCOMPARE(f->MoisGrid->model()->rowCount(), 3);
     QCOMPARE(Solde(), Eur(1000 - 25 - 4.2));
-    QCOMPARE(CurrentCompte->SoldeI, Eur(1000 - 25 - 4.2));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeI, Eur(1000 - 25 - 4.2));
     QVERIFY(f->LabelSolde->text().contains(QStringLiteral("970,80")));
     QCOMPARE(Command(s, "MI_Retablir")->text(), QStringLiteral("Rétablir l'enregistrement de « Courses 12,50 € »"));
 
@@ -133,17 +134,17 @@ void TestFraSaisieUndo::undoTick()
     TFrameSaisie* f = s.Open("tick");
     QVERIFY(f);
     auto letter = [&](int id) { return f->DS_Mois->FieldValue(RowOf(f, id), QStringLiteral("Pointe")).toString(); };
-    const TMoney soldeR = CurrentCompte->SoldeR;
+    const TMoney soldeR = ProgramSession().CurrentCompte()->SoldeR;
     s.Env.Prompt.Answer(true);
     s.Env.Prompt.Answer(int(TPrompt::Yes));
     PopupItem(f, RowOf(f, 2), f->PMI_Pointe);
     QCOMPARE(letter(2), QStringLiteral("P"));
-    QCOMPARE(CurrentCompte->SoldeR, soldeR - Eur(25));
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeR, soldeR - Eur(25));
     ClickRow(f->MoisGrid, RowOf(f, 2));
     QCOMPARE(Command(s, "MI_Annuler")->text(), QStringLiteral("Annuler le pointage de « Courses 25,00 € »"));
     Undo();
     QCOMPARE(letter(2), QStringLiteral("C"));
-    QCOMPARE(CurrentCompte->SoldeR, soldeR);
+    QCOMPARE(ProgramSession().CurrentCompte()->SoldeR, soldeR);
     QCOMPARE(Solde(), Eur(1000 - 25 - 4.2));
 }
 

@@ -1,4 +1,5 @@
 #include "VeskTest.h"
+#include "unVeskSession.h"
 
 #include "controls/EditBtnMath.h"
 #include "entry/TCompteTabBar.h"
@@ -27,18 +28,23 @@
 
 namespace {
 
-// The account list the dialog works on, as the main window owns it.
+// The session whose account list the dialog works on, as the main window has it.
+struct TListFixture;
+TListFixture* Fixture = nullptr;
+
 struct TListFixture {
-    TListFixture() : List(std::make_unique<TListCompte>()) { ListCompte = List.get(); }
-    ~TListFixture() { ListCompte = nullptr; }
-    void Reload()
+    TListFixture() : Session(DirAppli)
     {
-        List = std::make_unique<TListCompte>();
-        ListCompte = List.get();
-        List->LoadFromFile();
+        Session.NewListCompte();
+        Fixture = this;
     }
-    std::unique_ptr<TListCompte> List;
+    ~TListFixture() { Fixture = nullptr; }
+    void Reload() { Session.NewListCompte().LoadFromFile(); }
+    TVeskSession Session;
 };
+
+// The list of the test's session.
+TListCompte* Accounts() { return Fixture->Session.ListCompte(); }
 
 template <class T>
 T* Child(QWidget* w, const char* name)
@@ -210,7 +216,7 @@ void TestFormBase::createFromNothing()
     QFETCH(int, moisP);
     TTestEnv env(QDateTime(today, QTime(10, 0)));
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
 
     // Only the two top buttons.
@@ -223,7 +229,7 @@ void TestFormBase::createFromNothing()
     env.Prompt.Answer(QVariant());
     Click(&form, "B_AddCompte");
     AddCompte(env, &form, "  ");
-    QCOMPARE(ListCompte->NbCompte(), 0);
+    QCOMPARE(Accounts()->NbCompte(), 0);
 
     AddCompte(env, &form, "Courant");
     const TPromptRequest ask = env.Prompt.Requests.last();
@@ -231,9 +237,9 @@ void TestFormBase::createFromNothing()
     QCOMPARE(ask.text, QString("Entrez le nom du compte"));
     QCOMPARE(ask.value.toString(), QString());
 
-    QCOMPARE(ListCompte->NbCompte(), 1);
+    QCOMPARE(Accounts()->NbCompte(), 1);
     QCOMPARE(form.GetIdCompte(), 1);
-    QCOMPARE(ListCompte->Vesk().FCpCompte, 1);
+    QCOMPARE(Accounts()->Vesk().FCpCompte, 1);
     QVERIFY(!Tabs(&form, "TC_Compte")->isHidden());
     QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant"}));
     QVERIFY(!Child<QTabWidget>(&form, "PC_Detail")->isHidden());
@@ -265,7 +271,7 @@ void TestFormBase::createFromNothing()
     QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire"}));
 
     Click(&form, "ButtonCancel");
-    const TCompte* c = ListCompte->Compte(0);
+    const TCompte* c = Accounts()->Compte(0);
     QCOMPARE(c->Nom(), QString("Courant"));
     QCOMPARE(c->PassWord, NoPassWord);
     QCOMPARE(c->AnneeP, anneeP);
@@ -281,12 +287,12 @@ void TestFormBase::duplicateAndRenameAccounts()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     AddCompte(env, &form, "courant");
     QCOMPARE(env.Prompt.LastText(), QString("Ce compte existe déjà !"));
-    QCOMPARE(ListCompte->NbCompte(), 1);
+    QCOMPARE(Accounts()->NbCompte(), 1);
     AddCompte(env, &form, "Livret");
     QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant", "Livret"}));
     QCOMPARE(form.LocalId(), 1);
@@ -308,8 +314,8 @@ void TestFormBase::duplicateAndRenameAccounts()
     env.Prompt.Answer(QString("Livret A"));
     DblClickTab(&form, "TC_Compte", 1);
     QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant", "Livret A"}));
-    QCOMPARE(ListCompte->Compte(1)->Nom(), QString("Livret A"));
-    QCOMPARE(ListCompte->ListNomCompte().Strings(1), QString("Livret A"));
+    QCOMPARE(Accounts()->Compte(1)->Nom(), QString("Livret A"));
+    QCOMPARE(Accounts()->ListNomCompte().Strings(1), QString("Livret A"));
     QCOMPARE(env.Prompt.Pending(), 0);
 }
 
@@ -317,7 +323,7 @@ void TestFormBase::deleteAccount()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     AddCompte(env, &form, "Livret");
@@ -326,11 +332,11 @@ void TestFormBase::deleteAccount()
     env.Prompt.Answer(false);
     Click(&form, "B_DelCompte");
     QCOMPARE(env.Prompt.LastText(), QString("Voulez-vous supprimer le compte : Livret ?"));
-    QCOMPARE(ListCompte->NbCompte(), 2);
+    QCOMPARE(Accounts()->NbCompte(), 2);
 
     env.Prompt.Answer(true);
     Click(&form, "B_DelCompte");
-    QCOMPARE(ListCompte->NbCompte(), 1);
+    QCOMPARE(Accounts()->NbCompte(), 1);
     QVERIFY(!QFile::exists(DirData + "Compte2.ini"));
     QCOMPARE(TabTexts(&form, "TC_Compte"), QStringList({"Courant"}));
     QCOMPARE(form.GetIdCompte(), -1);
@@ -344,7 +350,7 @@ void TestFormBase::deleteAccount()
 
     env.Prompt.Answer(true);
     Click(&form, "B_DelCompte");
-    QCOMPARE(ListCompte->NbCompte(), 0);
+    QCOMPARE(Accounts()->NbCompte(), 0);
     QVERIFY(Tabs(&form, "TC_Compte")->isHidden());
     QVERIFY(Child<QTabWidget>(&form, "PC_Detail")->isHidden());
     Click(&form, "ButtonCancel");
@@ -355,7 +361,7 @@ void TestFormBase::cardsAndChequebooks()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
 
@@ -383,7 +389,7 @@ void TestFormBase::cardsAndChequebooks()
     QCOMPARE(env.Prompt.Requests.last().value.toString(), QString("C.B. 2"));
     QCOMPARE(Tabs(&form, "TC_Carte")->currentIndex(), 1);
     QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString());
-    const TCarte& first = *ListCompte->Compte(0)->Carte[0];
+    const TCarte& first = *Accounts()->Compte(0)->Carte[0];
     QCOMPARE(first.Numero, QString("4970 1234"));
     QCOMPARE(first.DebitMois, Eur(120.5));
     QCOMPARE(first.Bascule, 25);
@@ -391,7 +397,7 @@ void TestFormBase::cardsAndChequebooks()
 
     AddCarte(env, &form, "visa");
     QCOMPARE(env.Prompt.LastText(), QString("Cette carte existe déjà !"));
-    QCOMPARE(ListCompte->Compte(0)->NbCarte(), 2);
+    QCOMPARE(Accounts()->Compte(0)->NbCarte(), 2);
 
     // Switching cards writes back and shows.
     Child<QCheckBox>(&form, "CB_Debit")->setChecked(false);
@@ -399,7 +405,7 @@ void TestFormBase::cardsAndChequebooks()
     ClickTab(&form, "TC_Carte", 0);
     QCOMPARE(Child<QLineEdit>(&form, "EditCarte")->text(), QString("4970 1234"));
     QCOMPARE(Euros(&form, "EditSoldeCM"), 120.5);
-    QVERIFY(!ListCompte->Compte(0)->Carte[1]->DebitDiff);
+    QVERIFY(!Accounts()->Compte(0)->Carte[1]->DebitDiff);
 
     // Renaming a card moves both its transaction names.
     ClickTab(&form, "TC_Carte", 1);
@@ -417,11 +423,11 @@ void TestFormBase::cardsAndChequebooks()
     env.Prompt.Answer(false);
     Click(&form, "B_DelCarte");
     QCOMPARE(env.Prompt.LastText(), QString("Voulez-vous supprimer cette carte ?"));
-    QCOMPARE(ListCompte->Compte(0)->NbCarte(), 2);
+    QCOMPARE(Accounts()->Compte(0)->NbCarte(), 2);
     env.Prompt.Answer(true);
     Click(&form, "B_DelCarte");
     QCOMPARE(TabTexts(&form, "TC_Carte"), QStringList({"Gold"}));
-    QCOMPARE(ListCompte->Compte(0)->Carte[0]->Nom, QString("Gold"));
+    QCOMPARE(Accounts()->Compte(0)->Carte[0]->Nom, QString("Gold"));
     QVERIFY(!Child<QCheckBox>(&form, "CB_Debit")->isChecked());
     QCOMPARE(form.LocalTransaction, QStringList({"Virement", "Commentaire", "Gold", "Gold DAB"}));
 
@@ -434,7 +440,7 @@ void TestFormBase::cardsAndChequebooks()
     AddCheque(env, &form, "CHÉQUIER 1");
     QCOMPARE(env.Prompt.LastText(), QString("Ce chéquier existe déjà !"));
     AddCheque(env, &form, "Poste");
-    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, 1235); // the next cheque's
+    QCOMPARE(Accounts()->Compte(0)->Cheque[0]->Numero, 1235); // the next cheque's
     QCOMPARE(Child<QLineEdit>(&form, "EditCheque")->text(), QString("0"));
     env.Prompt.Answer(QString("Chéquier 1"));
     DblClickTab(&form, "TC_Cheque", 1);
@@ -459,14 +465,14 @@ void TestFormBase::passwordProtectedTab()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     AddCompte(env, &form, "Secret");
     QStringList seen;
     SetPassWord(&form, "sésame", &seen);
     QCOMPARE(seen, QStringList({QString(), QString()})); // no password yet
-    QVERIFY(ListCompte->Compte(1)->PassWord.startsWith("$argon2id$"));
+    QVERIFY(Accounts()->Compte(1)->PassWord.startsWith("$argon2id$"));
 
     ClickTab(&form, "TC_Compte", 0); // no password asked
     QCOMPARE(form.GetIdCompte(), 1);
@@ -495,11 +501,11 @@ void TestFormBase::passwordKeptOrRemoved()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     SetPassWord(&form, "abc");
-    const QString hash = ListCompte->Compte(0)->PassWord;
+    const QString hash = Accounts()->Compte(0)->PassWord;
     QVERIFY(CheckPassWord("abc", hash));
 
     // The fields hold a placeholder: left as they are, the password stays.
@@ -508,23 +514,23 @@ void TestFormBase::passwordKeptOrRemoved()
     QCOMPARE(seen.size(), 2);
     QVERIFY(!seen.at(0).isEmpty());
     QVERIFY(!seen.at(0).contains("abc"));
-    QCOMPARE(ListCompte->Compte(0)->PassWord, hash);
+    QCOMPARE(Accounts()->Compte(0)->PassWord, hash);
 
     // Cancel leaves it too.
     answerModal([&] { Click(&form, "ButtonPassWord"); }, [&](QWidget* d) { Click(d, "ButtonCancel"); });
-    QCOMPARE(ListCompte->Compte(0)->PassWord, hash);
+    QCOMPARE(Accounts()->Compte(0)->PassWord, hash);
 
     // Two empty fields remove it: the sentinel once saved.
     SetPassWord(&form, QString(""));
     Click(&form, "ButtonCancel");
-    QCOMPARE(ListCompte->Compte(0)->PassWord, NoPassWord);
+    QCOMPARE(Accounts()->Compte(0)->PassWord, NoPassWord);
 }
 
 void TestFormBase::yearAndMonthLimits()
 {
     TTestEnv env; // 15 March 2011
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     auto* annee = Child<QSpinBox>(&form, "EditAnnee");
@@ -559,7 +565,7 @@ void TestFormBase::yearAndMonthLimits()
     QCOMPARE(anneeP->maximum(), 2011);
 
     Click(&form, "ButtonCancel");
-    const TCompte* c = ListCompte->Compte(0);
+    const TCompte* c = Accounts()->Compte(0);
     QCOMPARE(c->Annee, 2012);
     QCOMPARE(c->Mois, 6);
     QCOMPARE(c->AnneeP, 2008);
@@ -570,7 +576,7 @@ void TestFormBase::currency()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -602,7 +608,7 @@ void TestFormBase::currency()
     QCOMPARE(solde->Ratio(), 2.0);
 
     Click(&form, "ButtonCancel");
-    const TCompte* c = ListCompte->Compte(0);
+    const TCompte* c = Accounts()->Compte(0);
     QCOMPARE(c->Monnaie, QString("Livre irlandaise (IEP)"));
     QCOMPARE(c->Symbole, QString("£"));
     QCOMPARE(c->Change, 2.0);
@@ -621,14 +627,14 @@ void TestFormBase::institutionsAndLogos()
     MakeLogo(DirAppli + "mien.png", Qt::red);
     TListFixture fx;
     for (const char* n : {"Un", "Deux", "Trois"}) {
-        const int i = ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, n);
-        ListCompte->Compte(i)->RIB.Nom = "Banque Alpha";
+        const int i = Accounts()->Add(Accounts()->Vesk().FCpCompte + 1, n);
+        Accounts()->Compte(i)->RIB.Nom = "Banque Alpha";
     }
-    ListCompte->Compte(1)->RIB.Image = DirAppli + "mien.png";
-    ListCompte->Compte(2)->RIB.Nom = "Caisse Beta";
-    ListCompte->Compte(2)->RIB.Iban = "BE68";
+    Accounts()->Compte(1)->RIB.Image = DirAppli + "mien.png";
+    Accounts()->Compte(2)->RIB.Nom = "Caisse Beta";
+    Accounts()->Compte(2)->RIB.Iban = "BE68";
 
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     auto* banque = Child<QComboBox>(&form, "CB_Banque");
     QStringList names;
@@ -662,15 +668,15 @@ void TestFormBase::institutionsAndLogos()
     QVERIFY(!logo->pixmap().isNull());
 
     Click(&form, "ButtonCancel");
-    QCOMPARE(ListCompte->Compte(0)->RIB.Nom, QString("Nouvelle"));
-    QCOMPARE(ListCompte->Compte(0)->RIB.Image, QString("~/Ressources/Autre.png"));
+    QCOMPARE(Accounts()->Compte(0)->RIB.Nom, QString("Nouvelle"));
+    QCOMPARE(Accounts()->Compte(0)->RIB.Image, QString("~/Ressources/Autre.png"));
 }
 
 void TestFormBase::printRib()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     Type(&form, "EditNumBanque", "30002");
@@ -683,12 +689,11 @@ void TestFormBase::printRib()
     Type(&form, "edVilleTitulaire", "Paris");
     Type(&form, "edTelBanque", "01 02 03 04 05");
     Type(&form, "edNomTitulaire", QString(70, QChar('x')));
-    TdtmVesk store;
     int calls = 0;
     TFormBase::SetPrintRibHandler([&](const QString& logo) {
         ++calls;
         QCOMPARE(logo, QString());
-        TMyClientDataSet& t = *dtmVesk->Ta_Rib;
+        TMyClientDataSet& t = *fx.Session.Store().Ta_Rib;
         QCOMPARE(t.RecordCount(), 3);
         for (t.First(); !t.Eof(); t.Next()) {
             QCOMPARE(t.FieldByName("Date")->AsDate(), QDate(2011, 3, 15));
@@ -704,7 +709,7 @@ void TestFormBase::printRib()
     TFormBase::SetPrintRibHandler({});
     QCOMPARE(calls, 2);
     // Taken from the editors: nothing saved yet.
-    QCOMPARE(ListCompte->Compte(0)->RIB.Banque, QString());
+    QCOMPARE(Accounts()->Compte(0)->RIB.Banque, QString());
 }
 
 void TestFormBase::chequeNumberShownIsTheLastUsed_data()
@@ -729,10 +734,10 @@ void TestFormBase::chequeNumberShownIsTheLastUsed()
     QFETCH(int, after);
     TTestEnv env;
     TListFixture fx;
-    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    TCompte* c = Accounts()->Compte(Accounts()->Add(1, "Courant"));
     c->Cheque[size_t(c->AddCheque())]->Numero = stored;
     c->Cheque[0]->Nom = "Chéquier";
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -741,7 +746,7 @@ void TestFormBase::chequeNumberShownIsTheLastUsed()
     if (!typed.isEmpty())
         Type(&form, "EditCheque", typed);
     Click(&form, "ButtonCancel");
-    QCOMPARE(ListCompte->Compte(0)->Cheque[0]->Numero, after);
+    QCOMPARE(Accounts()->Compte(0)->Cheque[0]->Numero, after);
 }
 
 void TestFormBase::cardTotalNeverNegative_data()
@@ -766,12 +771,12 @@ void TestFormBase::cardTotalNeverNegative()
     QFETCH(bool, refused);
     TTestEnv env;
     TListFixture fx;
-    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    TCompte* c = Accounts()->Compte(Accounts()->Add(1, "Courant"));
     TCarte& visa = *c->Carte[size_t(c->AddCarte())];
     visa.Nom = "Visa";
     visa.DebitDiff = true;
     visa.DebitMois = Eur(30);
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -782,7 +787,7 @@ void TestFormBase::cardTotalNeverNegative()
              refused);
     QCOMPARE(Euros(&form, qPrintable(field)), kept);
     Click(&form, "ButtonCancel");
-    const TCarte& saved = *ListCompte->Compte(0)->Carte[0];
+    const TCarte& saved = *Accounts()->Compte(0)->Carte[0];
     QCOMPARE((field == "EditSoldeCM" ? saved.DebitMois : saved.DebitMoisPlus), Eur(kept));
 }
 
@@ -803,7 +808,7 @@ void TestFormBase::computedBalancesReadOnly()
     QFETCH(bool, computed);
     TTestEnv env;
     TListFixture fx;
-    TCompte* c = ListCompte->Compte(ListCompte->Add(1, "Courant"));
+    TCompte* c = Accounts()->Compte(Accounts()->Add(1, "Courant"));
     c->Solde = Eur(100);
     TCarte& visa = *c->Carte[size_t(c->AddCarte())];
     visa.Nom = "Visa";
@@ -813,7 +818,7 @@ void TestFormBase::computedBalancesReadOnly()
         QFile f(DirData + file);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -824,7 +829,7 @@ void TestFormBase::computedBalancesReadOnly()
     QCOMPARE(!Child<QLabel>(&form, "lblCarteCalculee")->isHidden(), computed);
     QCOMPARE(!Child<QLabel>(&form, "lblSoldesCalcules")->isHidden(), computed);
     Click(&form, "ButtonCancel");
-    const TCompte* saved = ListCompte->Compte(0);
+    const TCompte* saved = Accounts()->Compte(0);
     QCOMPARE(saved->Carte[0]->DebitMois, computed ? Eur(87.45) : Eur(207.95));
     QCOMPARE(saved->Solde, computed ? Eur(100) : Eur(555));
     QVERIFY(env.Prompt.Texts().isEmpty());
@@ -835,7 +840,7 @@ void TestFormBase::roundTrip()
     TTestEnv env;
     TListFixture fx;
     {
-        TFormBase form;
+        TFormBase form(fx.Session);
         form.show();
         AddCompte(env, &form, "Courant");
         Child<QComboBox>(&form, "CB_Genre")->setCurrentIndex(2);
@@ -869,11 +874,11 @@ void TestFormBase::roundTrip()
         Click(&form, "ButtonCancel");
         QCOMPARE(form.GetIdCompte(), 2);
     }
-    ListCompte->SaveToFile(true, false);
+    Accounts()->SaveToFile(true, false);
     fx.Reload();
 
-    QCOMPARE(ListCompte->NbCompte(), 2);
-    const TCompte* c = ListCompte->Compte(0);
+    QCOMPARE(Accounts()->NbCompte(), 2);
+    const TCompte* c = Accounts()->Compte(0);
     QCOMPARE(c->Nom(), QString("Courant"));
     QCOMPARE(c->InternalNumber(), 1);
     QVERIFY(CheckPassWord("clé", c->PassWord));
@@ -907,11 +912,11 @@ void TestFormBase::roundTrip()
     QVERIFY(!c->ShowSolde);
     QCOMPARE(LoadTransactionsFile(1),
              QStringList({"Virement", "Commentaire", "Visa", "Visa DAB", "Chéquier 1"}));
-    QCOMPARE(ListCompte->Compte(1)->Nom(), QString("Livret"));
-    QCOMPARE(ListCompte->Compte(1)->PassWord, NoPassWord);
+    QCOMPARE(Accounts()->Compte(1)->Nom(), QString("Livret"));
+    QCOMPARE(Accounts()->Compte(1)->PassWord, NoPassWord);
 
     // Opened again, the dialog shows it all (after the password).
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     form.SetLocalId(0);
     QCOMPARE(Child<QLineEdit>(&form, "edNomTitulaire")->text(), QString("Dupont Émile"));
@@ -928,12 +933,12 @@ void TestFormBase::execute()
 {
     TTestEnv env;
     TListFixture fx;
-    ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, "Courant");
-    ListCompte->Add(ListCompte->Vesk().FCpCompte + 1, "Livret");
-    ListCompte->Compte(1)->PassWord = EncodePassWord("x"); // the last opened: not asked again
+    Accounts()->Add(Accounts()->Vesk().FCpCompte + 1, "Courant");
+    Accounts()->Add(Accounts()->Vesk().FCpCompte + 1, "Livret");
+    Accounts()->Compte(1)->PassWord = EncodePassWord("x"); // the last opened: not asked again
     int id = 0;
     bool left = false;
-    answerModal([&] { left = ExecuteFormBase(nullptr, 1, id); },
+    answerModal([&] { left = ExecuteFormBase(nullptr, fx.Session, 1, id); },
                 [&](QWidget* d) {
                     QCOMPARE(d->windowTitle(), QString("Mise à jour du fichier base"));
                     QCOMPARE(Tabs(d, "TC_Compte")->currentIndex(), 1);
@@ -942,10 +947,10 @@ void TestFormBase::execute()
                 });
     QVERIFY(left);
     QCOMPARE(id, 2);
-    QCOMPARE(ListCompte->Compte(1)->RIB.Titulaire, QString("Martin"));
+    QCOMPARE(Accounts()->Compte(1)->RIB.Titulaire, QString("Martin"));
 
     // Every account deleted: nothing left, no account shown.
-    answerModal([&] { left = ExecuteFormBase(nullptr, -1, id); },
+    answerModal([&] { left = ExecuteFormBase(nullptr, fx.Session, -1, id); },
                 [&](QWidget* d) {
                     QVERIFY(Child<QTabWidget>(d, "PC_Detail")->isHidden());
                     ClickTab(d, "TC_Compte", 0);
@@ -964,7 +969,7 @@ void TestFormBase::execute()
                 });
     QVERIFY(!left);
     QCOMPARE(id, -1);
-    QCOMPARE(ListCompte->NbCompte(), 0);
+    QCOMPARE(Accounts()->NbCompte(), 0);
 }
 
 
@@ -974,7 +979,7 @@ void TestFormBase::balancesTypedAsAPerson()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -1004,7 +1009,7 @@ void TestFormBase::balancesTypedAsAPerson()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 
     Click(&form, "ButtonCancel");
-    const TCompte* c = ListCompte->Compte(0);
+    const TCompte* c = Accounts()->Compte(0);
     QCOMPARE(c->SoldeR, Eur(1234.56));
     QCOMPARE(c->Solde, Eur(90.5));
     QCOMPARE(c->SoldeI, Eur(100.5));
@@ -1020,7 +1025,7 @@ void TestFormBase::programIconIsNoLogo()
     TTestEnv env;
     DirProgram = QStringLiteral(VESK_SOURCE_DIR) + "/resources/"; // what we ship
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     auto* banque = Child<QComboBox>(&form, "CB_Banque");
     QStringList names;
     for (int i = 0; i < banque->count(); ++i)
@@ -1036,7 +1041,7 @@ void TestFormBase::disabledAmountsGreyed()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     auto* pages = Child<QTabWidget>(&form, "PC_Detail");
@@ -1075,7 +1080,7 @@ void TestFormBase::escapeStaysInTheEditor()
     QFETCH(QString, typed);
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -1102,7 +1107,7 @@ void TestFormBase::deletionHighlightsNoHiddenPage()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     AddCompte(env, &form, "Livret");
@@ -1133,7 +1138,7 @@ void TestFormBase::enterCloses()
 {
     TTestEnv env;
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -1142,7 +1147,7 @@ void TestFormBase::enterCloses()
     QVERIFY(Child<QPushButton>(&form, "ButtonCancel")->isDefault());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!form.isVisible());
-    QCOMPARE(ListCompte->Compte(0)->RIB.Titulaire, QString("Martin"));
+    QCOMPARE(Accounts()->Compte(0)->RIB.Titulaire, QString("Martin"));
 }
 
 // With VESK_GRAB_DIR set, the three pages are saved as pictures.
@@ -1154,7 +1159,7 @@ void TestFormBase::screenshots()
     TTestEnv env;
     DirProgram = QStringLiteral(VESK_SOURCE_DIR) + "/resources/"; // the logos we ship
     TListFixture fx;
-    TFormBase form;
+    TFormBase form(fx.Session);
     form.show();
     AddCompte(env, &form, "Courant");
     AddCompte(env, &form, "Livret");

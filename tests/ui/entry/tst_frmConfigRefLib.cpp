@@ -1,4 +1,5 @@
 #include "SaisieScreen.h"
+#include "ProgramSession.h"
 
 #include "entry/frmConfigRefLib.h"
 #include "unListLibelle.h"
@@ -51,7 +52,7 @@ private slots:
                        {QDate(2011, 3, 6), 40, false, Alimentation, QStringLiteral("Marché"), QStringLiteral("Espèces")}});
         WriteModel();
         QVERIFY(s.Open("menu"));
-        const QString file = TdtmVesk::RefLibFileName(CurrentCompte->InternalNumber());
+        const QString file = TdtmVesk::RefLibFileName(ProgramSession().CurrentCompte()->InternalNumber());
         QString saved;
 
         answerModal([&] { s.Form->MI_CodeRef->trigger(); }, [&](QWidget* w) {
@@ -169,7 +170,7 @@ private slots:
         TSaisieScreen s;
         s.MakeAccount(QDate(2011, 1, 1));
         QVERIFY(s.Open("close"));
-        const QString file = TdtmVesk::RefLibFileName(CurrentCompte->InternalNumber());
+        const QString file = TdtmVesk::RefLibFileName(ProgramSession().CurrentCompte()->InternalNumber());
         const QString before = fileText(file);
         answerModal([&] { s.Form->MI_CodeRef->trigger(); }, [&](QWidget* w) {
             auto* d = qobject_cast<TFormConfigRefLib*>(w);
@@ -184,7 +185,7 @@ private slots:
             QCOMPARE(s.Env.Prompt.LastText(), QStringLiteral("Vous n'avez pas sauvé. Je sauve ?"));
         });
         QCOMPARE(fileText(file), before);
-        QVERIFY(!ListTransaction.contains(QStringLiteral("Prélèvement")));
+        QVERIFY(!ProgramSession().ListTransaction().contains(QStringLiteral("Prélèvement")));
     }
 };
 

@@ -4,6 +4,7 @@
 // remembered placement, and closing with the archive question, also from the
 // main window's menu command.
 #include "../../core/workflow/entry/SaisieFixture.h"
+#include "ProgramSession.h"
 
 #include "controls/EditBtnMath.h"
 #include "controls/MathEdit.h"
@@ -407,27 +408,27 @@ void tst_frmPointage::placementAndConfirmationRemembered()
 void tst_frmPointage::menuCommandThenArchivedMonthInEntryScreen()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     {
         TListCompte list;
         list.LoadFromFile();
         list.Add(list.Vesk().FCpCompte + 1, QStringLiteral("Courant"));
         list.SaveToFile(true, true);
     }
-    TFormVesk form(nullptr, instanceName("pointage", "menu"));
+    TFormVesk form(session, nullptr, instanceName("pointage", "menu"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(!form.First);
     form.OpenCompte(0);
-    QVERIFY(CurrentCompte);
-    CurrentCompte->MoisP = 12;
-    CurrentCompte->AnneeP = 2009; // December 2010 archived
-    CurrentCompte->FilterMois = 1;
-    TMyClientDataSet* t = store.Ta_Mois;
+    QVERIFY(ProgramSession().CurrentCompte());
+    ProgramSession().CurrentCompte()->MoisP = 12;
+    ProgramSession().CurrentCompte()->AnneeP = 2009; // December 2010 archived
+    ProgramSession().CurrentCompte()->FilterMois = 1;
+    TMyClientDataSet* t = session.Store().Ta_Mois;
     t->SetFiltered(false);
     for (const QDate& d : {QDate(2011, 1, 4), QDate(2011, 1, 20)}) {
         t->Append();
-        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(CurrentCompte->InternalNumber());
+        t->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(ProgramSession().CurrentCompte()->InternalNumber());
         t->FieldByName(QStringLiteral("Date"))->SetAsDate(d);
         t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
         t->FieldByName(QStringLiteral("RD"))->SetAsString(QStringLiteral("-"));
@@ -435,7 +436,7 @@ void tst_frmPointage::menuCommandThenArchivedMonthInEntryScreen()
         t->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Divers"));
         t->Post();
     }
-    CurrentCompte->FirstDate = QDate(2011, 1, 4);
+    ProgramSession().CurrentCompte()->FirstDate = QDate(2011, 1, 4);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -454,8 +455,8 @@ void tst_frmPointage::menuCommandThenArchivedMonthInEntryScreen()
     const QStringList texts = env.Prompt.Texts();
     QVERIFY2(!texts.isEmpty() && texts.first().startsWith(QStringLiteral("Date du relevé :\nDernier relevé : ")), qPrintable(texts.join('|')));
     QVERIFY(texts.contains(QStringLiteral("Toutes les fiches de Janvier 2011 sont pointées. J'archive ?")));
-    QCOMPARE(CurrentCompte->MoisP, 1);
-    QCOMPARE(CurrentCompte->AnneeP, 2010);
+    QCOMPARE(ProgramSession().CurrentCompte()->MoisP, 1);
+    QCOMPARE(ProgramSession().CurrentCompte()->AnneeP, 2010);
 
     // Back in the entry screen; January, reached with the arrow, is archived.
     QVERIFY(form.WindowSaisie);

@@ -3,6 +3,7 @@
 // accessible name, each is reached by Tab, and no two controls of a window
 // share a mnemonic letter.
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "dmDataBase.h"
 #include "controls/EditBtn.h"
@@ -235,45 +236,45 @@ void TestAccessibility::mnemonicLetters()
 void TestAccessibility::everyWindow()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, instanceName("a11y"));
+    TFormVesk form(session, nullptr, instanceName("a11y"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(!form.First);
 
     QStringList faults = Walk(&form); // the summary
     form.OpenCompte(0);
-    QVERIFY(CurrentCompte);
+    QVERIFY(ProgramSession().CurrentCompte());
     faults << Walk(&form); // the entry screen
     form.MI_EcheancierClick();
     faults << Walk(&form); // the schedule
     TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameEcheancier);
     QTRY_VERIFY(!form.FrameEcheancier);
 
-    TdtmVesk& s = *dtmVesk;
-    TCompte& compte = *CurrentCompte;
+    TdtmVesk& s = session.Store();
+    TCompte& compte = *ProgramSession().CurrentCompte();
     const std::vector<std::function<QWidget*()>> windows = {
-        [&] { return new TFormBase(&form); },
-        [&] { return new TFormConfiguration(ListCompte->Vesk(), &s, &form); },
+        [&] { return new TFormBase(session, &form); },
+        [&] { return new TFormConfiguration(ProgramSession().ListCompte()->Vesk(), &s, &form); },
         [&] { return new TFormPointage(s, compte, &form); },
         [&] { return new TFormCheckOperation(&form); },
         [&] { return new TFormTeeChart(s, compte, Today(), &form); },
         [&] { return new TFormCredit(DirAppli + QStringLiteral("Vesk.ini"), &form); },
         [&] { return new TFormAmort(&form); },
         [&] {
-            return new TFormSearch(s, compte, ListCompte->Vesk(), ListRefLib, ListTransaction, form.Report(), &form);
+            return new TFormSearch(s, compte, ProgramSession().ListCompte()->Vesk(), session.ListRefLib(), session.ListTransaction(), form.Report(), &form);
         },
         [&] { return new TFormLecture(s, &form); },
         [&] { return new TFormPrintDialog(s, form.Report(), &form); },
         [&] { return new TFormExportDialog(s, &form); },
-        [&] { return new TFormConfigRefLib(s, ListRefLib, ListTransaction, &compte, &form); },
-        [&] { return new TFormSelectRubrique(compte, ListRefLib, ListTransaction, &form); },
-        [&] { return new TFormEcheancierMois(s, *ListCompte, compte, &form); },
+        [&] { return new TFormConfigRefLib(s, session.ListRefLib(), session.ListTransaction(), &compte, &form); },
+        [&] { return new TFormSelectRubrique(compte, session.ListRefLib(), session.ListTransaction(), &form); },
+        [&] { return new TFormEcheancierMois(s, *ProgramSession().ListCompte(), compte, &form); },
         [&] { return new TFormSaisieMois(&form); },
         [&] { return new TFormInitialSolde(s, compte, &form); },
-        [&] { return new TFormCompilCompte(*ListCompte, &form); },
-        [&] { return new TFormVirement(s, *ListCompte, compte, ListRefLib, &form); },
+        [&] { return new TFormCompilCompte(*ProgramSession().ListCompte(), &form); },
+        [&] { return new TFormVirement(s, *ProgramSession().ListCompte(), compte, session.ListRefLib(), &form); },
         [&] { return new TFormInfo(&form); },
         [&] { return new TFormUpdateFTP(&form); },
         [&] { return new TFormAide(&form); },
@@ -293,13 +294,13 @@ void TestAccessibility::everyWindow()
 void TestAccessibility::keysOfButtonsOffTheTabChain()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant")});
-    TFormVesk form(nullptr, instanceName("a11y", "keys"));
+    TFormVesk form(session, nullptr, instanceName("a11y", "keys"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.OpenCompte(0);
-    QVERIFY(CurrentCompte);
+    QVERIFY(ProgramSession().CurrentCompte());
 
     TFormCredit credit(DirAppli + QStringLiteral("Vesk.ini"), &form);
     credit.show();
@@ -312,7 +313,7 @@ void TestAccessibility::keysOfButtonsOffTheTabChain()
     QCOMPARE(pressed.count(), 1);
     credit.hide();
 
-    TFormSelectRubrique select(*CurrentCompte, ListRefLib, ListTransaction, &form);
+    TFormSelectRubrique select(*ProgramSession().CurrentCompte(), session.ListRefLib(), session.ListTransaction(), &form);
     select.show();
     QVERIFY(QTest::qWaitForWindowExposed(&select));
     auto* ref = select.findChild<QComboBox*>(QStringLiteral("ComboBoxCodeRef"));

@@ -2,6 +2,7 @@
 // reconciliation, backup archives to the restore, each through its usual
 // questions; anything else is refused in French.
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "shell/frmVesk.h"
 #include "unBackup.h"
@@ -99,9 +100,9 @@ void TestOpenFile::fileArgument()
 void TestOpenFile::archiveOpensTheRestore()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, instanceName("openfile", "archive"));
+    TFormVesk form(session, nullptr, instanceName("openfile", "archive"));
     ShowAndSettle(form);
     form.OpenCompte(1);
     const QString archive = env.Root() + QStringLiteral("livret.bck");
@@ -119,8 +120,8 @@ void TestOpenFile::archiveOpensTheRestore()
     QVERIFY2(env.Prompt.Texts().first().startsWith(BackupText::Restauration.arg(QStringLiteral("Livret"))),
              qPrintable(env.Prompt.Texts().join(QLatin1Char('|'))));
     QCOMPARE(env.Prompt.LastText(), BackupText::RestaurationTerminee);
-    QVERIFY(CurrentCompte);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
 
     // Its question answered No: nothing is restored.
     env.Prompt.Reset();
@@ -132,12 +133,12 @@ void TestOpenFile::archiveOpensTheRestore()
 void TestOpenFile::statementOpensTheImport()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant")});
-    TFormVesk form(nullptr, instanceName("openfile", "statement"));
+    TFormVesk form(session, nullptr, instanceName("openfile", "statement"));
     ShowAndSettle(form);
     form.OpenCompte(0);
-    QVERIFY(CurrentCompte);
+    QVERIFY(ProgramSession().CurrentCompte());
     const QString releve = WriteFile(env.Root() + QStringLiteral("releve.ofx"), "OFXHEADER:100\n");
     env.Prompt.Reset();
     OpenFileWith(form, releve);
@@ -149,11 +150,11 @@ void TestOpenFile::statementOpensTheImport()
 void TestOpenFile::statementWithNoAccountOpenAsksWhichAccount()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, instanceName("openfile", "noaccount"));
+    TFormVesk form(session, nullptr, instanceName("openfile", "noaccount"));
     ShowAndSettle(form);
-    QVERIFY(!CurrentCompte);
+    QVERIFY(!ProgramSession().CurrentCompte());
     const QString releve = WriteFile(env.Root() + QStringLiteral("releve.qif"), "!Type:Bank\n");
     QString title;
     answerModal([&] { OpenFileWith(form, releve); },
@@ -162,15 +163,15 @@ void TestOpenFile::statementWithNoAccountOpenAsksWhichAccount()
                     static_cast<QDialog*>(d)->reject();
                 });
     QCOMPARE(title, QStringLiteral("Ouverture compte"));
-    QVERIFY(!CurrentCompte); // no account chosen: nothing more
+    QVERIFY(!ProgramSession().CurrentCompte()); // no account chosen: nothing more
     QVERIFY(env.Prompt.Requests.isEmpty());
 }
 
 void TestOpenFile::statementBeforeAnyAccount()
 {
     TTestEnv env;
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("openfile", "noaccountatall"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("openfile", "noaccountatall"));
     ShowAndSettle(form);
     env.Prompt.Reset();
     OpenFileWith(form, WriteFile(env.Root() + QStringLiteral("releve.ofx"), "OFXHEADER:100\n"));
@@ -194,8 +195,8 @@ void TestOpenFile::refused()
     QFETCH(bool, exists);
     QFETCH(QString, message);
     TTestEnv env;
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("openfile", "refused"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("openfile", "refused"));
     ShowAndSettle(form);
     env.Prompt.Reset();
     const QString path = env.Root() + name;

@@ -2,6 +2,7 @@
 // the command reads the boxes back, saves Vesk.ini and the start-up entry;
 // Ctrl+Alt+D on the tray-icon box opens the direct table viewer.
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "shell/frmConfiguration.h"
 #include "shell/frmVesk.h"
@@ -154,8 +155,8 @@ void TestFrmConfiguration::commandSavesAndAppliesSettings()
 {
     TTestEnv env;
     TConfigHome home(env.Root() + QStringLiteral("config"));
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("config", "command"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("config", "command"));
     const QColor chosen(0x20, 0x40, 0x60);
     QVERIFY(answerModal([&] { form.MI_Configuration->trigger(); },
                         [&](QWidget* d) {
@@ -179,7 +180,7 @@ void TestFrmConfiguration::commandSavesAndAppliesSettings()
                                                 }));
                             ClickTo(config->bFermer);
                         }));
-    const TVesk& vesk = ListCompte->Vesk();
+    const TVesk& vesk = ProgramSession().ListCompte()->Vesk();
     QVERIFY(vesk.FAutoRun);
     QVERIFY(vesk.FCheckVersion);
     QVERIFY(vesk.FNavigateur);
@@ -210,20 +211,20 @@ void TestFrmConfiguration::closingWithoutChangeStillWrites()
 {
     TTestEnv env;
     TConfigHome home(env.Root() + QStringLiteral("config"));
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("config", "nochange"));
-    QFile::remove(TVesk::FileName());
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("config", "nochange"));
+    QFile::remove(TVesk().FileName());
     QVERIFY(answerModal([&] { form.MI_Configuration->trigger(); },
                         [&](QWidget* d) { static_cast<QDialog*>(d)->reject(); })); // the title bar's close
-    QVERIFY(QFileInfo::exists(TVesk::FileName()));
+    QVERIFY(QFileInfo::exists(TVesk().FileName()));
 }
 
 void TestFrmConfiguration::ctrlAltDOpensViewer()
 {
     TTestEnv env;
     TVesk vesk;
-    TdtmVesk store;
-    TFormConfiguration form(vesk, &store);
+    TVeskSession session(DirAppli);
+    TFormConfiguration form(vesk, &session.Store());
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

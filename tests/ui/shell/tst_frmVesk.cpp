@@ -1,4 +1,5 @@
 #include "VeskTest.h"
+#include "unVeskSession.h"
 #include "IniFile.h"
 #include "unGlobals.h"
 
@@ -33,7 +34,8 @@ void TestFrmVesk::creationMakesFolders()
 {
     TTestEnv env;
     QDir(DirData).removeRecursively();
-    TFormVesk form(nullptr, instanceName("test", "create"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("test", "create"));
     QVERIFY(!form.Terminated());
     QVERIFY(!form.CreationFailed());
     for (const char* sub : {"Data", "Backup", "Relevés", "Export"})
@@ -48,7 +50,8 @@ void TestFrmVesk::creationMakesFolders()
 void TestFrmVesk::firstPaintAndCtrlQ()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("test", "paint"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("test", "paint"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
     auto* fichier = form.menuBar()->findChild<QMenu*>(QStringLiteral("MI_Fichier"));
     QVERIFY(fichier);
@@ -83,7 +86,8 @@ void TestFrmVesk::firstPaintAndCtrlQ()
 void TestFrmVesk::closeSaisieIsQueued()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("test", "close"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("test", "close"));
     form.WindowSaisie = true;
     TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameSaisie);
     QVERIFY(form.WindowSaisie); // nothing happens inside the poster's handler
@@ -99,7 +103,8 @@ void TestFrmVesk::unwritableDataFolder()
     blocker.close();
     DirAppli = blocker.fileName() + QLatin1Char('/');
     DirData = DirAppli + QStringLiteral("Data/");
-    TFormVesk form(nullptr, instanceName("test", "unwritable"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("test", "unwritable"));
     QVERIFY(form.CreationFailed());
     QCOMPARE(env.Prompt.Requests.size(), 1);
     QCOMPARE(env.Prompt.Requests.at(0).kind, TPromptRequest::Error);
@@ -111,7 +116,8 @@ void TestFrmVesk::secondInstanceInProcess()
 {
     TTestEnv env;
     const QString name = instanceName("test", "second");
-    TFormVesk first(nullptr, name);
+    TVeskSession session(DirAppli);
+    TFormVesk first(session, nullptr, name);
     QVERIFY(!first.UnPas2->ApplicationDejaLance());
     first.showMinimized();
     QSignalSpy activated(first.UnPas2, &TUnPas2::Activated);
@@ -123,7 +129,7 @@ void TestFrmVesk::secondInstanceInProcess()
     // The first instance answers from the event loop, which runs while the
     // second waits for its request to be read.
     QTimer::singleShot(0, [&] {
-        TFormVesk second(nullptr, name);
+        TFormVesk second(session, nullptr, name);
         terminated = second.Terminated();
         QVERIFY(second.UnPas2->ApplicationDejaLance());
         QVERIFY(!second.First);
@@ -140,7 +146,8 @@ void TestFrmVesk::fileHandedToFirstInstance()
 {
     TTestEnv env;
     const QString name = instanceName("test", "handover");
-    TFormVesk first(nullptr, name);
+    TVeskSession session(DirAppli);
+    TFormVesk first(session, nullptr, name);
     QStringList opened;
     first.OnOpenFile = [&](const QString& path) { opened << path; };
     const QString path = QStringLiteral("/tmp/Relevé de mars 100%.ofx");

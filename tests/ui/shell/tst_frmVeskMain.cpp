@@ -1,6 +1,7 @@
 // The main window with accounts: welcome panel, summary frames, opening an
 // account, change of day, the entry view's removal, and the placement file.
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "IniFile.h"
 #include "shell/fraCompte.h"
@@ -84,7 +85,13 @@ void MakeThreeAccounts()
     });
 }
 
-TFrameCompte* Frame(int index) { return FormVesk->FrameOf(index); }
+TFrameCompte* Frame(int index)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TFormVesk*>(w))
+            return form->FrameOf(index);
+    return nullptr;
+}
 
 // Shows the window and waits for the first-paint work.
 void ShowAndSettle(TFormVesk& form)
@@ -139,8 +146,8 @@ private slots:
 void TestFrmVeskMain::welcomeWithoutAccount()
 {
     TTestEnv env;
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("main", "welcome"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("main", "welcome"));
     ShowAndSettle(form);
     QVERIFY(form.pWelcome->isVisible());
     QVERIFY(!form.pCompte->isVisible());
@@ -168,9 +175,9 @@ void TestFrmVeskMain::welcomeWithoutAccount()
 void TestFrmVeskMain::summaryFrames()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "summary"));
+    TFormVesk form(session, nullptr, instanceName("main", "summary"));
     ShowAndSettle(form);
     QVERIFY(!form.pWelcome->isVisible());
     QVERIFY(form.pCompte->isVisible());
@@ -185,7 +192,7 @@ void TestFrmVeskMain::summaryFrames()
         QCOMPARE(f->FId, i);
         QCOMPARE(f->parentWidget(), form.pCompte);
         QCOMPARE(f->y(), i * 105); // list order from the top
-        QCOMPARE(f->lNomCompte->text(), ListCompte->Compte(i)->Nom());
+        QCOMPARE(f->lNomCompte->text(), ProgramSession().ListCompte()->Compte(i)->Nom());
         QCOMPARE(f->ButtonOpenCompte->text(), QStringLiteral("Ouvrir"));
         QCOMPARE(f->ButtonPrintRib->text(), QStringLiteral("RIB"));
         QCOMPARE(f->ButtonOpenCompte->toolTip(), QStringLiteral("Ouvrir le compte"));
@@ -217,20 +224,20 @@ void TestFrmVeskMain::summaryFrames()
 void TestFrmVeskMain::damagedFilesAtStart()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
     QFile settings(DirData + "Vesk2.ini");
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("\x93\x07\xff\x10 bruit");
     settings.close();
     {
-        TFormVesk form(nullptr, instanceName("main", "damaged-settings"));
+        TFormVesk form(session, nullptr, instanceName("main", "damaged-settings"));
         QVERIFY(!form.CreationFailed());
         ShowAndSettle(form);
         QCOMPARE(env.Prompt.Requests.size(), 1);
         QCOMPARE(env.Prompt.Requests.first().kind, TPromptRequest::Warning);
         QVERIFY(env.Prompt.Requests.first().text.contains(DirData + "Vesk2.ini.damaged"));
-        QCOMPARE(ListCompte->ListNomCompte().Names(),
+        QCOMPARE(ProgramSession().ListCompte()->ListNomCompte().Names(),
                  (QStringList{"Compte courant", "Compte n° 2 (illisible)", "Épargne commune", "Ancien compte"}));
         QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible() && Frame(2)->isVisible());
         QCOMPARE(Frame(1)->lNomCompte->text(), QStringLiteral("Compte n° 2 (illisible)"));
@@ -242,7 +249,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
     QVERIFY(vesk.open(QIODevice::WriteOnly));
     vesk.write(QByteArray("\x00\x01 illisible", 12));
     vesk.close();
-    TFormVesk form(nullptr, instanceName("main", "damaged-vesk"));
+    TFormVesk form(session, nullptr, instanceName("main", "damaged-vesk"));
     QVERIFY(!form.CreationFailed());
     ShowAndSettle(form);
     // The damaged settings file of account 2 is still there: said again.
@@ -251,7 +258,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
     QVERIFY(env.Prompt.Requests.last().text.contains("n° 2"));
     QVERIFY(!QFile::exists(DirData + "Vesk2.ini.damaged2")); // one copy of one damage
     // Rebuilt from the data folder, in the order of the accounts' numbers.
-    QCOMPARE(ListCompte->ListNomCompte().Names(),
+    QCOMPARE(ProgramSession().ListCompte()->ListNomCompte().Names(),
              (QStringList{"Compte courant", "Compte n° 2 (illisible)", "Épargne commune", "Ancien compte"}));
     QVERIFY(Frame(0)->isVisible() && Frame(1)->isVisible());
 }
@@ -259,7 +266,7 @@ void TestFrmVeskMain::damagedFilesAtStart()
 void TestFrmVeskMain::soldeMarkup()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     TCompte c;
     c.SoldeR = Eur(1);
     c.SoldeI = Eur(2);
@@ -286,9 +293,9 @@ void TestFrmVeskMain::soldeMarkup()
 void TestFrmVeskMain::passWordThreeWrongAnswers()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "pw3"));
+    TFormVesk form(session, nullptr, instanceName("main", "pw3"));
     ShowAndSettle(form);
     const int shown = answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
                                    [&](QWidget* d, int) {
@@ -299,8 +306,8 @@ void TestFrmVeskMain::passWordThreeWrongAnswers()
                                    3);
     QCOMPARE(shown, 3);
     QCOMPARE(env.Prompt.Texts().last(), QStringLiteral("Nombre d'essais épuisés ..."));
-    QVERIFY(!CurrentCompte);
-    QCOMPARE(ListCompte->Id(), -1);
+    QVERIFY(!ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().ListCompte()->Id(), -1);
     QCOMPARE(form.FLastOpenId, -1);
     QVERIFY(!form.WindowSaisie);
     QVERIFY(form.MI_OpenCompte->isEnabled());
@@ -313,23 +320,23 @@ void TestFrmVeskMain::passWordThreeWrongAnswers()
                 [](QWidget* d) {
                     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
                 });
-    QVERIFY(!CurrentCompte);
-    QCOMPARE(ListCompte->Id(), -1);
+    QVERIFY(!ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().ListCompte()->Id(), -1);
 }
 
 void TestFrmVeskMain::passWordThenEntryView()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "pwok"));
+    TFormVesk form(session, nullptr, instanceName("main", "pwok"));
     ShowAndSettle(form);
     answerModals([&] { QTest::mouseClick(Frame(2)->ButtonOpenCompte, Qt::LeftButton); },
                  [&](QWidget* d, int rank) { TypePassWord(d, rank == 0 ? QStringLiteral("x") : QStringLiteral("sésame")); },
                  2);
-    QVERIFY(CurrentCompte);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Épargne commune"));
-    QCOMPARE(ListCompte->Id(), 2);
+    QVERIFY(ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Épargne commune"));
+    QCOMPARE(ProgramSession().ListCompte()->Id(), 2);
     QVERIFY(form.WindowSaisie);
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Épargne commune - Saisie"));
     QCOMPARE(form.SaisieAnnee(), 2011);
@@ -345,14 +352,14 @@ void TestFrmVeskMain::passWordThenEntryView()
 void TestFrmVeskMain::archivedCannotOpen()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "archive"));
+    TFormVesk form(session, nullptr, instanceName("main", "archive"));
     ShowAndSettle(form);
     form.OpenCompte(3);
     QCOMPARE(env.Prompt.LastText(),
              QStringLiteral("Le compte \"Ancien compte\" est archivé. Pour pouvoir l'ouvrir, il faut le dé-archiver"));
-    QVERIFY(!CurrentCompte);
+    QVERIFY(!ProgramSession().CurrentCompte());
     QVERIFY(!form.WindowSaisie);
     QVERIFY(!form.LoadCompte(3, true));
 }
@@ -360,24 +367,24 @@ void TestFrmVeskMain::archivedCannotOpen()
 void TestFrmVeskMain::enterOnOuvrir()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "enter"));
+    TFormVesk form(session, nullptr, instanceName("main", "enter"));
     ShowAndSettle(form);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Frame(1)->ButtonOpenCompte->setFocus();
     QTest::keyClick(Frame(1)->ButtonOpenCompte, Qt::Key_Return);
-    QVERIFY(CurrentCompte);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
 }
 
 void TestFrmVeskMain::selectCompteBlackensEveryFrame()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "black"));
+    TFormVesk form(session, nullptr, instanceName("main", "black"));
     ShowAndSettle(form);
     const auto nameColor = [](int i) { return Frame(i)->lNomCompte->palette().color(QPalette::WindowText); };
     for (int i = 0; i < 3; ++i) {
@@ -386,7 +393,7 @@ void TestFrmVeskMain::selectCompteBlackensEveryFrame()
         Frame(i)->lNomCompte->setPalette(p);
         QCOMPARE(nameColor(i), QColor(Qt::red));
     }
-    form.SelectCompte(ListCompte->Compte(0)->InternalNumber(), 2011, 3);
+    form.SelectCompte(ProgramSession().ListCompte()->Compte(0)->InternalNumber(), 2011, 3);
     for (int i = 1; i < 3; ++i)
         QCOMPARE(nameColor(i), QColor(Qt::black));
 }
@@ -410,9 +417,9 @@ void TestFrmVeskMain::openCompteCommand()
     QFETCH(QString, typed);
     QFETCH(QString, opened);
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "opencmd"));
+    TFormVesk form(session, nullptr, instanceName("main", "opencmd"));
     ShowAndSettle(form);
     form.FLastOpenId = lastOpen;
     answerModal([&] { form.MI_OpenCompte->trigger(); },
@@ -428,16 +435,16 @@ void TestFrmVeskMain::openCompteCommand()
                     combo->setEditText(typed);
                     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
                 });
-    QCOMPARE(CurrentCompte ? CurrentCompte->Nom() : QString(), opened);
+    QCOMPARE(ProgramSession().CurrentCompte() ? ProgramSession().CurrentCompte()->Nom() : QString(), opened);
     QCOMPARE(form.WindowSaisie, !opened.isEmpty());
 }
 
 void TestFrmVeskMain::openCompteCommandSameAccount()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "samecmd"));
+    TFormVesk form(session, nullptr, instanceName("main", "samecmd"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QVERIFY(form.SaisieDocked());
@@ -465,9 +472,9 @@ void TestFrmVeskMain::openCompteCommandSameAccount()
 void TestFrmVeskMain::closeEntryView()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "close"));
+    TFormVesk form(session, nullptr, instanceName("main", "close"));
     ShowAndSettle(form);
     form.OpenCompte(1);
     QVERIFY(form.WindowSaisie);
@@ -491,9 +498,9 @@ void TestFrmVeskMain::closeEntryView()
 void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "sched"));
+    TFormVesk form(session, nullptr, instanceName("main", "sched"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     form.CloseSaisie(false, false); // the schedule frame takes the entry view's place
@@ -502,22 +509,22 @@ void TestFrmVeskMain::scheduleFrameCloseReturnsToEntry()
     TFormVesk::PostCloseSaisie(&form, TCloseSaisieEvent::FrameEcheancier);
     QTRY_VERIFY(form.SaisieDocked());
     QCOMPARE(form.SaisieMois(), 3);
-    QCOMPARE(CurrentCompte, ListCompte->Compte(0));
+    QCOMPARE(ProgramSession().CurrentCompte(), ProgramSession().ListCompte()->Compte(0));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Compte courant - Saisie"));
 }
 
 void TestFrmVeskMain::autoOpenAtStart()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
     WriteLastOpened(2); // "Livret"
-    TFormVesk form(nullptr, instanceName("main", "auto"));
+    TFormVesk form(session, nullptr, instanceName("main", "auto"));
     QCOMPARE(form.FLastOpenId, 1);
     ShowAndSettle(form);
-    QTRY_VERIFY(CurrentCompte);
+    QTRY_VERIFY(ProgramSession().CurrentCompte());
     QVERIFY(!form.TimerAutoOpen->isActive()); // once
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
     QVERIFY(form.WindowSaisie);
 }
 
@@ -526,14 +533,14 @@ void TestFrmVeskMain::autoOpenAtStart()
 void TestFrmVeskMain::autoOpenYieldsToTheUser()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
     WriteLastOpened(3); // "Épargne commune"
-    TFormVesk form(nullptr, instanceName("main", "autouser"));
+    TFormVesk form(session, nullptr, instanceName("main", "autouser"));
     ShowAndSettle(form);
     QVERIFY(form.TimerAutoOpen->isActive());
     QTest::mouseClick(Frame(1)->ButtonOpenCompte, Qt::LeftButton);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
     QVERIFY(!form.TimerAutoOpen->isActive());
     // Were the automatic opening to fire anyway, its password dialog would
     // block the wait below: close whatever modal window shows up and say so.
@@ -550,15 +557,15 @@ void TestFrmVeskMain::autoOpenYieldsToTheUser()
     QTest::qWait(form.TimerAutoOpen->interval() + 200);
     closer.stop();
     QVERIFY2(!asked, "the automatic opening asked for a password after the user's own choice");
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
 }
 
 void TestFrmVeskMain::changeOfDay()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "day"));
+    TFormVesk form(session, nullptr, instanceName("main", "day"));
     ShowAndSettle(form);
     QVERIFY(form.TimerDate->isActive());
     QCOMPARE(form.TimerDate->interval(), 10000);
@@ -574,7 +581,7 @@ void TestFrmVeskMain::changeOfDay()
     form.TimerDate->setInterval(10000);
     // The entry view comes back on the new month of the same account.
     QVERIFY(form.SaisieDocked());
-    QCOMPARE(CurrentCompte, ListCompte->Compte(0));
+    QCOMPARE(ProgramSession().CurrentCompte(), ProgramSession().ListCompte()->Compte(0));
     QCOMPARE(form.SaisieMois(), 4);
     QCOMPARE(form.FLastOpenId, 0);
     QVERIFY(form.TimerDate->isActive());
@@ -583,15 +590,15 @@ void TestFrmVeskMain::changeOfDay()
 void TestFrmVeskMain::changeOfDayInSummary()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "daysum"));
+    TFormVesk form(session, nullptr, instanceName("main", "daysum"));
     ShowAndSettle(form);
     env.SetNow(QDateTime(QDate(2011, 3, 16), QTime(0, 0, 5)));
     form.TimerDateTimer();
     QCOMPARE(form.FDateEnCours, QDate(2011, 3, 16));
     QVERIFY(!form.SaisieDocked());
-    QVERIFY(!CurrentCompte);
+    QVERIFY(!ProgramSession().CurrentCompte());
     QVERIFY(form.pCompte->isVisible());
     QCOMPARE(form.windowTitle(), Titre);
 }
@@ -599,9 +606,9 @@ void TestFrmVeskMain::changeOfDayInSummary()
 void TestFrmVeskMain::placementFile()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "place"));
+    TFormVesk form(session, nullptr, instanceName("main", "place"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     form.resize(800, 560);
@@ -635,7 +642,7 @@ void TestFrmVeskMain::placementFile()
     QSettings after(DirAppli + QStringLiteral("Display.ini"), QSettings::IniFormat);
     QVERIFY(after.value(QStringLiteral("FormVesk/Maximized")).toBool());
     QCOMPARE(after.value(QStringLiteral("FormVesk/Width")).toInt(), 700);
-    TFormVesk again(nullptr, instanceName("main", "place2"));
+    TFormVesk again(session, nullptr, instanceName("main", "place2"));
     QVERIFY(again.windowState() & Qt::WindowMaximized);
     QCOMPARE(again.normalGeometry().size(), QSize(700, 500));
 }
@@ -643,9 +650,9 @@ void TestFrmVeskMain::placementFile()
 void TestFrmVeskMain::virementNeedsTwoAccounts()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts([](TListCompte& list) { AddCompte(list, QStringLiteral("Seul")); });
-    TFormVesk form(nullptr, instanceName("main", "vir"));
+    TFormVesk form(session, nullptr, instanceName("main", "vir"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QVERIFY(form.MI_Backup->isEnabled());
@@ -655,7 +662,7 @@ void TestFrmVeskMain::virementNeedsTwoAccounts()
 void TestFrmVeskMain::catchUpAtFirstPaint()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts([](TListCompte& list) {
         TCompte* c = AddCompte(list, QStringLiteral("En retard"));
         c->Annee = 2010;
@@ -664,12 +671,12 @@ void TestFrmVeskMain::catchUpAtFirstPaint()
         c->Annee = 2011;
         c->Mois = 3;
     });
-    TFormVesk form(nullptr, instanceName("main", "catchup"));
-    QCOMPARE(ListCompte->Compte(0)->Mois, 12);
+    TFormVesk form(session, nullptr, instanceName("main", "catchup"));
+    QCOMPARE(ProgramSession().ListCompte()->Compte(0)->Mois, 12);
     ShowAndSettle(form);
     // Three months added, then one automatic backup; the other account has none.
-    QCOMPARE(ListCompte->Compte(0)->Annee, 2011);
-    QCOMPARE(ListCompte->Compte(0)->Mois, 3);
+    QCOMPARE(ProgramSession().ListCompte()->Compte(0)->Annee, 2011);
+    QCOMPARE(ProgramSession().ListCompte()->Compte(0)->Mois, 3);
     const QStringList backups = QDir(DirAppli + QStringLiteral("Backup")).entryList({QStringLiteral("*.bck")});
     QCOMPARE(backups, QStringList({QStringLiteral("En retard03_2011.bck")}));
     // The summary shows the accounts once caught up.
@@ -683,18 +690,18 @@ void TestFrmVeskMain::catchUpAtFirstPaint()
 void TestFrmVeskMain::catchUpAtChangeOfDay()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts([](TListCompte& list) {
         TCompte* c = AddCompte(list, QStringLiteral("Courant"));
         c->Annee = 2011;
         c->Mois = 3;
     });
-    TFormVesk form(nullptr, instanceName("main", "catchupday"));
+    TFormVesk form(session, nullptr, instanceName("main", "catchupday"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     env.SetNow(QDateTime(QDate(2011, 4, 1), QTime(0, 0, 5)));
     form.TimerDateTimer();
-    QCOMPARE(ListCompte->Compte(0)->Mois, 4);
+    QCOMPARE(ProgramSession().ListCompte()->Compte(0)->Mois, 4);
     QVERIFY(QFileInfo::exists(DirAppli + QStringLiteral("Backup/Courant04_2011.bck")));
     QVERIFY(form.SaisieDocked());
     QCOMPARE(form.SaisieMois(), 4);
@@ -703,9 +710,9 @@ void TestFrmVeskMain::catchUpAtChangeOfDay()
 void TestFrmVeskMain::toolTipsHeadedVesk()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "tip"));
+    TFormVesk form(session, nullptr, instanceName("main", "tip"));
     ShowAndSettle(form);
     QPushButton* b = Frame(0)->ButtonOpenCompte;
     QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), b->mapToGlobal(QPoint(4, 4)));
@@ -717,13 +724,13 @@ void TestFrmVeskMain::toolTipsHeadedVesk()
 void TestFrmVeskMain::minimizeAtStart()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts([](TListCompte& list) {
         AddCompte(list, QStringLiteral("Courant"));
         list.Vesk().FMinimize = true;
         list.Vesk().FTrayIcon = false;
     });
-    TFormVesk form(nullptr, instanceName("main", "minimize"));
+    TFormVesk form(session, nullptr, instanceName("main", "minimize"));
     QVERIFY(!form.TrayIconShown());
     ShowAndSettle(form);
     QTRY_VERIFY(form.isMinimized());
@@ -737,12 +744,12 @@ void TestFrmVeskMain::screenshotSummary()
     if (grab.isEmpty())
         QSKIP("VESK_GRAB_SUMMARY not set");
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
     QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/Banque Exemple.png"),
                 DirProgram + QStringLiteral("Ressources/Banque Exemple.png"));
     MakeThreeAccounts();
-    TFormVesk form(nullptr, instanceName("main", "grab"));
+    TFormVesk form(session, nullptr, instanceName("main", "grab"));
     form.resize(1000, 520); // a wide window: the frames take the room
     ShowAndSettle(form);
     Frame(0)->SetFocusCompte();

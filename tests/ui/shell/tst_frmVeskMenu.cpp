@@ -2,6 +2,7 @@
 // window handles itself (calculator, help, About box, backup and restore,
 // accounts editor's before/after steps, notification-area icon).
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "shell/fraCompte.h"
 #include "shell/frmAide.h"
@@ -155,7 +156,8 @@ void TestFrmVeskMenu::captions()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("menu", "captions"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "captions"));
     auto* m = form.menuBar()->findChild<QMenu*>(menu);
     QVERIFY(m);
     QAction* a = nullptr;
@@ -176,7 +178,8 @@ void TestFrmVeskMenu::captions()
 void TestFrmVeskMenu::trayMenu()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("menu", "traymenu"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "traymenu"));
     QStringList items;
     for (QAction* a : form.PopupMenuTray->actions())
         items << a->objectName() + QLatin1Char('=') + a->text();
@@ -206,7 +209,8 @@ void TestFrmVeskMenu::calculatrice()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toLocal8Bit());
-    TFormVesk form(nullptr, instanceName("menu", "calc"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "calc"));
     QCOMPARE(TFormVesk::FindCalculatrice(), bin + QStringLiteral("/galculator"));
     form.MI_Calculatrice->trigger();
     qputenv("PATH", oldPath);
@@ -219,7 +223,8 @@ void TestFrmVeskMenu::calculatriceMissing()
     TTestEnv env;
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", env.Root().toLocal8Bit());
-    TFormVesk form(nullptr, instanceName("menu", "nocalc"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "nocalc"));
     form.MI_Calculatrice->trigger();
     qputenv("PATH", oldPath);
     QCOMPARE(env.Prompt.LastText(), QStringLiteral("Aucune calculatrice n'a été trouvée sur cet ordinateur."));
@@ -229,7 +234,8 @@ void TestFrmVeskMenu::aide()
 {
     TTestEnv env;
     TUrlCatcher catcher;
-    TFormVesk form(nullptr, instanceName("menu", "aide"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "aide"));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -306,10 +312,10 @@ void TestFrmVeskMenu::aideSections()
 void TestFrmVeskMenu::aideButtonOpensItsSection()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     TCompte compte;
     compte.SetName(QStringLiteral("Courant"));
-    TFormPointage pointage(store, compte);
+    TFormPointage pointage(session.Store(), compte);
     pointage.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pointage));
     QTest::mouseClick(pointage.findChild<QPushButton*>(QStringLiteral("ButtonAide")), Qt::LeftButton);
@@ -322,7 +328,8 @@ void TestFrmVeskMenu::aideButtonOpensItsSection()
 void TestFrmVeskMenu::aPropos()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("menu", "apropos"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "apropos"));
     answerModal([&] { form.MI_APropos->trigger(); },
                 [](QWidget* d) {
                     QCOMPARE(d->windowTitle(), QStringLiteral("À propos"));
@@ -340,9 +347,9 @@ void TestFrmVeskMenu::aPropos()
 void TestFrmVeskMenu::backupAndRestore()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, instanceName("menu", "backup"));
+    TFormVesk form(session, nullptr, instanceName("menu", "backup"));
     ShowAndSettle(form);
     form.MI_Backup->trigger(); // no open account: disabled, nothing asked
     QVERIFY(env.Prompt.Requests.isEmpty());
@@ -363,8 +370,8 @@ void TestFrmVeskMenu::backupAndRestore()
     env.Prompt.Answer(true);
     form.MI_Restore->trigger();
     QCOMPARE(env.Prompt.LastText(), BackupText::RestaurationTerminee);
-    QVERIFY(CurrentCompte);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte : Livret - Saisie"));
     QVERIFY(form.MI_Backup->isEnabled());
     // The entry screen of the restored account fills the window.
@@ -376,8 +383,8 @@ void TestFrmVeskMenu::backupAndRestore()
 void TestFrmVeskMenu::editBaseWithoutAccount()
 {
     TTestEnv env;
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("menu", "editbase0"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "editbase0"));
     ShowAndSettle(form);
     QFile ini(DirAppli + QStringLiteral("Vesk.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -397,7 +404,7 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
                     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("B_AddCompte")), Qt::LeftButton);
                     CloseEditor(d);
                 });
-    QCOMPARE(ListCompte->NbCompte(), 1);
+    QCOMPARE(ProgramSession().ListCompte()->NbCompte(), 1);
     QVERIFY(!form.pWelcome->isVisible());
     // The new account is current: its entry screen is shown, its summary is ready behind.
     QVERIFY(form.SaisieDocked());
@@ -417,7 +424,7 @@ void TestFrmVeskMenu::editBaseWithoutAccount()
                     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("B_DelCompte")), Qt::LeftButton);
                     CloseEditor(d);
                 });
-    QCOMPARE(ListCompte->NbCompte(), 0);
+    QCOMPARE(ProgramSession().ListCompte()->NbCompte(), 0);
     QVERIFY(form.pWelcome->isVisible());
     QVERIFY(!QFileInfo::exists(DirAppli + QStringLiteral("Vesk.ini")));
 }
@@ -433,16 +440,16 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
 {
     QFETCH(bool, archive);
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant"), QStringLiteral("Livret")});
-    TFormVesk form(nullptr, instanceName("menu", "editbase"));
+    TFormVesk form(session, nullptr, instanceName("menu", "editbase"));
     ShowAndSettle(form);
     form.OpenCompte(1);
     answerModal([&] { form.MI_EditBase->trigger(); },
                 [&](QWidget* d) {
                     QVERIFY(!form.pCompte->isVisible()); // frames undocked meanwhile
                     QVERIFY(!form.TimerDate->isActive());
-                    QVERIFY(!CurrentCompte);
+                    QVERIFY(!ProgramSession().CurrentCompte());
                     if (archive)
                         d->findChild<QCheckBox*>(QStringLiteral("cbArchive"))->setChecked(true);
                     CloseEditor(d);
@@ -450,7 +457,7 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
     QVERIFY(form.TimerDate->isActive());
     QCOMPARE(form.pCompte->isVisible(), archive);
     if (archive) {
-        QVERIFY(ListCompte->Compte(1)->IsArchive);
+        QVERIFY(ProgramSession().ListCompte()->Compte(1)->IsArchive);
         QVERIFY(!form.SaisieDocked());
         QCOMPARE(form.windowTitle(), QStringLiteral("Suivi de compte"));
         QVERIFY(!form.MI_Backup->isEnabled());
@@ -458,8 +465,8 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
         return;
     }
     // The account open before comes back on the current month.
-    QVERIFY(CurrentCompte);
-    QCOMPARE(CurrentCompte->Nom(), QStringLiteral("Livret"));
+    QVERIFY(ProgramSession().CurrentCompte());
+    QCOMPARE(ProgramSession().CurrentCompte()->Nom(), QStringLiteral("Livret"));
     QVERIFY(form.SaisieDocked());
     QCOMPARE(form.SaisieMois(), 3);
     QVERIFY(form.MI_Backup->isEnabled());
@@ -468,14 +475,14 @@ void TestFrmVeskMenu::editBaseReopensCurrent()
 void TestFrmVeskMenu::unreadableTables()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Abîmé")});
     for (const char* name : {"Compte1.cds", "Compte1.cds.bak"}) {
         QFile f(DirData + QString::fromLatin1(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("pas une table");
     }
-    TFormVesk form(nullptr, instanceName("menu", "abime"));
+    TFormVesk form(session, nullptr, instanceName("menu", "abime"));
     ShowAndSettle(form);
     env.Prompt.Reset();
     form.OpenCompte(0);
@@ -489,7 +496,8 @@ void TestFrmVeskMenu::unreadableTables()
 void TestFrmVeskMenu::trayClick()
 {
     TTestEnv env;
-    TFormVesk form(nullptr, instanceName("menu", "trayclick"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("menu", "trayclick"));
     ShowAndSettle(form);
     form.TrayIconClick();
     QTRY_VERIFY(form.isMinimized() || !form.isVisible());
@@ -513,9 +521,9 @@ void TestFrmVeskMenu::toolsOpenTheirWindows()
     QFETCH(QString, action);
     QFETCH(QString, title);
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccounts({QStringLiteral("Courant")});
-    TFormVesk form(nullptr, instanceName("menu", "tools"));
+    TFormVesk form(session, nullptr, instanceName("menu", "tools"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QApplication::setActiveWindow(&form);
@@ -536,7 +544,7 @@ void TestFrmVeskMenu::toolsOpenTheirWindows()
 void TestFrmVeskMenu::addressNotOpenedOfferedToCopy()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     {
         TListCompte list;
         list.LoadFromFile();
@@ -550,7 +558,7 @@ void TestFrmVeskMenu::addressNotOpenedOfferedToCopy()
         asked << url;
         return false; // no browser on this desktop
     });
-    TFormVesk form(nullptr, instanceName("menu", "address"));
+    TFormVesk form(session, nullptr, instanceName("menu", "address"));
     ShowAndSettle(form);
     form.OpenCompte(0);
     QApplication::setActiveWindow(&form);

@@ -1,6 +1,7 @@
 // The main window's creation converts a data folder of an older version and
 // writes the account list back with the new version.
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "shell/frmVesk.h"
 #include "unDefinition.h"
@@ -32,9 +33,10 @@ private slots:
             t.SaveToFile(DirData + QStringLiteral("Compte1.cds"), false);
         }
         const QString instance = QStringLiteral("vesk-test-%1-migration").arg(QCoreApplication::applicationPid());
-        TFormVesk form(nullptr, instance);
+        TVeskSession session(DirAppli);
+        TFormVesk form(session, nullptr, instance);
         QVERIFY(!form.CreationFailed());
-        QCOMPARE(ListCompte->Vesk().FVersion, QStringLiteral("5.0"));
+        QCOMPARE(ProgramSession().ListCompte()->Vesk().FVersion, QStringLiteral("5.0"));
         TVesk saved;
         saved.LoadFromFile();
         QCOMPARE(saved.FVersion, QStringLiteral("5.0"));

@@ -2,6 +2,7 @@
 // Internet" (clipboard, desktop browser or built-in window, web addresses
 // only), "Addition de compte" and "Corriger le solde initial".
 #include "VeskTest.h"
+#include "ProgramSession.h"
 
 #include "shell/frmVesk.h"
 #include "unDefinition.h"
@@ -41,7 +42,7 @@ void OpenFirst(TFormVesk& form)
     QTRY_VERIFY(!form.First);
     form.TimerAutoOpen->stop();
     form.OpenCompte(0);
-    QVERIFY(CurrentCompte);
+    QVERIFY(ProgramSession().CurrentCompte());
 }
 
 class TUrlCatcher : public QObject {
@@ -78,9 +79,9 @@ private slots:
 void TestFrmVeskTools::connexionDesktopBrowser()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(QStringLiteral("www.banque-exemple.fr"), false);
-    TFormVesk form(nullptr, instanceName("tools", "desktop"));
+    TFormVesk form(session, nullptr, instanceName("tools", "desktop"));
     bool builtIn = false;
     form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { return builtIn = true; };
     OpenFirst(form);
@@ -98,12 +99,12 @@ void TestFrmVeskTools::connexionDesktopBrowser()
 void TestFrmVeskTools::connexionBuiltInBrowser()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(QStringLiteral("https://www.banque-exemple.fr/"), true);
     QDir().mkpath(DirProgram + QStringLiteral("Ressources"));
     QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/resources/Ressources/Banque Exemple.png"),
                 DirProgram + QStringLiteral("Ressources/logo.png"));
-    TFormVesk form(nullptr, instanceName("tools", "builtin"));
+    TFormVesk form(session, nullptr, instanceName("tools", "builtin"));
     QStringList call;
     QWidget* parentSeen = nullptr;
     form.OpenBrowser = [&](QWidget* parent, const QString& title, const QString& address, const QString& logo) {
@@ -125,9 +126,9 @@ void TestFrmVeskTools::connexionBuiltInBrowser()
 void TestFrmVeskTools::connexionBuiltInCannotStart()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(QStringLiteral("https://www.banque-exemple.fr/"), true);
-    TFormVesk form(nullptr, instanceName("tools", "builtinmissing"));
+    TFormVesk form(session, nullptr, instanceName("tools", "builtinmissing"));
     int tries = 0;
     form.OpenBrowser = [&](QWidget*, const QString&, const QString&, const QString&) { return ++tries, false; };
     OpenFirst(form);
@@ -149,9 +150,9 @@ void TestFrmVeskTools::connexionRefusesOtherAddresses()
 {
     QFETCH(QString, address);
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(address, false);
-    TFormVesk form(nullptr, instanceName("tools", "refuse"));
+    TFormVesk form(session, nullptr, instanceName("tools", "refuse"));
     OpenFirst(form);
     TUrlCatcher catcher;
     QVERIFY(!form.MI_Connexion->isEnabled());
@@ -165,9 +166,9 @@ void TestFrmVeskTools::connexionRefusesOtherAddresses()
 void TestFrmVeskTools::addCompte()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(QString(), false);
-    TFormVesk form(nullptr, instanceName("tools", "addcompte"));
+    TFormVesk form(session, nullptr, instanceName("tools", "addcompte"));
     OpenFirst(form);
     QVERIFY(answerModal([&] { form.MI_AddCompte->trigger(); },
                         [](QWidget* d) {
@@ -181,9 +182,9 @@ void TestFrmVeskTools::addCompte()
 void TestFrmVeskTools::editSoldeOpensDialog()
 {
     TTestEnv env;
-    TdtmVesk store;
+    TVeskSession session(DirAppli);
     MakeAccount(QString(), false);
-    TFormVesk form(nullptr, instanceName("tools", "editsolde"));
+    TFormVesk form(session, nullptr, instanceName("tools", "editsolde"));
     OpenFirst(form);
     QVERIFY(form.MI_EditSolde->isEnabled());
     QVERIFY(answerModal([&] { form.MI_EditSolde->trigger(); },

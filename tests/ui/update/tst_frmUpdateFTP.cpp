@@ -3,6 +3,7 @@
 // window reach the server set in the settings.
 #include "TLocalHttpServer.h"
 #include "VeskTest.h"
+#include "unVeskSession.h"
 
 #include "shell/frmVesk.h"
 #include "unDefinition.h"
@@ -118,8 +119,8 @@ void TestFrmUpdateFTP::updateCommand()
     TLocalHttpServer server;
     server.SetAnswer(KVersionPath, TCannedAnswer{200, "5.0\n1000"});
     PointAt(server);
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("update", "command"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("update", "command"));
     form.TimerCheckVersion->start();
     form.MI_Update->trigger();
     QVERIFY(!form.TimerCheckVersion->isActive()); // one check at a time
@@ -133,8 +134,8 @@ void TestFrmUpdateFTP::silentCheckAfterStart()
     TLocalHttpServer server;
     server.SetAnswer(KVersionPath, TCannedAnswer{200, "5.0\n1000"});
     PointAt(server);
-    TdtmVesk store;
-    TFormVesk form(nullptr, instanceName("update", "silent"));
+    TVeskSession session(DirAppli);
+    TFormVesk form(session, nullptr, instanceName("update", "silent"));
     QCOMPARE(form.TimerCheckVersion->interval(), 10000);
     form.show();
     QTRY_VERIFY(!form.First);

@@ -19,7 +19,6 @@ namespace {
 
 QString BackupFolder() { return DirAppli + NomDossierBackup + QLatin1Char('/'); }
 
-QString DataVersion() { return ListCompte ? ListCompte->Vesk().FVersion : VeskDataVersion; }
 
 QString WithBckSuffix(const QString& path)
 {
@@ -106,7 +105,7 @@ QString AutoBackupPath(const TCompte& aCompte)
     }
 }
 
-bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
+bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host, const QString& aVersion)
 {
     if (!aCompte)
         throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
@@ -115,7 +114,7 @@ bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host)
     const int n = aCompte->InternalNumber();
     // The marker carries the account's number and name into the archive. It
     // is written from memory: the name need not be a possible file name.
-    const QString markerName = BackupMarkerName(n, aCompte->Nom(), DataVersion());
+    const QString markerName = BackupMarkerName(n, aCompte->Nom(), aVersion);
     QStringList files;
     // A file the account never wrote (no schedule yet, no operation) is
     // left out like an empty one.
@@ -207,11 +206,9 @@ bool CheckRestoredSettings(const QString& folder, int n, const QStringList& rest
 
 } // namespace
 
-bool RestoreCompte(TRestoreHost& host, const QString& archiveGiven)
+bool RestoreCompte(TRestoreHost& host, TListCompte& list, const TCompte* current, const QString& archiveGiven)
 {
-    if (!ListCompte)
-        throw EVeskError(QStringLiteral("Erreur: Compte inexistant"));
-    QString folder = CurrentCompte && !CurrentCompte->Backup.isEmpty() ? CurrentCompte->Backup : BackupFolder();
+    QString folder = current && !current->Backup.isEmpty() ? current->Backup : BackupFolder();
     const QString archive = !archiveGiven.isEmpty()
                                 ? archiveGiven
                                 : Prompt().OpenFile(QStringLiteral("Restauration"), folder, BackupText::Filter);
@@ -234,12 +231,12 @@ bool RestoreCompte(TRestoreHost& host, const QString& archiveGiven)
     }
     const int n = marker.IdCompte;
 
-    const int idx = ListCompte->GetIndex(n);
+    const int idx = list.GetIndex(n);
     QString question;
     if (idx == -1) {
         question = BackupText::Restauration.arg(marker.Nom);
     } else {
-        const QString current = ListCompte->Compte(idx)->Nom();
+        const QString current = list.Compte(idx)->Nom();
         question = current != marker.Nom ? BackupText::NumeroInterne.arg(marker.Nom, current, current)
                                          : BackupText::Restauration.arg(marker.Nom) + BackupText::Ecraser;
     }
@@ -285,24 +282,24 @@ bool RestoreCompte(TRestoreHost& host, const QString& archiveGiven)
     }
 
     if (idx == -1) {
-        ListCompte->Add(n, marker.Nom);
-        if (ListCompte->Vesk().FCpCompte < n)
-            ListCompte->Vesk().FCpCompte = n;
+        list.Add(n, marker.Nom);
+        if (list.Vesk().FCpCompte < n)
+            list.Vesk().FCpCompte = n;
     }
-    ListCompte->SetIdCompte(n);
-    const int index = ListCompte->GetIndex(n);
+    list.SetIdCompte(n);
+    const int index = list.GetIndex(n);
     try {
-        ListCompte->Compte(index)->LoadFromFile();
+        list.Compte(index)->LoadFromFile();
         // An account listed as unreadable takes back its own name.
-        ListCompte->ChangeNomCompte(index, ListCompte->Compte(index)->Nom());
-        ListCompte->SaveToFile(true, false);
+        list.ChangeNomCompte(index, list.Compte(index)->Nom());
+        list.SaveToFile(true, false);
         // The list knows the account: the switch is over.
         restore.Finish();
     } catch (const EVeskError& e) {
         Prompt().Error(e.Message());
     }
     host.RefreshFramesCompte(false, true);
-    if (host.LoadCompte(ListCompte->GetIndex(n), true)) {
+    if (host.LoadCompte(list.GetIndex(n), true)) {
         host.EnableMenuCompte(true);
         host.SelectCompte(n, Today().year(), Today().month());
         Prompt().Information(BackupText::RestaurationTerminee);

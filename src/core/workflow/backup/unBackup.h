@@ -5,10 +5,13 @@
 // "V=" + data version + "_Compte=" + N + "#" + account name (its content, the
 // list of the backed-up paths, is not used), then "Vesk<N>.ini",
 // "Compte<N>.ini", "Compte<N>.cds" and "Echeance<N>.cds" (empty ones left out).
+#include "unDefinitionVesk.h"
+
 #include <QString>
 #include <QStringList>
 
 class TCompte;
+class TListCompte;
 
 // What backup and restore need from the main window.
 class TRestoreHost {
@@ -40,9 +43,10 @@ QString AutoBackupPath(const TCompte& aCompte);
 // prompt and reports the outcome. Automatic (the monthly catch-up): writes
 // AutoBackupPath() silently and raises EVeskError on failure. The marker is
 // written from memory, never as a file. `host`, when given, saves the docked
-// frame first.
+// frame first. aVersion: the data version the marker carries.
 // Returns true when an archive was written.
-bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host = nullptr);
+bool BackupCompte(TCompte* aCompte, bool aInteractive, TRestoreHost* host = nullptr,
+                  const QString& aVersion = VeskDataVersion);
 
 // Account number and name carried by a marker name ("V=5.0_Compte=3#Nom" or
 // "Compte=3#Nom"); false with a French message when it is not one.
@@ -58,8 +62,10 @@ bool ParseBackupMarker(const QString& aMarker, TBackupMarker& out, QString* erro
 // archive (one whose settings file is missing or cannot be read among them)
 // changes nothing; the switch itself is recoverable (unRestoreSwitch.h).
 // `archive` given (a file opened with the program) skips the file question.
+// `list` is the account list the account goes into; `current` (or none),
+// the open account, whose backup folder the question starts in.
 // Returns true when the account was restored.
-bool RestoreCompte(TRestoreHost& host, const QString& archive = QString());
+bool RestoreCompte(TRestoreHost& host, TListCompte& list, const TCompte* current, const QString& archive = QString());
 
 // Texts shown by backup and restore.
 namespace BackupText {

@@ -2,12 +2,11 @@
 #include "unSaisie.h"
 
 #include "unDefinition.h"
-#include "unGlobals.h"
 #include "dmDataBase.h"
 
 void TSaisie::SendVirement()
 {
     // The current record of Ta_Mois is the operation just recorded.
     static const TListNomCompte noNames;
-    FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, true);
+    FStore.TestVirement(FCompte.ListVirement(), FStore.ListCompte() ? FStore.ListCompte()->ListNomCompte() : noNames, true);
 }

@@ -26,7 +26,7 @@ namespace {
 // The account numbers listed in Vesk.ini.
 bool ListedNumbers(QList<int>& numbers, QString* error)
 {
-    const QString path = TVesk::FileName();
+    const QString path = TVesk().FileName();
     QFile f(path);
     if (!f.exists()) {
         *error = QStringLiteral("Aucun compte n'existe encore (fichier %1 absent).").arg(path);

@@ -251,7 +251,7 @@ TCheckAnswer TPointage::InsertOperation(const TOperation& s)
     TSaisie::CountOperation(FCompte, QStringLiteral("C"), transaction, s.Credit ? s.Montant : -s.Montant);
     {
         static const TListNomCompte noNames;
-        FStore.TestVirement(FCompte.ListVirement(), ListCompte ? ListCompte->ListNomCompte() : noNames, false);
+        FStore.TestVirement(FCompte.ListVirement(), FStore.ListCompte() ? FStore.ListCompte()->ListNomCompte() : noNames, false);
     }
     FStore.UpdateSolde(id);
     edit.Commit();

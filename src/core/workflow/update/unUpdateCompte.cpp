@@ -7,7 +7,6 @@
 #include "unBackup.h"
 #include "unDefinition.h"
 #include "unException.h"
-#include "unGlobals.h"
 #include "unRoutine.h"
 
 namespace {
@@ -18,11 +17,12 @@ const QString KLoadFailed = QStringLiteral(
 // A card that went through more periods than this is damaged, not late.
 const int KMaxSettlements = 1200;
 
-TCompte* CompteAt(int aIndex)
+TCompte* CompteAt(const TdtmVesk& store, int aIndex)
 {
-    if (!ListCompte || aIndex < 0 || aIndex >= ListCompte->NbCompte())
+    const TListCompte* list = store.ListCompte();
+    if (!list || aIndex < 0 || aIndex >= list->NbCompte())
         return nullptr;
-    return ListCompte->Compte(aIndex);
+    return list->Compte(aIndex);
 }
 
 // Day `day` of the month after `date`'s (31 and short months: the month's
@@ -65,7 +65,7 @@ std::optional<QStringList> CardTransactions(const TCompte& aCompte, const TCarte
     return own;
 }
 
-void SettleOnce(TCompte* aCompte, TCarte* carte)
+void SettleOnce(TdtmVesk& store, TCompte* aCompte, TCarte* carte)
 {
     const QString M = QStringLiteral("M"), C = QStringLiteral("C"), D = QStringLiteral("D");
     const std::optional<QStringList> own = CardTransactions(*aCompte, carte);
@@ -76,12 +76,12 @@ void SettleOnce(TCompte* aCompte, TCarte* carte)
     if (carte->Liquidation < carte->Bascule)
         StepBack(annee, mois);
     StepBack(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C, own);
+    store.MiseAJourMois(aCompte, annee, mois, M, C, own);
     StepForward(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, M, C, own);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M, own);
+    store.MiseAJourMois(aCompte, annee, mois, M, C, own);
+    store.MiseAJourMois(aCompte, annee, mois, D, M, own);
     StepForward(annee, mois);
-    dtmVesk->MiseAJourMois(aCompte, annee, mois, D, M, own);
+    store.MiseAJourMois(aCompte, annee, mois, D, M, own);
 
     aCompte->SoldeI -= carte->DebitMois;
     carte->DebitMois = carte->DebitMoisPlus;
@@ -94,14 +94,14 @@ void SettleOnce(TCompte* aCompte, TCarte* carte)
 class TDefaultHost : public TUpdateCompteHost {};
 } // namespace
 
-bool TUpdateCompteHost::LoadCompte(int aIndex, bool aCheckDate) { return LoadCompteData(aIndex, aCheckDate); }
+bool TUpdateCompteHost::LoadCompte(TdtmVesk& store, int aIndex, bool aCheckDate) { return LoadCompteData(store, aIndex, aCheckDate); }
 
 void TUpdateCompteHost::AutoBackup(TCompte* aCompte) { BackupCompte(aCompte, false); }
 
-bool LoadCompteData(int aIndex, bool aCheckDate)
+bool LoadCompteData(TdtmVesk& store, int aIndex, bool aCheckDate)
 {
-    TCompte* compte = CompteAt(aIndex);
-    if (!compte || compte->IsArchive || !dtmVesk)
+    TCompte* compte = CompteAt(store, aIndex);
+    if (!compte || compte->IsArchive)
         return false;
     if (!compte->Illisible.isEmpty()) {
         Prompt().Error(QStringLiteral("Le compte n° %1 ne peut pas être ouvert : %2\nSes opérations sont intactes : "
@@ -111,15 +111,15 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
         return false;
     }
     const int n = compte->InternalNumber();
-    dtmVesk->InitListRefLib(n, ListRefLib);
-    dtmVesk->InitTransaction(n, ListTransaction);
-    bool loaded = dtmVesk->LoadDataEcheance(n) && dtmVesk->LoadDataCompte(compte, aCheckDate);
+    store.InitListRefLib(n, store.ListRefLib());
+    store.InitTransaction(n, store.ListTransaction());
+    bool loaded = store.LoadDataEcheance(n) && store.LoadDataCompte(compte, aCheckDate);
     if (loaded) {
         try {
             // Transfers a stopped run had saved but not yet sent.
-            dtmVesk->EnvoyerVirements();
-            if (dtmVesk->MiseAJourVirement(compte))
-                dtmVesk->SaveDataCompte(compte, false);
+            store.EnvoyerVirements();
+            if (store.MiseAJourVirement(compte))
+                store.SaveDataCompte(compte, false);
         } catch (const std::exception& e) {
             // The account is loaded; only saving what came in failed.
             Prompt().Error(QString::fromUtf8(e.what()));
@@ -132,9 +132,9 @@ bool LoadCompteData(int aIndex, bool aCheckDate)
     return true;
 }
 
-void LiquidationCartes(TCompte* aCompte)
+void LiquidationCartes(TdtmVesk& store, TCompte* aCompte)
 {
-    if (!aCompte || !dtmVesk)
+    if (!aCompte)
         return;
     for (const auto& c : aCompte->Carte) {
         TCarte* carte = c.get();
@@ -144,7 +144,7 @@ void LiquidationCartes(TCompte* aCompte)
             if (!carte->LiqMois.isValid() || !(Now() > QDateTime(carte->LiqMois, QTime(0, 0))))
                 break;
             const QDate before = carte->LiqMois;
-            SettleOnce(aCompte, carte);
+            SettleOnce(store, aCompte, carte);
             // A next settlement that does not move on would settle for ever.
             if (!carte->LiqMois.isValid() || carte->LiqMois <= before)
                 break;
@@ -152,14 +152,14 @@ void LiquidationCartes(TCompte* aCompte)
     }
 }
 
-bool UpdateCompte(int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
+bool UpdateCompte(TdtmVesk& store, int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
 {
     TDefaultHost defaultHost;
     if (!host)
         host = &defaultHost;
-    TCompte* compte = CompteAt(aIndex);
+    TCompte* compte = CompteAt(store, aIndex);
     // An unreadable account waits for its restore: the start said so once.
-    if (!compte || !dtmVesk || !compte->Illisible.isEmpty() || !host->LoadCompte(aIndex, false))
+    if (!compte || !compte->Illisible.isEmpty() || !host->LoadCompte(store, aIndex, false))
         return false;
 
     // An account that never recorded its month starts from the given one.
@@ -171,21 +171,21 @@ bool UpdateCompte(int aIndex, int aAnnee, int aMois, TUpdateCompteHost* host)
     const int startAnnee = compte->Annee, startMois = compte->Mois;
     bool ok = true;
     try {
-        LiquidationCartes(compte);
-        dtmVesk->MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+        LiquidationCartes(store, compte);
+        store.MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
         while (EcartMois(aMois, aAnnee, compte->Mois, compte->Annee) > 0) {
             StepForward(compte->Annee, compte->Mois);
-            dtmVesk->MiseAJourEcheance(compte, compte->Annee, compte->Mois);
-            dtmVesk->MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+            store.MiseAJourEcheance(compte, compte->Annee, compte->Mois);
+            store.MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
         }
-        dtmVesk->MiseAJourVirement(compte);
+        store.MiseAJourVirement(compte);
     } catch (const std::exception& e) {
         // What was carried out stays and is saved with the month reached.
         ok = false;
         Prompt().Error(QString::fromUtf8(e.what()));
     }
     try {
-        dtmVesk->SaveDataCompte(compte, true);
+        store.SaveDataCompte(compte, true);
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
         return false;

@@ -80,7 +80,6 @@ struct TFixture {
         // A stopped process loses nothing the system holds: only a power
         // cut needs the flushes, and no test makes one.
         SetSyncToDisk(false);
-        ListCompte = &List;
         List.Add(1, "Courant");
         List.Add(3, "Compte joint");
         List.SaveToFile(true, true);
@@ -110,15 +109,13 @@ struct TFixture {
     {
         SetFileStepWatcher({});
         SetSyncToDisk(true);
-        ListCompte = nullptr;
-        CurrentCompte = nullptr;
     }
 
     bool Restore()
     {
         Env.Prompt.Answer(Archive);
         Env.Prompt.Answer(true);
-        return RestoreCompte(Host);
+        return RestoreCompte(Host, List, nullptr);
     }
 
     // The next start, and what it must find. Returns which state it found.
@@ -127,9 +124,7 @@ struct TFixture {
         SetFileStepWatcher({});
         Env.Prompt.Reset();
         TListCompte next;
-        ListCompte = &next;
         next.LoadFromFile();
-        ListCompte = &List;
         const auto files = Files3();
         const bool restored = files == Restored;
         const bool current = files == Current;

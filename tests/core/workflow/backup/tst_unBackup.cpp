@@ -71,9 +71,10 @@ struct TFixture {
     TFakeHost Host;
     QString Archive;
 
+    const TCompte* Current = nullptr; // the account open in the window
+
     TFixture()
     {
-        ListCompte = &List;
         List.Add(1, "Courant");
         List.Add(3, "Compte joint");
         List.Vesk().FCpCompte = 3;
@@ -86,12 +87,6 @@ struct TFixture {
         WriteFileAtomic(DirData + "Echeance3.cds", "échéances");
         Archive = Compte()->Backup + "/Compte joint.bck";
     }
-    ~TFixture()
-    {
-        ListCompte = nullptr;
-        CurrentCompte = nullptr;
-    }
-
     TCompte* Compte() const { return List.Compte(List.GetIndex(3)); }
     QMap<QString, QByteArray> Files3() const
     {
@@ -114,7 +109,7 @@ struct TFixture {
         Env.Prompt.Answer(archive);
         for (bool a : answers)
             Env.Prompt.Answer(a);
-        return RestoreCompte(Host);
+        return RestoreCompte(Host, List, Current);
     }
     QStringList Questions() const
     {
@@ -185,7 +180,7 @@ void TestUnBackup::backupThenRestoreSameAccount()
     const auto other = ReadFile(DirData + "Vesk1.ini");
     f.Env.Prompt.Reset();
     f.Host.Calls.clear();
-    CurrentCompte = f.Compte();
+    f.Current = f.Compte();
     QVERIFY(f.Restore(f.Archive, {true}));
     QCOMPARE(f.Questions(), QStringList{kEcraser});
     QCOMPARE(f.Env.Prompt.Requests.first().value.toString(), f.Compte()->Backup);

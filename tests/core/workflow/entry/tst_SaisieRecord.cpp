@@ -271,7 +271,7 @@ private slots:
         TListCompte list;
         list.Add(1, "Courant");
         list.Add(4, "Livret");
-        ListCompte = &list;
+        f.Store.SetListCompte(&list);
         TVirement* v = f.Compte.ListVirement().Virement(f.Compte.ListVirement().Add());
         v->RubriqueD = "Divers";
         v->LibelleD = "Courses";
@@ -281,7 +281,7 @@ private slots:
         f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 150, false, "Commentaire"));
         QVERIFY(!QFile::exists(DirData + "VirCompte4.dat"));
         f.Saisie->RecordOperation(TSaisieFixture::Line(QDate(2011, 3, 12), 150));
-        ListCompte = nullptr;
+        f.Store.SetListCompte(nullptr);
         QFile mailbox(DirData + "VirCompte4.dat");
         QVERIFY(mailbox.open(QIODevice::ReadOnly));
         QCOMPARE(mailbox.readAll().count('\n'), 1);

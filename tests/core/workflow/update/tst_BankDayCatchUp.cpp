@@ -163,7 +163,7 @@ private slots:
                 if (child == 0) {
                     Restart();
                     TNoBackup host;
-                    UpdateCompte(0, now.year(), now.month(), &host);
+                    UpdateCompte(*FStore, 0, now.year(), now.month(), &host);
                     _exit(0);
                 }
                 usleep(useconds_t(delayUs));
@@ -176,7 +176,7 @@ private slots:
             TNoBackup host;
             QElapsedTimer timer;
             timer.start();
-            QVERIFY2(UpdateCompte(0, now.year(), now.month(), &host),
+            QVERIFY2(UpdateCompte(*FStore, 0, now.year(), now.month(), &host),
                      qPrintable(QStringLiteral("seed %1, %2").arg(seed).arg(now.toString(Qt::ISODate))));
             runUs = std::max<qint64>(runUs, timer.nsecsElapsed() / 1000);
         }

@@ -160,7 +160,7 @@ private:
         TOutcome o;
         Restart();
         TNoBackup host;
-        if (!UpdateCompte(0, 2011, 3, &host))
+        if (!UpdateCompte(*FStore, 0, 2011, 3, &host))
             return o;
         Restart();
         if (!FStore->LoadDataEcheance(1) || !FStore->LoadDataCompte(Compte(), false))
@@ -221,7 +221,7 @@ private slots:
             if (child == 0) {
                 Restart();
                 TNoBackup host;
-                UpdateCompte(0, 2011, 3, &host);
+                UpdateCompte(*FStore, 0, 2011, 3, &host);
                 _exit(0);
             }
             usleep(useconds_t(delayUs));

@@ -161,7 +161,7 @@ private slots:
         FStore->SaveDataEcheance();
         FStore->SaveDataCompte(Compte(), true);
 
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
 
         QCOMPARE(FHost.Backups, 1);
         QCOMPARE(Compte()->Annee, 2011);
@@ -177,7 +177,7 @@ private slots:
 
         // Later the same month: nothing to add, no second backup.
         FEnv->SetNow(QDateTime(QDate(2011, 3, 26), QTime(8, 0)));
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
         QCOMPARE(FHost.Backups, 1);
         QCOMPARE(Operations().mid(6), (QStringList{"20/03/2011 C", "25/03/2011 C"}));
         QCOMPARE(Compte()->SoldeI, Eur(1000.0 - 30 - 5 - 3 * 110));
@@ -188,7 +188,7 @@ private slots:
         Prepare(2011, 2, {});
         FStore->SaveDataCompte(Compte(), true);
         FHost.Fail = true;
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
         QCOMPARE(FHost.Backups, 1);
         QCOMPARE(FEnv->Prompt.Texts(), QStringList{"La sauvegarde a échoué, vérifiez l'espace disque disponible."});
         QCOMPARE(Compte()->Mois, 3);
@@ -199,7 +199,7 @@ private slots:
         Compte()->IsArchive = true;
         Compte()->Annee = 2010;
         Compte()->Mois = 1;
-        QVERIFY(!UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(!UpdateCompte(*FStore, 0, 2011, 3, &FHost));
         QCOMPARE(Compte()->Mois, 1);
         QCOMPARE(FHost.Backups, 0);
         QVERIFY(FEnv->Prompt.Requests.isEmpty());
@@ -258,7 +258,7 @@ private slots:
         Prepare(2011, 3, {});
         FStore->SaveDataCompte(Compte(), true);
 
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
 
         QCOMPARE(Compte()->SoldeI, Eur(1000.0 - soldeILoss));
         QCOMPARE(card->LiqMois, liqAfter);
@@ -286,7 +286,7 @@ private slots:
         Prepare(2011, 3, {{QDate(2010, 12, 27), "M", 120}, {QDate(2011, 1, 10), "M", 80}, {QDate(2011, 1, 28), "D", 50}});
         FStore->SaveDataCompte(Compte(), true);
 
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
 
         QCOMPARE(Operations(), (QStringList{"27/12/2010 C", "10/01/2011 C", "28/01/2011 C"}));
         QCOMPARE(Compte()->SoldeI, Eur(750.0));
@@ -307,7 +307,7 @@ private slots:
         Prepare(2011, 3, {{QDate(2011, 1, 22), "M", 10}, {QDate(2011, 2, 10), "M", 20}, {QDate(2011, 2, 22), "D", 7}});
         FStore->SaveDataCompte(Compte(), true);
 
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
 
         QCOMPARE(Operations(), (QStringList{"22/01/2011 C", "10/02/2011 C", "22/02/2011 M"}));
         QCOMPARE(Compte()->SoldeI, Eur(970.0));
@@ -336,7 +336,7 @@ private slots:
         CheckBalancesMatchLetters();
         FStore->SaveDataCompte(Compte(), true);
 
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
         QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 M", "01/03/2011 C",
                                             "03/03/2011 M", "05/03/2011 M", "14/03/2011 D"}));
         QCOMPARE(Compte()->SoldeI, Eur(855.0));
@@ -346,7 +346,7 @@ private slots:
         FStore->SaveDataCompte(Compte(), true);
 
         FEnv->SetNow(QDateTime(QDate(2011, 4, 1), QTime(8, 0)));
-        QVERIFY(UpdateCompte(0, 2011, 4, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 4, &FHost));
         QCOMPARE(Operations(), (QStringList{"12/02/2011 C", "20/02/2011 C", "22/02/2011 C", "01/03/2011 C",
                                             "03/03/2011 M", "05/03/2011 C", "14/03/2011 M"}));
         QCOMPARE(Compte()->SoldeI, Eur(822.0));
@@ -365,7 +365,7 @@ private slots:
         f.write("Famille\x11" "Cadeau\x11" "01/03/2011\x11" "25\r\n");
         f.close();
         Compte()->VirChecked = false;
-        QVERIFY(UpdateCompte(0, 2011, 3, &FHost));
+        QVERIFY(UpdateCompte(*FStore, 0, 2011, 3, &FHost));
         QVERIFY(!f.exists());
         QCOMPARE(Operations(), QStringList{"01/03/2011 C"});
         QCOMPARE(Compte()->Solde, Eur(1025.0));
