@@ -384,6 +384,7 @@ TIniFile TListCompte::ReadVeskIni(QStringList& warnings, bool& listFromIni)
 {
     listFromIni = true;
     *FVesk = TVesk();
+    FVesk->SetFolder(FDirAppli);
     const QString path = FVesk->FileName();
     QFile f(path);
     if (!f.exists())
