@@ -164,6 +164,12 @@ public:
     bool MiseAJourVirement(TCompte* aCompte);
     // DirData + "VirCompte" + N + ".dat"
     static QString VirementFileName(int aIdCompte);
+    // The operation a mailbox line became once the account took it over (the
+    // last taken when several match); 0 when none.
+    int FindTakenTransfer(const QString& aLine) const;
+    // Deletes that operation from the account open in this store, with its
+    // balances, as one step of its journal and history; false when absent.
+    bool DeleteTakenTransfer(TCompte& aCompte, const QString& aLine);
 
     // --- Edits of operations, journal and undo (dmDataBaseEdit.cpp). ---
     // The operation aId, found whatever the filter; false when absent.
@@ -229,8 +235,14 @@ private:
     // True when a file was written.
     bool ApplyFiles(const QList<TFileChange>& files);
     // Takes the mail lines back out of their mailboxes (forward false) or
-    // writes them again.
-    void ApplyMails(const QList<TMailLine>& mails, bool forward);
+    // writes them again; the lines another account already took are returned.
+    QList<TMailLine> ApplyMails(const QList<TMailLine>& mails, bool forward);
+    // Asks, for each transfer already taken by its account, whether to delete
+    // it there too, and does so on yes (on the disk at once); returns the
+    // ones left there.
+    QList<TMailLine> WithdrawTaken(const QList<TMailLine>& taken);
+    // Deletes one such transfer from account aCompte, which is not open here.
+    bool WithdrawFromOther(TCompte& aCompte, const QString& aLine);
     TAccountBalances Balances() const;
     void SetBalances(const TAccountBalances& b);
     // Anything changed outside an edit since the last step is saved first, so
@@ -242,7 +254,8 @@ private:
     // After the table and settings were saved: history file, journal emptied.
     void WriteHistory();
     void ClearJournal();
-    void Step(const TEditEntry& entry, bool undo);
+    // The transfer lines found already taken are returned (an undo).
+    QList<TMailLine> Step(const TEditEntry& entry, bool undo);
     bool Archived(const TEditEntry& entry) const;
 
     std::unique_ptr<TOpenEdit> FEdit;

@@ -555,8 +555,9 @@ bool TdtmVesk::ApplyFiles(const QList<TFileChange>& files)
     return written;
 }
 
-void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
+QList<TMailLine> TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
 {
+    QList<TMailLine> taken;
     for (const TMailLine& m : mails) {
         const QString path = VirementFileName(m.Compte);
         QFile f(path);
@@ -573,10 +574,7 @@ void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
         const QByteArray line = m.Line.toUtf8();
         const qsizetype at = bytes.indexOf(line);
         if (at < 0) {
-            const QString name = ListCompte ? ListCompte->ListNomCompte().NomOfId(m.Compte) : QString();
-            Prompt().Information(QStringLiteral("Le virement vers le compte « %1 » a déjà été pris en compte par ce compte : "
-                                                "il n'y est pas retiré. Supprimez-le dans ce compte s'il n'a plus lieu d'être.")
-                                     .arg(name));
+            taken << m;
             continue;
         }
         bytes.remove(at, line.size());
@@ -585,6 +583,7 @@ void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
         else
             WriteFileDurably(path, bytes);
     }
+    return taken;
 }
 
 // --- Undo and redo ---
@@ -615,7 +614,7 @@ bool TdtmVesk::Archived(const TEditEntry& entry) const
     return false;
 }
 
-void TdtmVesk::Step(const TEditEntry& entry, bool undo)
+QList<TMailLine> TdtmVesk::Step(const TEditEntry& entry, bool undo)
 {
     TEditEntry step = undo ? entry.Inverted() : entry;
     step.Kind = undo ? TEditKind::Undo : TEditKind::Redo;
@@ -639,9 +638,10 @@ void TdtmVesk::Step(const TEditEntry& entry, bool undo)
     }
     FJournalSeq = step.Seq;
     ApplyFiles(step.Files);
-    ApplyMails(entry.Mails, !undo);
+    const QList<TMailLine> taken = ApplyMails(entry.Mails, !undo);
     FHistoryChanged = true;
     RememberSerials();
+    return taken;
 }
 
 bool TdtmVesk::Undo()
@@ -659,13 +659,21 @@ bool TdtmVesk::Undo()
         return false;
     }
     FoldIfChangedOutside();
-    Step(e, true);
+    const QList<TMailLine> taken = Step(e, true);
     FUndo.removeLast();
     FRedo.append(e);
     if (!e.Files.isEmpty() && OnFilesRestored)
         OnFilesRestored();
     if (OnEdited)
         OnEdited();
+    // A counterpart the user keeps in the other account is not sent again by a redo.
+    const QList<TMailLine> kept = WithdrawTaken(taken);
+    if (!kept.isEmpty()) {
+        QList<TMailLine>& mails = FRedo.last().Mails;
+        for (const TMailLine& k : kept)
+            mails.removeOne(k);
+        FHistoryChanged = true;
+    }
     return true;
 }
 
