@@ -136,10 +136,10 @@ public:
     // With aCarry false only the schedules move on (counts, one-offs), as
     // when their operations are already in the table.
     bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry = true);
-    // In month mm of year aa, operations lettered op get op2 ("U" only once
+    // In month mm of year aa, operations lettered op get op2 (U only once
     // their date has come, moving SoldeI); true when any changed. With
     // aTransactions, only operations whose "Transaction" is one of them.
-    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
+    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, TPointe op, TPointe op2,
                        const std::optional<QStringList>& aTransactions = std::nullopt);
     // Lists next month's scheduled operations in Ta_Compil and totals them;
     // their dates follow the bank days of aCompte (none given: no Alsace-Moselle days).

@@ -30,23 +30,15 @@ quint64 TouchKey(TEditTable table, qint64 id) { return (quint64(table) << 56) ^ 
 
 // --- Typed operations ---
 
-QString PointeLetter(TPointe p)
-{
-    switch (p) {
-    case TPointe::P: return QStringLiteral("P");
-    case TPointe::C: return QStringLiteral("C");
-    case TPointe::U: return QStringLiteral("U");
-    case TPointe::M: return QStringLiteral("M");
-    case TPointe::D: return QStringLiteral("D");
-    case TPointe::X: return QStringLiteral("X");
-    }
-    return {};
-}
+QString PointeLetter(TPointe p) { return QString(QLatin1Char(PointeChar(p))); }
 
 std::optional<TPointe> PointeFromLetter(const QString& letter)
 {
+    // Read for every row a grid paints: no string made.
+    if (letter.size() != 1)
+        return std::nullopt;
     for (TPointe p : {TPointe::P, TPointe::C, TPointe::U, TPointe::M, TPointe::D, TPointe::X})
-        if (letter == PointeLetter(p))
+        if (letter.at(0) == QLatin1Char(PointeChar(p)))
             return p;
     return std::nullopt;
 }

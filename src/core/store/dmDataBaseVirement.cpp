@@ -287,7 +287,7 @@ bool TdtmVesk::TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, b
             const bool counted = Now() >= QDateTime(date, QTime(0, 0));
             Ta_Mois->Append();
             Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
-            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(counted ? QStringLiteral("C") : QStringLiteral("U"));
+            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(counted ? TPointe::C : TPointe::U));
             Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
             Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetAsString(parts.at(0));
             Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetAsString(parts.at(1));

@@ -83,7 +83,7 @@ bool TInitialSolde::Close(bool aOk, const QDate& date, TMoney montant)
         // The date rule is checked again: the opening record stays first.
         if (aOk && date.isValid() && DateAllowed(date) && t->Locate(KIdData, FFirstId)) {
             t->Edit();
-            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
+            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(TPointe::P));
             t->FieldByName(KDate)->SetAsDate(date);
             FCompte.FirstDate = date;
             const TMoney d = FSolde - montant;
