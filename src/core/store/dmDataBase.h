@@ -245,6 +245,10 @@ private:
     bool WithdrawFromOther(TCompte& aCompte, const QString& aLine);
     TAccountBalances Balances() const;
     void SetBalances(const TAccountBalances& b);
+    // Moves the balances as a step moved them from `from` to `to`: by the
+    // difference, so that a value set since outside the steps (the accounts
+    // editor) keeps its own change.
+    void ShiftBalances(const TAccountBalances& from, const TAccountBalances& to);
     // Anything changed outside an edit since the last step is saved first, so
     // that the table on disk and the journal together are what memory holds.
     void FoldIfChangedOutside();

@@ -314,6 +314,24 @@ void TdtmVesk::SetBalances(const TAccountBalances& b)
         }
 }
 
+void TdtmVesk::ShiftBalances(const TAccountBalances& from, const TAccountBalances& to)
+{
+    TAccountBalances b = Balances();
+    b.Solde += to.Solde - from.Solde;
+    b.SoldeI += to.SoldeI - from.SoldeI;
+    b.SoldeR += to.SoldeR - from.SoldeR;
+    if (b.AnneeP == from.AnneeP && b.MoisP == from.MoisP) {
+        b.AnneeP = to.AnneeP;
+        b.MoisP = to.MoisP;
+    }
+    if (b.Cards.size() == from.Cards.size() && b.Cards.size() == to.Cards.size())
+        for (qsizetype i = 0; i < b.Cards.size(); ++i) {
+            b.Cards[i].first += to.Cards[i].first - from.Cards[i].first;
+            b.Cards[i].second += to.Cards[i].second - from.Cards[i].second;
+        }
+    SetBalances(b);
+}
+
 void TdtmVesk::RememberSerials()
 {
     FSerialMois = Ta_Mois->WriteSerial();
@@ -615,7 +633,11 @@ QList<TMailLine> TdtmVesk::Step(const TEditEntry& entry, bool undo)
     QDate from;
     ApplyRecords(step.Records, from);
     RecomputeFrom(from);
-    SetBalances(step.After);
+    const TAccountBalances before = Balances();
+    ShiftBalances(step.Before, step.After);
+    // The journal keeps what the balances really were and became.
+    step.Before = before;
+    step.After = Balances();
     if (FJournalCompte) {
         try {
             FJournal.Append(step.Encode());
@@ -624,7 +646,7 @@ QList<TMailLine> TdtmVesk::Step(const TEditEntry& entry, bool undo)
             QDate from2;
             ApplyRecords(back.Records, from2);
             RecomputeFrom(from2);
-            SetBalances(back.After);
+            ShiftBalances(back.Before, back.After);
             throw;
         }
     }

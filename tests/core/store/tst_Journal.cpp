@@ -530,6 +530,31 @@ private slots:
         QCOMPARE(MailboxFiles(2).isEmpty(), !yes);
     }
 
+    // A statement balance typed in the accounts editor after an edit keeps
+    // its own change when that edit is undone or redone (also after a
+    // restart): the step moves it by its difference.
+    void undoKeepsABalanceSetSince()
+    {
+        NewAccount();
+        {
+            TStoreEdit edit(*FStore, QStringLiteral("le pointage"));
+            Compte()->SoldeR += Eur(10);
+            edit.Commit();
+        }
+        QCOMPARE(Compte()->SoldeR, Eur(110));
+        FStore->SaveDataCompte(Compte(), true); // closed while the accounts editor is open
+        Compte()->SoldeR = Eur(300);
+        Compte()->SaveToFile();
+        OpenAccount();
+        QVERIFY(FStore->Undo());
+        QCOMPARE(Compte()->SoldeR, Eur(290));
+        Kill();
+        OpenAccount();
+        QCOMPARE(Compte()->SoldeR, Eur(290));
+        QVERIFY(FStore->Redo());
+        QCOMPARE(Compte()->SoldeR, Eur(300));
+    }
+
     // A rename is one journal entry: after a kill the file, the operations
     // and the schedules all have the new name.
     void renameIsOneEntry()
