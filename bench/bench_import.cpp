@@ -199,7 +199,7 @@ TYearFigures RunYear(quint32 seed)
         op.Credit = l.Cents > 0;
         TStoreEdit edit(store, QStringLiteral("l'enregistrement"));
         const int id = store.AppendOperation(op);
-        TSaisie::CountOperation(*compte, QStringLiteral("C"), QString(), op.Signed());
+        TSaisie::CountOperation(*compte, TPointe::C, QString(), op.Signed());
         store.UpdateSolde(id);
         edit.Commit();
     }

@@ -1,26 +1,23 @@
 #include "unExportCli.h"
+#include "unCliAccount.h"
 #include "unCliText.h"
 #include "unImportCli.h"
 #include "unStatementCli.h"
 
 #include "unExportCompte.h"
 #include "unExportWriters.h"
-#include "unGlobals.h"
 #include "unRoutine.h"
-#include "unStartUp.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <string>
 
 namespace {
 
 // Exit codes.
-enum { KOk = 0, KUsage = 2, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6 };
+enum { KOk = 0, KUsage = 2, KRead = KCliRead, KWrite = 6 };
 
 const char* KHelp =
     "Usage : vesk [--export COMPTE --format FORMAT --output FICHIER [options]]\n"
@@ -170,30 +167,10 @@ int RunCommandLine(int argc, char* argv[])
     if (from.isValid() && to.isValid() && from > to)
         return Fail(KUsage, QStringLiteral("le mois de --from est après celui de --to"));
 
-    // The folders are found, never moved nor taken over.
-    TDataFolders folders;
-    QString error;
-    if (!ResolveDataFolders(ExecutableFolder(QString::fromLocal8Bit(argv[0])),
-                            GetSpecialFolder(TSpecialFolder::LocalAppData), folders, &error))
-        return Fail(KRead, error);
-    DirProgram = folders.Program;
-    DirAppli = folders.Appli;
-    DirData = folders.Data;
-
     TSavedCompte saved;
-    if (!saved.Find(compte, &error))
-        return Fail(KAccount, error);
-    if (saved.HasPassWord()) {
-        if (!parser.isSet(optPassword))
-            return Fail(KPassword, QStringLiteral("le compte « %1 » est protégé par un mot de passe : utilisez --password-stdin")
-                                       .arg(saved.Compte()->Nom()));
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!saved.CheckPassWord(QString::fromStdString(line)))
-            return Fail(KPassword, QStringLiteral("mot de passe incorrect"));
-    }
+    if (const int code = OpenCliAccount(QString::fromLocal8Bit(argv[0]), compte, parser.isSet(optPassword), saved))
+        return code;
+    QString error;
     if (!saved.ReadOperations(&error))
         return Fail(KRead, error);
     const TMyClientDataSet& table = saved.Operations(from, to, parser.isSet(optComments));

@@ -1,4 +1,5 @@
 #include "unImportCli.h"
+#include "unCliAccount.h"
 #include "unCliText.h"
 
 #include "TPrompt.h"
@@ -11,18 +12,15 @@
 #include "unImport.h"
 #include "unMoney.h"
 #include "unRoutine.h"
-#include "unStartUp.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace {
 
-enum { KOk = 0, KAccount = 3, KPassword = 4, KRead = 5, KWrite = 6, KRefused = 7, KBusy = 8 };
+enum { KOk = 0, KRead = KCliRead, KWrite = 6, KRefused = 7, KBusy = 8 };
 
 
 
@@ -74,30 +72,10 @@ int RunImport(const TImportCliArgs& args)
                                               "en ligne de commande (ou importez-le depuis le menu Fichier)."));
     }
 
-    TDataFolders folders;
-    QString error;
-    if (!ResolveDataFolders(ExecutableFolder(QCoreApplication::applicationFilePath()),
-                            GetSpecialFolder(TSpecialFolder::LocalAppData), folders, &error))
-        return Fail(KRead, error);
-    DirProgram = folders.Program;
-    DirAppli = folders.Appli;
-    DirData = folders.Data;
-
     TSavedCompte saved;
-    if (!saved.Find(args.Account, &error))
-        return Fail(KAccount, error);
+    if (const int code = OpenCliAccount(QCoreApplication::applicationFilePath(), args.Account, args.PasswordStdin, saved))
+        return code;
     TCompte& compte = *saved.Compte();
-    if (saved.HasPassWord()) {
-        if (!args.PasswordStdin)
-            return Fail(KPassword, QStringLiteral("le compte « %1 » est protégé par un mot de passe : utilisez --password-stdin")
-                                       .arg(compte.Nom()));
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!saved.CheckPassWord(QString::fromStdString(line)))
-            return Fail(KPassword, QStringLiteral("mot de passe incorrect"));
-    }
 
     TStderrPrompt prompt;
     SetPrompt(&prompt);

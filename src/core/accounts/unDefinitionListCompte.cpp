@@ -192,13 +192,17 @@ void TListCompte::Delete(int index)
         throw EVeskError(QStringLiteral("Numéro de Compte introuvable"));
     const int n = Compte(index)->InternalNumber();
     FCompte.erase(FCompte.begin() + index);
-    DeleteCompteFile(n, {}, FDirData);
     FListNomCompte.Delete(index);
     FVesk->FNbCompte = NbCompte();
     // The current account's index moves when an account before it goes.
     SetIdCompte(n == FIdCompte ? -1 : FIdCompte);
     if (n == FVesk->FCpCompte)
         --FVesk->FCpCompte;
+    // The list on the disk first: a stop before the files are gone leaves
+    // files no account owns (never handed to a new one), not an account
+    // listed without its files.
+    SaveList(false, false, true);
+    DeleteCompteFile(n, {}, FDirData);
 }
 
 int TListCompte::NumberOfFile(const QString& fileName)

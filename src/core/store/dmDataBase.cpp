@@ -351,7 +351,7 @@ void TdtmVesk::AddFirstRecord(TMyClientDataSet* aDataSet, int aId, const QDate& 
     aDataSet->Append();
     aDataSet->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aId);
     aDataSet->FieldByName(QStringLiteral("RD"))->SetAsString(!aSolde.IsNegative() ? QStringLiteral("+") : QStringLiteral("-"));
-    aDataSet->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
+    aDataSet->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(TPointe::P));
     aDataSet->FieldByName(KDate)->SetAsDate(aDate);
     aDataSet->FieldByName(QStringLiteral("Rubrique"))->SetAsString(QStringLiteral("Solde"));
     aDataSet->FieldByName(QStringLiteral("Libellé"))->SetAsString(QStringLiteral("Mise à jour"));

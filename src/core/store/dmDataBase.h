@@ -151,10 +151,10 @@ public:
     // With aCarry false only the schedules move on (counts, one-offs), as
     // when their operations are already in the table.
     bool MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry = true);
-    // In month mm of year aa, operations lettered op get op2 ("U" only once
+    // In month mm of year aa, operations lettered op get op2 (U only once
     // their date has come, moving SoldeI); true when any changed. With
     // aTransactions, only operations whose "Transaction" is one of them.
-    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
+    bool MiseAJourMois(TCompte* aCompte, int aa, int mm, TPointe op, TPointe op2,
                        const std::optional<QStringList>& aTransactions = std::nullopt);
     // Lists next month's scheduled operations in Ta_Compil and totals them;
     // their dates follow the bank days of aCompte (none given: no Alsace-Moselle days).
@@ -179,6 +179,12 @@ public:
     bool MiseAJourVirement(TCompte* aCompte);
     // DirData + "VirCompte" + N + ".dat"
     static QString VirementFileName(int aIdCompte, const QString& dirData = ::DirData);
+    // The operation a mailbox line became once the account took it over (the
+    // last taken when several match); 0 when none.
+    int FindTakenTransfer(const QString& aLine) const;
+    // Deletes that operation from the account open in this store, with its
+    // balances, as one step of its journal and history; false when absent.
+    bool DeleteTakenTransfer(TCompte& aCompte, const QString& aLine);
 
     // --- Edits of operations, journal and undo (dmDataBaseEdit.cpp). ---
     // The operation aId, found whatever the filter; false when absent.
@@ -244,10 +250,20 @@ private:
     // True when a file was written.
     bool ApplyFiles(const QList<TFileChange>& files);
     // Takes the mail lines back out of their mailboxes (forward false) or
-    // writes them again.
-    void ApplyMails(const QList<TMailLine>& mails, bool forward);
+    // writes them again; the lines another account already took are returned.
+    QList<TMailLine> ApplyMails(const QList<TMailLine>& mails, bool forward);
+    // Asks, for each transfer already taken by its account, whether to delete
+    // it there too, and does so on yes (on the disk at once); returns the
+    // ones left there.
+    QList<TMailLine> WithdrawTaken(const QList<TMailLine>& taken);
+    // Deletes one such transfer from account aCompte, which is not open here.
+    bool WithdrawFromOther(TCompte& aCompte, const QString& aLine);
     TAccountBalances Balances() const;
     void SetBalances(const TAccountBalances& b);
+    // Moves the balances as a step moved them from `from` to `to`: by the
+    // difference, so that a value set since outside the steps (the accounts
+    // editor) keeps its own change.
+    void ShiftBalances(const TAccountBalances& from, const TAccountBalances& to);
     // Anything changed outside an edit since the last step is saved first, so
     // that the table on disk and the journal together are what memory holds.
     void FoldIfChangedOutside();
@@ -257,7 +273,8 @@ private:
     // After the table and settings were saved: history file, journal emptied.
     void WriteHistory();
     void ClearJournal();
-    void Step(const TEditEntry& entry, bool undo);
+    // The transfer lines found already taken are returned (an undo).
+    QList<TMailLine> Step(const TEditEntry& entry, bool undo);
     bool Archived(const TEditEntry& entry) const;
 
     QString FDirData;

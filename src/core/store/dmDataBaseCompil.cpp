@@ -2,6 +2,7 @@
 // credit/debit totals.
 #include "dmDataBaseCompil.h"
 
+#include "unOperationMois.h"
 #include "unException.h"
 #include "unRoutine.h"
 #include "unTableGuard.h"
@@ -9,7 +10,7 @@
 const QString CToutesRubriques = QStringLiteral("Toutes les rubriques");
 
 namespace {
-const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
+const QString CSansCommentaire = QStringLiteral(" and Pointe <> '%1'").arg(PointeLetter(TPointe::X));
 } // namespace
 
 TDataBaseCompil::TDataBaseCompil(TMyClientDataSet& aMois, TMyClientDataSet& aCompil, TMyClientDataSet& aSearch,
@@ -121,7 +122,7 @@ void TDataBaseCompil::MakeCumul(TMyClientDataSet& aDataSet, TMoney& Credit, TMon
     for (int row = 0; row < n; ++row) {
         const TDataRecord* r = aDataSet.RecordAt(row);
         const QVariant& pointe = r->Values[size_t(fPointe)];
-        if (pointe.isValid() && pointe.toString() == QLatin1String("X"))
+        if (pointe.isValid() && PointeFromLetter(pointe.toString()) == TPointe::X)
             continue;
         const QVariant& montant = r->Values[size_t(fMontant)];
         const TMoney m = montant.isValid() ? TMoney::FromDouble(montant.toDouble()) : TMoney();

@@ -1,6 +1,7 @@
 // Per-category compilation and month-by-category table (statistics).
 #include "dmDataBaseCompil.h"
 
+#include "unOperationMois.h"
 #include "unException.h"
 #include "unRoutine.h"
 #include "unTableGuard.h"
@@ -9,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-const QString CSansCommentaire = QStringLiteral(" and Pointe <> 'X'");
+const QString CSansCommentaire = QStringLiteral(" and Pointe <> '%1'").arg(PointeLetter(TPointe::X));
 
 // Categories and labels are compared with letter case ignored.
 QString CaseKey(const QString& s) { return s.toCaseFolded(); }

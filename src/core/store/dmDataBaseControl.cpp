@@ -109,15 +109,15 @@ TTableBalances TdtmVesk::TableBalances(const TCompte* aCompte)
     const int n = Ta_Mois->RecordCount();
     for (int c = 0; c < n; ++c) {
         const TDataRecord* r = Ta_Mois->RecordAt(desc ? n - 1 - c : c);
-        const QString letter = r->Values[size_t(pointe)].toString();
-        if (letter == QLatin1String("X"))
+        const std::optional<TPointe> letter = PointeFromLetter(r->Values[size_t(pointe)].toString());
+        if (letter == TPointe::X)
             continue;
         const TMoney s = SignedMontant(r->Values[size_t(rd)].toString(),
                                        TMoney::FromDouble(r->Values[size_t(montant)].toDouble()));
         b.Solde += s;
-        if (letter == QLatin1String("P") || letter == QLatin1String("C"))
+        if (letter == TPointe::P || letter == TPointe::C)
             b.SoldeI += s;
-        else if (letter == QLatin1String("M") || letter == QLatin1String("D")) {
+        else if (letter == TPointe::M || letter == TPointe::D) {
             int card = deferred.size() == 1 ? deferred.front() : -1;
             if (deferred.size() > 1) {
                 const QString t = r->Values[size_t(transaction)].toString();
@@ -128,7 +128,7 @@ TTableBalances TdtmVesk::TableBalances(const TCompte* aCompte)
             if (card < 0)
                 b.CardsKnown = false;
             else
-                (letter == QLatin1String("M") ? b.Cards[size_t(card)].first : b.Cards[size_t(card)].second) -= s;
+                (letter == TPointe::M ? b.Cards[size_t(card)].first : b.Cards[size_t(card)].second) -= s;
         }
         const QVariant v = r->Values[size_t(solde)];
         b.RunningOk = v.isValid() && TMoney::FromDouble(v.toDouble()) == b.Solde;

@@ -86,15 +86,15 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
             // The occurrence belongs to this month even when its bank day is in the next or previous one.
             const QDate opDate = EcheanceDate(date, DecalageOf(eDecalage), aa, mm, aCompte->AlsaceMoselle);
             const QString transaction = eTransaction->AsString();
-            const QString pointe = transaction == KCommentaire ? QStringLiteral("X")
-                                   : opDate > today            ? QStringLiteral("U")
-                                                               : QStringLiteral("C");
+            const TPointe pointe = transaction == KCommentaire ? TPointe::X
+                                   : opDate > today            ? TPointe::U
+                                                               : TPointe::C;
             const QString rd = eRD->AsString();
             const TMoney montant = eMontant->AsMoney();
             Ta_Mois->Append();
             Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
             Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(opDate);
-            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(pointe);
+            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(pointe));
             Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetValue(eRubrique->Value());
             Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetValue(eLibelle->Value());
             Ta_Mois->FieldByName(QStringLiteral("Transaction"))->SetValue(eTransaction->Value());
@@ -105,10 +105,10 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
             const int idData = Ta_Mois->FieldByName(QStringLiteral("IdData"))->AsInteger();
             carried = true;
 
-            if (pointe != QLatin1String("X")) {
+            if (pointe != TPointe::X) {
                 const TMoney s = SignedMontant(rd, montant);
                 aCompte->Solde += s;
-                if (pointe == QLatin1String("C"))
+                if (pointe == TPointe::C)
                     aCompte->SoldeI += s;
                 TestVirement(aCompte->ListVirement(), names, false, true);
                 UpdateSolde(idData);
@@ -140,7 +140,7 @@ bool TdtmVesk::MiseAJourEcheance(TCompte* aCompte, int aa, int mm, bool aCarry)
     return carried;
 }
 
-bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op, const QString& op2,
+bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, TPointe op, TPointe op2,
                              const std::optional<QStringList>& aTransactions)
 {
     if (!aCompte)
@@ -157,12 +157,13 @@ bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op
     TField* rd = Ta_Mois->FieldByName(QStringLiteral("RD"));
     TField* montant = Ta_Mois->FieldByName(QStringLiteral("Montant"));
     TField* transaction = aTransactions ? Ta_Mois->FieldByName(QStringLiteral("Transaction")) : nullptr;
-    const bool upcoming = op == QLatin1String("U");
+    const bool upcoming = op == TPointe::U;
+    const QString from = PointeLetter(op), to = PointeLetter(op2);
     const QDate today = Today();
     bool changed = false;
     for (int pos = 1; pos <= Ta_Mois->RecordCount(); ++pos) {
         Ta_Mois->SetRecNo(pos);
-        if (pointe->AsString() != op)
+        if (pointe->AsString() != from)
             continue;
         if (transaction && !aTransactions->contains(transaction->AsString()))
             continue;
@@ -170,7 +171,7 @@ bool TdtmVesk::MiseAJourMois(TCompte* aCompte, int aa, int mm, const QString& op
         if (upcoming && !(date->AsDate() <= today))
             continue;
         Ta_Mois->Edit();
-        pointe->SetAsString(op2);
+        pointe->SetAsString(to);
         Ta_Mois->Post();
         if (upcoming)
             aCompte->SoldeI += SignedMontant(rd->AsString(), montant->AsMoney());

@@ -30,23 +30,15 @@ quint64 TouchKey(TEditTable table, qint64 id) { return (quint64(table) << 56) ^ 
 
 // --- Typed operations ---
 
-QString PointeLetter(TPointe p)
-{
-    switch (p) {
-    case TPointe::P: return QStringLiteral("P");
-    case TPointe::C: return QStringLiteral("C");
-    case TPointe::U: return QStringLiteral("U");
-    case TPointe::M: return QStringLiteral("M");
-    case TPointe::D: return QStringLiteral("D");
-    case TPointe::X: return QStringLiteral("X");
-    }
-    return {};
-}
+QString PointeLetter(TPointe p) { return QString(QLatin1Char(PointeChar(p))); }
 
 std::optional<TPointe> PointeFromLetter(const QString& letter)
 {
+    // Read for every row a grid paints: no string made.
+    if (letter.size() != 1)
+        return std::nullopt;
     for (TPointe p : {TPointe::P, TPointe::C, TPointe::U, TPointe::M, TPointe::D, TPointe::X})
-        if (letter == PointeLetter(p))
+        if (letter.at(0) == QLatin1Char(PointeChar(p)))
             return p;
     return std::nullopt;
 }
@@ -322,6 +314,24 @@ void TdtmVesk::SetBalances(const TAccountBalances& b)
         }
 }
 
+void TdtmVesk::ShiftBalances(const TAccountBalances& from, const TAccountBalances& to)
+{
+    TAccountBalances b = Balances();
+    b.Solde += to.Solde - from.Solde;
+    b.SoldeI += to.SoldeI - from.SoldeI;
+    b.SoldeR += to.SoldeR - from.SoldeR;
+    if (b.AnneeP == from.AnneeP && b.MoisP == from.MoisP) {
+        b.AnneeP = to.AnneeP;
+        b.MoisP = to.MoisP;
+    }
+    if (b.Cards.size() == from.Cards.size() && b.Cards.size() == to.Cards.size())
+        for (qsizetype i = 0; i < b.Cards.size(); ++i) {
+            b.Cards[i].first += to.Cards[i].first - from.Cards[i].first;
+            b.Cards[i].second += to.Cards[i].second - from.Cards[i].second;
+        }
+    SetBalances(b);
+}
+
 void TdtmVesk::RememberSerials()
 {
     FSerialMois = Ta_Mois->WriteSerial();
@@ -555,8 +565,9 @@ bool TdtmVesk::ApplyFiles(const QList<TFileChange>& files)
     return written;
 }
 
-void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
+QList<TMailLine> TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
 {
+    QList<TMailLine> taken;
     for (const TMailLine& m : mails) {
         const QString path = VirementFileName(m.Compte, FDirData);
         QFile f(path);
@@ -573,10 +584,7 @@ void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
         const QByteArray line = m.Line.toUtf8();
         const qsizetype at = bytes.indexOf(line);
         if (at < 0) {
-            const QString name = FListCompte ? FListCompte->ListNomCompte().NomOfId(m.Compte) : QString();
-            Prompt().Information(QStringLiteral("Le virement vers le compte « %1 » a déjà été pris en compte par ce compte : "
-                                                "il n'y est pas retiré. Supprimez-le dans ce compte s'il n'a plus lieu d'être.")
-                                     .arg(name));
+            taken << m;
             continue;
         }
         bytes.remove(at, line.size());
@@ -585,6 +593,7 @@ void TdtmVesk::ApplyMails(const QList<TMailLine>& mails, bool forward)
         else
             WriteFileDurably(path, bytes);
     }
+    return taken;
 }
 
 // --- Undo and redo ---
@@ -615,7 +624,7 @@ bool TdtmVesk::Archived(const TEditEntry& entry) const
     return false;
 }
 
-void TdtmVesk::Step(const TEditEntry& entry, bool undo)
+QList<TMailLine> TdtmVesk::Step(const TEditEntry& entry, bool undo)
 {
     TEditEntry step = undo ? entry.Inverted() : entry;
     step.Kind = undo ? TEditKind::Undo : TEditKind::Redo;
@@ -624,7 +633,11 @@ void TdtmVesk::Step(const TEditEntry& entry, bool undo)
     QDate from;
     ApplyRecords(step.Records, from);
     RecomputeFrom(from);
-    SetBalances(step.After);
+    const TAccountBalances before = Balances();
+    ShiftBalances(step.Before, step.After);
+    // The journal keeps what the balances really were and became.
+    step.Before = before;
+    step.After = Balances();
     if (FJournalCompte) {
         try {
             FJournal.Append(step.Encode());
@@ -633,15 +646,16 @@ void TdtmVesk::Step(const TEditEntry& entry, bool undo)
             QDate from2;
             ApplyRecords(back.Records, from2);
             RecomputeFrom(from2);
-            SetBalances(back.After);
+            ShiftBalances(back.Before, back.After);
             throw;
         }
     }
     FJournalSeq = step.Seq;
     ApplyFiles(step.Files);
-    ApplyMails(entry.Mails, !undo);
+    const QList<TMailLine> taken = ApplyMails(entry.Mails, !undo);
     FHistoryChanged = true;
     RememberSerials();
+    return taken;
 }
 
 bool TdtmVesk::Undo()
@@ -659,13 +673,21 @@ bool TdtmVesk::Undo()
         return false;
     }
     FoldIfChangedOutside();
-    Step(e, true);
+    const QList<TMailLine> taken = Step(e, true);
     FUndo.removeLast();
     FRedo.append(e);
     if (!e.Files.isEmpty() && OnFilesRestored)
         OnFilesRestored();
     if (OnEdited)
         OnEdited();
+    // A counterpart the user keeps in the other account is not sent again by a redo.
+    const QList<TMailLine> kept = WithdrawTaken(taken);
+    if (!kept.isEmpty()) {
+        QList<TMailLine>& mails = FRedo.last().Mails;
+        for (const TMailLine& k : kept)
+            mails.removeOne(k);
+        FHistoryChanged = true;
+    }
     return true;
 }
 

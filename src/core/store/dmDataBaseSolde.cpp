@@ -22,7 +22,10 @@ inline bool HoldsLetter(const QVariant& v, QLatin1Char letter)
     return s.size() == 1 && s.at(0) == letter;
 }
 
-inline bool IsComment(const TDataRecord* r, int pointe) { return HoldsLetter(ValueOf(r, pointe), QLatin1Char('X')); }
+inline bool IsComment(const TDataRecord* r, int pointe)
+{
+    return HoldsLetter(ValueOf(r, pointe), QLatin1Char(PointeChar(TPointe::X)));
+}
 
 inline TMoney MoneyOf(const QVariant& v) { return TMoney::FromDouble(v.toDouble()); }
 

@@ -287,7 +287,7 @@ bool TdtmVesk::TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, b
             const bool counted = Now() >= QDateTime(date, QTime(0, 0));
             Ta_Mois->Append();
             Ta_Mois->FieldByName(QStringLiteral("IdCompte"))->SetAsInteger(aCompte->InternalNumber());
-            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(counted ? QStringLiteral("C") : QStringLiteral("U"));
+            Ta_Mois->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(counted ? TPointe::C : TPointe::U));
             Ta_Mois->FieldByName(QStringLiteral("Date"))->SetAsDate(date);
             Ta_Mois->FieldByName(QStringLiteral("Rubrique"))->SetAsString(parts.at(0));
             Ta_Mois->FieldByName(QStringLiteral("Libellé"))->SetAsString(parts.at(1));
@@ -319,4 +319,124 @@ bool TdtmVesk::TakeOverLines(TCompte* aCompte, const QList<QByteArray>& lines, b
     }
 
     return taken;
+}
+
+// --- A transfer taken back by an undo ---
+
+namespace {
+struct TMailFields {
+    QString Rubrique, Libelle;
+    QDate Date;
+    TMoney Amount; // signed as written
+};
+
+bool ReadMailLine(const QString& aLine, TMailFields& f)
+{
+    QString line = aLine;
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    const QStringList parts = line.split(KSep);
+    if (parts.size() < 4)
+        return false;
+    f.Rubrique = parts.at(0);
+    f.Libelle = parts.at(1);
+    f.Date = ReadDate(parts.at(2));
+    return f.Date.isValid() && ReadAmount(QStringList(parts.mid(3)).join(KSep), f.Amount);
+}
+} // namespace
+
+int TdtmVesk::FindTakenTransfer(const QString& aLine) const
+{
+    TMailFields f;
+    if (!Ta_Mois->Active() || !ReadMailLine(aLine, f))
+        return 0;
+    const int fId = Ta_Mois->FieldIndex(QStringLiteral("IdData"));
+    const int fDate = Ta_Mois->FieldIndex(QStringLiteral("Date"));
+    int found = 0;
+    for (const TDataRecord* r : Ta_Mois->IndexRange(QStringLiteral("IXDate"), {f.Date}, {f.Date})) {
+        TOperationMois op;
+        const int id = Ta_Mois->RecordValue(r, fId).toInt();
+        if (Ta_Mois->RecordValue(r, fDate).toDate() != f.Date || !ReadOperation(id, op))
+            continue;
+        if (op.Transaction == QLatin1String("Virement") && op.Rubrique == f.Rubrique && op.Libelle == f.Libelle
+            && op.Signed() == f.Amount && id > found)
+            found = id;
+    }
+    return found;
+}
+
+bool TdtmVesk::DeleteTakenTransfer(TCompte& aCompte, const QString& aLine)
+{
+    TOperationMois op;
+    const int id = FindTakenTransfer(aLine);
+    if (id <= 1 || !ReadOperation(id, op))
+        return false;
+    TStoreEdit edit(*this, QStringLiteral("la suppression du virement « %1 »").arg(OperationCaption(op)));
+    // As it was counted when taken over (a transfer is never a card's).
+    if (op.Pointe != TPointe::X) {
+        aCompte.Solde -= op.Signed();
+        if (op.Pointe == TPointe::C || op.Pointe == TPointe::P)
+            aCompte.SoldeI -= op.Signed();
+    }
+    DeleteOperation(id);
+    edit.Commit();
+    return true;
+}
+
+bool TdtmVesk::WithdrawFromOther(TCompte& aCompte, const QString& aLine)
+{
+    // That account's table and journal, read beside the open one's and
+    // written back at once.
+    TdtmVesk other(FDirData);
+    other.SetListCompte(FListCompte);
+    if (!other.LoadDataCompte(&aCompte, false))
+        return false;
+    if (!other.DeleteTakenTransfer(aCompte, aLine))
+        return false;
+    other.SaveDataCompte(&aCompte, false);
+    return true;
+}
+
+QList<TMailLine> TdtmVesk::WithdrawTaken(const QList<TMailLine>& taken)
+{
+    QList<TMailLine> kept;
+    for (const TMailLine& m : taken) {
+        TCompte* compte = nullptr;
+        std::unique_ptr<TCompte> read; // an account the list does not hold
+        if (FListCompte && FListCompte->GetIndex(m.Compte) >= 0) {
+            compte = FListCompte->Compte(FListCompte->GetIndex(m.Compte));
+        } else {
+            read = std::make_unique<TCompte>();
+            read->SetDataFolder(FDirData);
+            read->SetInternalNumber(m.Compte);
+            try {
+                read->LoadFromFile();
+                compte = read.get();
+            } catch (const std::exception&) {
+                compte = nullptr;
+            }
+        }
+        const QString name = compte ? compte->Nom() : QString::number(m.Compte);
+        if (!compte || !Prompt().YesNo(QStringLiteral("Le virement vers le compte « %1 » a déjà été pris en compte par ce "
+                                                      "compte.\rVoulez-vous aussi l'y supprimer ?")
+                                           .arg(name))) {
+            kept << m;
+            continue;
+        }
+        bool done = false;
+        try {
+            done = compte == FJournalCompte ? DeleteTakenTransfer(*compte, m.Line) : WithdrawFromOther(*compte, m.Line);
+        } catch (const EVeskError& e) {
+            Prompt().Error(e.Message());
+            kept << m;
+            continue;
+        }
+        if (!done) {
+            Prompt().Information(QStringLiteral("Le virement n'a pas été trouvé dans le compte « %1 » : il y a sans doute "
+                                                "déjà été modifié ou supprimé.")
+                                     .arg(name));
+            kept << m;
+        }
+    }
+    return kept;
 }

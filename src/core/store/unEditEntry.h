@@ -50,6 +50,7 @@ struct TFileChange {
 struct TMailLine {
     int Compte = 0;
     QString Line;
+    bool operator==(const TMailLine&) const = default;
 };
 
 enum class TEditKind : quint8 { Change = 0, Undo = 1, Redo = 2 };

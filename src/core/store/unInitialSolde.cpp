@@ -82,20 +82,29 @@ bool TInitialSolde::Close(bool aOk, const QDate& date, TMoney montant)
     try {
         // The date rule is checked again: the opening record stays first.
         if (aOk && date.isValid() && DateAllowed(date) && t->Locate(KIdData, FFirstId)) {
-            t->Edit();
-            t->FieldByName(QStringLiteral("Pointe"))->SetAsString(QStringLiteral("P"));
-            t->FieldByName(KDate)->SetAsDate(date);
-            FCompte.FirstDate = date;
-            const TMoney d = FSolde - montant;
-            if (!d.IsZero()) {
-                t->FieldByName(QStringLiteral("RD"))->SetAsString(!montant.IsNegative() ? QStringLiteral("+") : QStringLiteral("-"));
-                t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(montant.Abs());
-                t->FieldByName(QStringLiteral("Solde"))->SetAsMoney(montant);
-                FCompte.Solde -= d;
-                FCompte.SoldeI -= d;
+            // One step of the journal and of the undo history, on the disk at once.
+            TStoreEdit edit(FStore, QStringLiteral("la correction du solde initial"));
+            try {
+                t->Locate(KIdData, FFirstId);
+                t->Edit();
+                t->FieldByName(QStringLiteral("Pointe"))->SetAsString(PointeLetter(TPointe::P));
+                t->FieldByName(KDate)->SetAsDate(date);
+                const TMoney d = FSolde - montant;
+                if (!d.IsZero()) {
+                    t->FieldByName(QStringLiteral("RD"))->SetAsString(!montant.IsNegative() ? QStringLiteral("+") : QStringLiteral("-"));
+                    t->FieldByName(QStringLiteral("Montant"))->SetAsMoney(montant.Abs());
+                    t->FieldByName(QStringLiteral("Solde"))->SetAsMoney(montant);
+                    FCompte.Solde -= d;
+                    FCompte.SoldeI -= d;
+                }
+                t->Post();
+            } catch (...) {
+                t->Cancel(); // before the guard takes the rest back
+                throw;
             }
-            t->Post();
             FStore.UpdateSolde(FFirstId);
+            edit.Commit();
+            FCompte.FirstDate = date;
             written = true;
         }
     } catch (...) {

@@ -131,6 +131,6 @@ bool WriteFileDurably(const QString& path, const QByteArray& bytes)
         return false;
     if (!f.commit())
         return false;
-    SyncFolder(path);
+    SyncFolder(QFileInfo(path).absolutePath());
     return true;
 }

@@ -7,9 +7,23 @@
 #include <QString>
 #include <optional>
 
-// The status letter of "Pointe".
+// The status of an operation, kept as one letter in the field "Pointe":
+// ticked, counted, upcoming, on the card's current or next total, comment.
 enum class TPointe { P, C, U, M, D, X };
 
+// The letter stored for p: the one place the letters are written.
+constexpr char PointeChar(TPointe p)
+{
+    switch (p) {
+    case TPointe::P: return 'P';
+    case TPointe::C: return 'C';
+    case TPointe::U: return 'U';
+    case TPointe::M: return 'M';
+    case TPointe::D: return 'D';
+    case TPointe::X: return 'X';
+    }
+    return '?';
+}
 QString PointeLetter(TPointe p);
 // An unknown letter gives nothing.
 std::optional<TPointe> PointeFromLetter(const QString& letter);

@@ -363,8 +363,7 @@ void TFrameEcheancier::EcheanceGridGetCellParams(int row, const TColumnDef& colu
     const bool comment = trans == QLatin1String("Commentaire");
     if (!comment && rd != QLatin1String("+"))
         return;
-    const TRowStyle r = RowStyle(FListCompte.Vesk(), comment ? QStringLiteral("X") : QStringLiteral("C"),
-                                 comment ? QStringLiteral("-") : QStringLiteral("+"));
+    const TRowStyle r = RowStyle(FListCompte.Vesk(), comment ? TPointe::X : TPointe::C, !comment);
     if (r.Keep)
         return;
     const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));

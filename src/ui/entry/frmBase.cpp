@@ -99,12 +99,12 @@ void TFormBase::FormCreate()
     // Page "Cartes, Chéquiers".
     connect(ui->TC_Carte, &QTabBar::currentChanged, this, &TFormBase::TC_CarteChange);
     connect(ui->TC_Cheque, &QTabBar::currentChanged, this, &TFormBase::TC_ChequeChange);
-    connect(ui->TC_Carte, &QTabBar::tabBarDoubleClicked, this, &TFormBase::TC_CarteDblClick);
-    connect(ui->TC_Cheque, &QTabBar::tabBarDoubleClicked, this, &TFormBase::TC_ChequeDblClick);
-    connect(ui->B_AddCarte, &QPushButton::clicked, this, &TFormBase::B_AddCarteClick);
-    connect(ui->B_DelCarte, &QPushButton::clicked, this, &TFormBase::B_DelCarteClick);
-    connect(ui->B_AddCheque, &QPushButton::clicked, this, &TFormBase::B_AddChequeClick);
-    connect(ui->B_DelCheque, &QPushButton::clicked, this, &TFormBase::B_DelChequeClick);
+    connect(ui->TC_Carte, &QTabBar::tabBarDoubleClicked, this, [this](int i) { RenameCard(CardKind(true), i); });
+    connect(ui->TC_Cheque, &QTabBar::tabBarDoubleClicked, this, [this](int i) { RenameCard(CardKind(false), i); });
+    connect(ui->B_AddCarte, &QPushButton::clicked, this, [this] { AddCard(CardKind(true)); });
+    connect(ui->B_DelCarte, &QPushButton::clicked, this, [this] { DeleteCard(CardKind(true)); });
+    connect(ui->B_AddCheque, &QPushButton::clicked, this, [this] { AddCard(CardKind(false)); });
+    connect(ui->B_DelCheque, &QPushButton::clicked, this, [this] { DeleteCard(CardKind(false)); });
     connect(ui->CB_Debit, &QCheckBox::toggled, this, &TFormBase::CB_DebitClick);
     for (TEditBtnCurrency* e : {ui->EditSoldeCM, ui->EditSoldeCMS})
         connect(e->Edit(), &QLineEdit::editingFinished, this, [this, e] { CarteSoldeExit(e); });

@@ -79,12 +79,20 @@ private:
     void WriteCheque(int index);
     void TC_CarteChange(int index);
     void TC_ChequeChange(int index);
-    void TC_CarteDblClick(int index);
-    void TC_ChequeDblClick(int index);
-    void B_AddCarteClick();
-    void B_DelCarteClick();
-    void B_AddChequeClick();
-    void B_DelChequeClick();
+    // What differs between cards (Carte) and chequebooks for adding,
+    // deleting and renaming them.
+    struct TCardKind {
+        QTabBar* Tabs;
+        int TFormBase::*Index;
+        void (TFormBase::*Write)(int);
+        void (TFormBase::*Show)(int);
+        bool Carte;
+        QString Defaut, NouveauTitre, NouveauTexte, Existe, Supprimer, RenommerTitre, RenommerExiste;
+    };
+    TCardKind CardKind(bool carte);
+    void AddCard(const TCardKind& k);
+    void DeleteCard(const TCardKind& k);
+    void RenameCard(const TCardKind& k, int index);
     void CB_DebitClick();
     // A card's month total is what was spent with it: never negative.
     void CarteSoldeExit(TEditBtnCurrency* edit);

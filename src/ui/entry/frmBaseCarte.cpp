@@ -162,141 +162,100 @@ void TFormBase::TC_ChequeChange(int index)
     ShowCheque(index);
 }
 
-void TFormBase::B_AddCarteClick()
+TFormBase::TCardKind TFormBase::CardKind(bool carte)
+{
+    if (carte)
+        return {ui->TC_Carte, &TFormBase::FCarteIndex, &TFormBase::WriteCarte, &TFormBase::ShowCarte, true,
+                QStringLiteral("C.B. "), QStringLiteral("Nouvelle carte"), QStringLiteral("Entrez le nom de la carte"),
+                QStringLiteral("Cette carte existe déjà !"), QStringLiteral("Voulez-vous supprimer cette carte ?"),
+                QStringLiteral("Renommer une carte"), QStringLiteral("Impossible de renommer, ce nom de carte existe déjà !")};
+    return {ui->TC_Cheque, &TFormBase::FChequeIndex, &TFormBase::WriteCheque, &TFormBase::ShowCheque, false,
+            QStringLiteral("Chéquier "), QStringLiteral("Nouveau chéquier"), QStringLiteral("Entrez le nom du chéquier"),
+            QStringLiteral("Ce chéquier existe déjà !"), QStringLiteral("Voulez-vous supprimer ce chéquier ?"),
+            QStringLiteral("Renommer un chéquier"), QStringLiteral("Impossible de renommer, ce nom de chéquier existe déjà !")};
+}
+
+void TFormBase::AddCard(const TCardKind& k)
 {
     if (!FLocalCompte)
         return;
-    QString nom = QStringLiteral("C.B. ") + QString::number(FLocalCompte->NbCarte() + 1);
-    if (!Prompt().InputText(QStringLiteral("Nouvelle carte"), QStringLiteral("Entrez le nom de la carte"), nom))
+    QString nom = k.Defaut + QString::number(k.Tabs->count() + 1);
+    if (!Prompt().InputText(k.NouveauTitre, k.NouveauTexte, nom))
         return;
     nom = nom.trimmed();
     if (nom.isEmpty())
         return;
-    if (IndexOfNom(TabNames(ui->TC_Carte), nom) >= 0) {
-        Prompt().Error(QStringLiteral("Cette carte existe déjà !"));
+    if (IndexOfNom(TabNames(k.Tabs), nom) >= 0) {
+        Prompt().Error(k.Existe);
         return;
     }
-    // The card being left keeps what was typed for it.
-    WriteCarte(FCarteIndex);
-    const int index = FLocalCompte->AddCarte();
-    TCarte& c = *FLocalCompte->Carte[size_t(index)];
-    c.Nom = nom;
-    c.DebitDiff = true;
-    c.Bascule = 15;
-    c.Liquidation = 31;
-    c.LiquidationM = 1;
-    ComputeCarteDates(c);
-    {
-        const QSignalBlocker b(ui->TC_Carte);
-        ui->TC_Carte->addTab(nom);
-        ui->TC_Carte->setCurrentIndex(index);
+    // The one being left keeps what was typed for it.
+    (this->*k.Write)(this->*k.Index);
+    int index = 0;
+    if (k.Carte) {
+        index = FLocalCompte->AddCarte();
+        TCarte& c = *FLocalCompte->Carte[size_t(index)];
+        c.Nom = nom;
+        c.DebitDiff = true;
+        c.Bascule = 15;
+        c.Liquidation = 31;
+        c.LiquidationM = 1;
+        ComputeCarteDates(c);
+    } else {
+        index = FLocalCompte->AddCheque();
+        FLocalCompte->Cheque[size_t(index)]->Nom = nom;
     }
-    ShowCarte(index);
-    AddTransactionNames(LocalTransaction, nom, true);
+    {
+        const QSignalBlocker b(k.Tabs);
+        k.Tabs->addTab(nom);
+        k.Tabs->setCurrentIndex(index);
+    }
+    (this->*k.Show)(index);
+    AddTransactionNames(LocalTransaction, nom, k.Carte);
 }
 
-void TFormBase::B_DelCarteClick()
+void TFormBase::DeleteCard(const TCardKind& k)
 {
-    if (!FLocalCompte || FCarteIndex < 0)
+    const int index = this->*k.Index;
+    if (!FLocalCompte || index < 0)
         return;
-    if (!Prompt().YesNo(QStringLiteral("Voulez-vous supprimer cette carte ?")))
+    if (!Prompt().YesNo(k.Supprimer))
         return;
-    const int index = FCarteIndex;
-    const QString nom = ui->TC_Carte->tabText(index);
-    FLocalCompte->DeleteCarte(index);
-    RemoveTransactionNames(LocalTransaction, nom, true);
-    FCarteIndex = -1;
+    const QString nom = k.Tabs->tabText(index);
+    if (k.Carte)
+        FLocalCompte->DeleteCarte(index);
+    else
+        FLocalCompte->DeleteCheque(index);
+    RemoveTransactionNames(LocalTransaction, nom, k.Carte);
+    this->*k.Index = -1;
     {
-        const QSignalBlocker b(ui->TC_Carte);
-        ui->TC_Carte->removeTab(index);
+        const QSignalBlocker b(k.Tabs);
+        k.Tabs->removeTab(index);
     }
-    const int next = FLocalCompte->NbCarte() > 0 ? 0 : -1;
-    SelectTab(ui->TC_Carte, next);
-    ShowCarte(next);
+    const int next = k.Tabs->count() > 0 ? 0 : -1;
+    SelectTab(k.Tabs, next);
+    (this->*k.Show)(next);
 }
 
-void TFormBase::TC_CarteDblClick(int index)
+void TFormBase::RenameCard(const TCardKind& k, int index)
 {
     if (!FLocalCompte || index < 0)
         return;
-    const QString old = ui->TC_Carte->tabText(index);
+    const QString old = k.Tabs->tabText(index);
     QString nom = old;
-    if (!Prompt().InputText(QStringLiteral("Renommer une carte"), QStringLiteral("Entrez le nouveau nom"), nom))
+    if (!Prompt().InputText(k.RenommerTitre, QStringLiteral("Entrez le nouveau nom"), nom))
         return;
     nom = nom.trimmed();
     if (nom.isEmpty() || nom == old)
         return;
-    if (IndexOfNom(TabNames(ui->TC_Carte), nom, index) >= 0) {
-        Prompt().Error(QStringLiteral("Impossible de renommer, ce nom de carte existe déjà !"));
+    if (IndexOfNom(TabNames(k.Tabs), nom, index) >= 0) {
+        Prompt().Error(k.RenommerExiste);
         return;
     }
-    ui->TC_Carte->setTabText(index, nom);
-    FLocalCompte->Carte[size_t(index)]->Nom = nom;
-    UpdateTransactionNames(LocalTransaction, old, nom, true);
-}
-
-void TFormBase::B_AddChequeClick()
-{
-    if (!FLocalCompte)
-        return;
-    QString nom = QStringLiteral("Chéquier ") + QString::number(FLocalCompte->NbCheque() + 1);
-    if (!Prompt().InputText(QStringLiteral("Nouveau chéquier"), QStringLiteral("Entrez le nom du chéquier"), nom))
-        return;
-    nom = nom.trimmed();
-    if (nom.isEmpty())
-        return;
-    if (IndexOfNom(TabNames(ui->TC_Cheque), nom) >= 0) {
-        Prompt().Error(QStringLiteral("Ce chéquier existe déjà !"));
-        return;
-    }
-    WriteCheque(FChequeIndex);
-    const int index = FLocalCompte->AddCheque();
-    FLocalCompte->Cheque[size_t(index)]->Nom = nom;
-    {
-        const QSignalBlocker b(ui->TC_Cheque);
-        ui->TC_Cheque->addTab(nom);
-        ui->TC_Cheque->setCurrentIndex(index);
-    }
-    ShowCheque(index);
-    AddTransactionNames(LocalTransaction, nom, false);
-}
-
-void TFormBase::B_DelChequeClick()
-{
-    if (!FLocalCompte || FChequeIndex < 0)
-        return;
-    if (!Prompt().YesNo(QStringLiteral("Voulez-vous supprimer ce chéquier ?")))
-        return;
-    const int index = FChequeIndex;
-    const QString nom = ui->TC_Cheque->tabText(index);
-    FLocalCompte->DeleteCheque(index);
-    RemoveTransactionNames(LocalTransaction, nom, false);
-    FChequeIndex = -1;
-    {
-        const QSignalBlocker b(ui->TC_Cheque);
-        ui->TC_Cheque->removeTab(index);
-    }
-    const int next = FLocalCompte->NbCheque() > 0 ? 0 : -1;
-    SelectTab(ui->TC_Cheque, next);
-    ShowCheque(next);
-}
-
-void TFormBase::TC_ChequeDblClick(int index)
-{
-    if (!FLocalCompte || index < 0)
-        return;
-    const QString old = ui->TC_Cheque->tabText(index);
-    QString nom = old;
-    if (!Prompt().InputText(QStringLiteral("Renommer un chéquier"), QStringLiteral("Entrez le nouveau nom"), nom))
-        return;
-    nom = nom.trimmed();
-    if (nom.isEmpty() || nom == old)
-        return;
-    if (IndexOfNom(TabNames(ui->TC_Cheque), nom, index) >= 0) {
-        Prompt().Error(QStringLiteral("Impossible de renommer, ce nom de chéquier existe déjà !"));
-        return;
-    }
-    ui->TC_Cheque->setTabText(index, nom);
-    FLocalCompte->Cheque[size_t(index)]->Nom = nom;
-    UpdateTransactionNames(LocalTransaction, old, nom, false);
+    k.Tabs->setTabText(index, nom);
+    if (k.Carte)
+        FLocalCompte->Carte[size_t(index)]->Nom = nom;
+    else
+        FLocalCompte->Cheque[size_t(index)]->Nom = nom;
+    UpdateTransactionNames(LocalTransaction, old, nom, k.Carte);
 }

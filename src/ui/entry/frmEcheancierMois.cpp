@@ -67,8 +67,7 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
         style.Font = Grid->font();
         if (!comment && !credit)
             return;
-        const TRowStyle r = RowStyle(vesk, comment ? QStringLiteral("X") : QStringLiteral("C"),
-                                     comment ? QStringLiteral("-") : QStringLiteral("+"));
+        const TRowStyle r = RowStyle(vesk, comment ? TPointe::X : TPointe::C, !comment);
         if (r.Keep)
             return;
         const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));

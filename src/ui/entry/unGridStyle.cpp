@@ -12,22 +12,23 @@ namespace {
 // Slot of a row style in the cache.
 enum { stP, stC, stU, stM, stD, stRecetteP, stRecette, stX };
 
-int StyleSlot(const QString& pointe, const QString& rd)
+int StyleSlot(std::optional<TPointe> pointe, bool credit)
 {
-    if (pointe == QLatin1String("X"))
+    if (pointe == TPointe::X)
         return stX;
-    if (rd == QLatin1String("+"))
-        return pointe == QLatin1String("P") ? stRecetteP : stRecette;
-    if (pointe.size() != 1)
+    if (credit)
+        return pointe == TPointe::P ? stRecetteP : stRecette;
+    if (!pointe)
         return -1;
-    switch (pointe.at(0).unicode()) {
-    case 'P': return stP;
-    case 'C': return stC;
-    case 'U': return stU;
-    case 'M': return stM;
-    case 'D': return stD;
-    default: return -1;
+    switch (*pointe) {
+    case TPointe::P: return stP;
+    case TPointe::C: return stC;
+    case TPointe::U: return stU;
+    case TPointe::M: return stM;
+    case TPointe::D: return stD;
+    case TPointe::X: break;
     }
+    return -1;
 }
 } // namespace
 
@@ -41,12 +42,13 @@ void TOperationGridStyle::Prepare(const TMyClientDataSet& table, const TVesk& ve
     FFieldSolde = table.FieldIndex(QStringLiteral("Solde"));
     const struct {
         int Slot;
-        const char* Pointe;
-        const char* RD;
-    } kinds[] = {{stP, "P", "-"}, {stC, "C", "-"}, {stU, "U", "-"}, {stM, "M", "-"},
-                 {stD, "D", "-"}, {stRecetteP, "P", "+"}, {stRecette, "C", "+"}, {stX, "X", "-"}};
+        TPointe Pointe;
+        bool Credit;
+    } kinds[] = {{stP, TPointe::P, false},        {stC, TPointe::C, false},       {stU, TPointe::U, false},
+                 {stM, TPointe::M, false},        {stD, TPointe::D, false},       {stRecetteP, TPointe::P, true},
+                 {stRecette, TPointe::C, true},   {stX, TPointe::X, false}};
     for (const auto& k : kinds) {
-        const TRowStyle r = RowStyle(vesk, QString::fromLatin1(k.Pointe), QString::fromLatin1(k.RD));
+        const TRowStyle r = RowStyle(vesk, k.Pointe, k.Credit);
         TStyleCache& c = FStyles[k.Slot];
         c = TStyleCache();
         c.Keep = r.Keep;
@@ -66,7 +68,8 @@ void TOperationGridStyle::CellParams(const TMyClientDataSet& table, const TCompt
 {
     const int slot = FFieldPointe < 0 || FFieldRD < 0
         ? -1
-        : StyleSlot(table.ValueAt(row, FFieldPointe).toString(), table.ValueAt(row, FFieldRD).toString());
+        : StyleSlot(PointeFromLetter(table.ValueAt(row, FFieldPointe).toString()),
+                    table.ValueAt(row, FFieldRD).toString() == QLatin1String("+"));
     if (slot >= 0 && !FStyles[slot].Keep) {
         const TStyleCache& c = FStyles[slot];
         style.Font = c.Font;

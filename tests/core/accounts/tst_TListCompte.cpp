@@ -54,6 +54,7 @@ private slots:
     void version45ScramblesOnce();
     void version3MovesFilesIntoData();
     void deleteRemovesEveryLeftover();
+    void deleteIsOnTheListAtOnce();
     void newNumberSkipsNumbersWithFiles();
     void damagedVeskIni_data();
     void damagedVeskIni();
@@ -357,6 +358,26 @@ void TestTListCompte::deleteRemovesEveryLeftover()
     remaining.sort();
     expected.sort();
     QCOMPARE(remaining, expected);
+}
+
+// A deletion in the accounts editor is on the disk at once: the list read
+// by the next start (after a kill) no longer names the account.
+void TestTListCompte::deleteIsOnTheListAtOnce()
+{
+    TTestEnv env;
+    {
+        TListCompte l;
+        l.Add(1, "Courant");
+        l.Add(2, "Livret");
+        l.Vesk().FCpCompte = 2;
+        l.SaveToFile(true, true);
+        l.Delete(l.GetIndex(1));
+    }
+    TListCompte r;
+    r.LoadFromFile();
+    QCOMPARE(r.NbCompte(), 1);
+    QCOMPARE(r.Compte(0)->InternalNumber(), 2);
+    QCOMPARE(r.ListNomCompte().Names(), QStringList{"Livret"});
 }
 
 // A transfer written into the mailbox of an account deleted meanwhile (or

@@ -257,7 +257,7 @@ private slots:
         Mois()->SetFilter(TdtmVesk::MonthFilter(2011, 4));
         Mois()->SetFiltered(true);
 
-        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "U", "C"));
+        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, TPointe::U, TPointe::C));
         QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
         QCOMPARE(Mois()->Filter(), QStringLiteral("Date >= '01/04/2011' and Date < '01/05/2011'"));
         QVERIFY(Mois()->Filtered());
@@ -268,15 +268,15 @@ private slots:
         QCOMPARE(Value(Mois(), "IdData", april, "Pointe").toString(), QString("U"));
         QCOMPARE(Value(Mois(), "IdData", april, "Solde"), runningBefore);
         // Nothing left to change.
-        QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 3, "U", "C"));
+        QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 3, TPointe::U, TPointe::C));
 
         // Card letters move whatever their date, without touching SoldeI.
-        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "M", "C"));
-        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, "D", "M"));
+        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, TPointe::M, TPointe::C));
+        QVERIFY(FStore->MiseAJourMois(FCompte.get(), 2011, 3, TPointe::D, TPointe::M));
         QCOMPARE(Value(Mois(), "IdData", card, "Pointe").toString(), QString("C"));
         QCOMPARE(Value(Mois(), "IdData", next, "Pointe").toString(), QString("M"));
         QCOMPARE(FCompte->SoldeI, Eur(1000.0 - 40 + 25));
-        QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 2, "M", "C"));
+        QVERIFY(!FStore->MiseAJourMois(FCompte.get(), 2011, 2, TPointe::M, TPointe::C));
     }
 
     void bankDayRule_data()

@@ -102,6 +102,38 @@ private slots:
         QCOMPARE(a.Compte.FirstDate, QDate(2011, 2, 20));
     }
 
+    // The correction is one step of the journal: on the disk before any
+    // save (a kill loses nothing of it) and taken back whole by an undo.
+    void correctionIsJournaledAndUndone()
+    {
+        TAccount a(100);
+        const int x = a.Put(QDate(2011, 3, 5), 30);
+        a.Compte.Solde = Eur(70);
+        a.Compte.SoldeI = Eur(70);
+        TInitialSolde dialog(a.Store, a.Compte);
+        QVERIFY(dialog.Initialise());
+        QVERIFY(dialog.Close(true, QDate(2011, 2, 20), Eur(250)));
+        QCOMPARE(a.Store.UndoLabel(), QStringLiteral("la correction du solde initial"));
+        {
+            // As the next start after a kill reads the account.
+            TCompte c;
+            c.SetInternalNumber(1);
+            c.LoadFromFile();
+            TdtmVesk next;
+            QVERIFY(next.LoadDataCompte(&c, false));
+            QVERIFY(next.Ta_Mois->Locate(QStringLiteral("IdData"), 1));
+            QCOMPARE(next.Ta_Mois->FieldByName("Montant")->AsMoney(), Eur(250));
+            QCOMPARE(next.Ta_Mois->FieldByName("Date")->AsDate(), QDate(2011, 2, 20));
+            QCOMPARE(c.Solde, Eur(220));
+        }
+        QVERIFY(a.Store.Undo());
+        QCOMPARE(a.Value(1, "Date").toDate(), QDate(2011, 3, 1));
+        QCOMPARE(a.Value(1, "Montant").toDouble(), 100.0);
+        QCOMPARE(a.Value(x, "Solde").toDouble(), 70.0);
+        QCOMPARE(a.Compte.Solde, Eur(70));
+        QCOMPARE(a.Compte.SoldeI, Eur(70));
+    }
+
     void dateRule_data()
     {
         QTest::addColumn<bool>("withOperation");

@@ -456,8 +456,103 @@ private slots:
         QVERIFY(Bytes(mailbox).contains("Du courant"));
         QFile::remove(mailbox); // taken by the other account
         FEnv->Prompt.Reset();
+        FEnv->Prompt.Answer(false);
         QVERIFY(FStore->Undo());
-        QVERIFY(FEnv->Prompt.LastText().contains(QStringLiteral("déjà été pris en compte")));
+        QVERIFY(FEnv->Prompt.Texts().first().contains(QStringLiteral("déjà été pris en compte")));
+    }
+
+    // A counterpart the other account already took: the undo asks, and on yes
+    // it leaves that account's table for good (its settings follow); on no
+    // nothing there changes, and a redo does not send it a second time.
+    void undoAsksToWithdrawATakenTransfer_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("oui") << true;
+        QTest::newRow("non") << false;
+    }
+    void undoAsksToWithdrawATakenTransfer()
+    {
+        QFETCH(bool, yes);
+        FAccounts = {{1, QStringLiteral("Courant")}, {2, QStringLiteral("Livret")}};
+        TearDownStore();
+        SetUpStore();
+        const int v = Compte()->ListVirement().Add();
+        Compte()->ListVirement().Virement(v)->RubriqueD = QStringLiteral("Courses");
+        Compte()->ListVirement().Virement(v)->LibelleD = QStringLiteral("Épargne");
+        Compte()->ListVirement().Virement(v)->CompteA = 2;
+        Compte()->ListVirement().Virement(v)->RubriqueA = QStringLiteral("Virement");
+        Compte()->ListVirement().Virement(v)->LibelleA = QStringLiteral("Du courant");
+        NewAccount();
+        TSaisie s(*FStore, *Compte());
+        Record(s, QStringLiteral("Épargne"), 50);
+
+        // The other account opened (in a store of its own) takes the transfer and is saved.
+        TCompte* livret = FList->Compte(1);
+        const TMoney before = livret->Solde;
+        {
+            TdtmVesk other;
+            QVERIFY(other.LoadDataCompte(livret, false));
+            QVERIFY(other.MiseAJourVirement(livret));
+            other.SaveDataCompte(livret, false);
+        }
+        QCOMPARE(livret->Solde, before + Eur(50));
+        QVERIFY(MailboxFiles(2).isEmpty());
+
+        FEnv->Prompt.Reset();
+        FEnv->Prompt.Answer(yes);
+        QVERIFY(FStore->Undo());
+        QCOMPARE(FEnv->Prompt.Pending(), 0);
+        QVERIFY(FEnv->Prompt.Texts().first().contains(QStringLiteral("« Livret » a déjà été pris en compte")));
+        QVERIFY(!Has(QStringLiteral("Épargne")));
+        QCOMPARE(livret->Solde, yes ? before : before + Eur(50));
+
+        // As the next start reads that account: settings and table from the disk.
+        auto read = [](TCompte& c) {
+            c.SetInternalNumber(2);
+            c.LoadFromFile();
+            TdtmVesk store;
+            if (!store.LoadDataCompte(&c, false))
+                return -1;
+            int count = 0;
+            for (int r = 0; r < store.Ta_Mois->RecordCount(); ++r)
+                count += store.Ta_Mois->RecordValue(store.Ta_Mois->RecordAt(r), store.Ta_Mois->FieldIndex(QStringLiteral("Libellé")))
+                             .toString()
+                         == QLatin1String("Du courant");
+            return count;
+        };
+        TCompte disk;
+        QCOMPARE(read(disk), yes ? 0 : 1);
+        QCOMPARE(disk.Solde, yes ? before : before + Eur(50));
+        QVERIFY(!QFileInfo::exists(TdtmVesk::JournalFileName(2)) || QFileInfo(TdtmVesk::JournalFileName(2)).size() == 0);
+
+        // The redo sends it again only when it left that account.
+        QVERIFY(FStore->Redo());
+        QCOMPARE(MailboxFiles(2).isEmpty(), !yes);
+    }
+
+    // A statement balance typed in the accounts editor after an edit keeps
+    // its own change when that edit is undone or redone (also after a
+    // restart): the step moves it by its difference.
+    void undoKeepsABalanceSetSince()
+    {
+        NewAccount();
+        {
+            TStoreEdit edit(*FStore, QStringLiteral("le pointage"));
+            Compte()->SoldeR += Eur(10);
+            edit.Commit();
+        }
+        QCOMPARE(Compte()->SoldeR, Eur(110));
+        FStore->SaveDataCompte(Compte(), true); // closed while the accounts editor is open
+        Compte()->SoldeR = Eur(300);
+        Compte()->SaveToFile();
+        OpenAccount();
+        QVERIFY(FStore->Undo());
+        QCOMPARE(Compte()->SoldeR, Eur(290));
+        Kill();
+        OpenAccount();
+        QCOMPARE(Compte()->SoldeR, Eur(290));
+        QVERIFY(FStore->Redo());
+        QCOMPARE(Compte()->SoldeR, Eur(300));
     }
 
     // A rename is one journal entry: after a kill the file, the operations

@@ -9,11 +9,6 @@
 #include "dmDataBase.h"
 
 namespace {
-const QString KX = QStringLiteral("X");
-const QString KU = QStringLiteral("U");
-const QString KC = QStringLiteral("C");
-const QString KM = QStringLiteral("M");
-const QString KD = QStringLiteral("D");
 const QString KSecondLine = QStringLiteral("Pour entrer cette opération, utilisez la page de saisie normale");
 
 bool SameMonth(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
@@ -138,22 +133,22 @@ int TEcheancier::RealiseNow(const TEcheanceLine& line)
     // This month's occurrence, on its bank day.
     const QDate date = TdtmVesk::EcheanceDate(line.Date, line.Decalage, line.Date.year(), line.Date.month(),
                                               FCompte.AlsaceMoselle);
-    QString L;
+    TPointe L;
     if (line.IsTransComment)
-        L = KX;
+        L = TPointe::X;
     else if (date > Today())
-        L = KU;
+        L = TPointe::U;
     else if (line.Credit)
-        L = KC; // a refund on a deferred card counts at once
+        L = TPointe::C; // a refund on a deferred card counts at once
     else {
         bool debitDiff = false;
         const int carte = TSaisie::FindCarte(FCompte, line.Trans, &debitDiff);
-        L = carte >= 0 && debitDiff ? TSaisie::CarteLetter(*FCompte.Carte[size_t(carte)], date) : KC;
+        L = carte >= 0 && debitDiff ? TSaisie::CarteLetter(*FCompte.Carte[size_t(carte)], date) : TPointe::C;
     }
 
     const int id = TSaisie::AppendOperation(FStore, FCompte, L, date, line.Rubrique, line.Libelle, line.Trans, a,
                                             line.Credit);
-    if (L == KX)
+    if (L == TPointe::X)
         return id;
     TSaisie::CountOperation(FCompte, L, line.Trans, s);
     if (OnShowSolde)

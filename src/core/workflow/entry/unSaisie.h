@@ -57,20 +57,20 @@ public:
     void SetPointedOp(bool value) { FPointedOp = value; }
 
     // Letter of a new operation before the archived-month rule.
-    static QString StatusLetter(const TCompte& compte, const TSaisieLine& line, const QDateTime& now);
+    static TPointe StatusLetter(const TCompte& compte, const TSaisieLine& line, const QDateTime& now);
     // Letter of a payment dated d with a deferred card.
-    static QString CarteLetter(const TCarte& carte, const QDate& d);
+    static TPointe CarteLetter(const TCarte& carte, const QDate& d);
     // Position of the last card named `trans`, or -1.
     static int FindCarte(const TCompte& compte, const QString& trans, bool* debitDiff = nullptr);
 
     // Appends an operation with its stored letter (amount as a positive
     // value, the direction from `credit`); returns its "IdData".
-    static int AppendOperation(TdtmVesk& store, const TCompte& compte, const QString& stored, const QDate& date,
+    static int AppendOperation(TdtmVesk& store, const TCompte& compte, TPointe stored, const QDate& date,
                                const QString& rubrique, const QString& libelle, const QString& trans, TMoney montant,
                                bool credit);
     // Moves the balances by the signed amount s of an operation stored with
     // that letter (a comment moves nothing).
-    static void CountOperation(TCompte& compte, const QString& stored, const QString& trans, TMoney s);
+    static void CountOperation(TCompte& compte, TPointe stored, const QString& trans, TMoney s);
 
     // False when an operation of the same amount (cents), date and
     // transaction exists and the user does not want a second one.
@@ -80,7 +80,7 @@ public:
 
     // --- Correction and deletion (unSaisieDelete.cpp). ---
     // Takes the balances of the current operation back (letter L).
-    void UndoOperation(const QString& L);
+    void UndoOperation(TPointe L);
     // Loads the current operation into `line` and deletes it. The opening
     // balance raises EVeskError; a ticked operation only informs.
     bool CorrectOperation(TSaisieLine& line);
@@ -93,7 +93,7 @@ public:
     // Asks, then changes the current operation's letter and its balances.
     bool ChangeStatus(TPointeItem item);
     // Rewrites the current operation's letter; returns the old one.
-    QString ChangePointe(const QString& letter);
+    TPointe ChangePointe(TPointe letter);
 
     // --- Chequebooks (unSaisieCheque.cpp). ---
     // Position of the last chequebook named `nom`, or -1.
@@ -116,7 +116,7 @@ private:
     // The current operation as the rules read it.
     struct TCurrentOp {
         int Id = 0;
-        QString Letter;
+        TPointe Letter = TPointe::C;
         TMoney S; // signed amount
         QDate Date;
         QString Trans;

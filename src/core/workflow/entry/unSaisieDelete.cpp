@@ -11,7 +11,7 @@ bool TSaisie::ReadCurrent(TCurrentOp& op) const
     if (!FStore.CurrentOperation(o))
         return false;
     op.Id = o.IdData;
-    op.Letter = PointeLetter(o.Pointe);
+    op.Letter = o.Pointe;
     op.S = o.Signed();
     op.Date = o.Date;
     op.Trans = o.Transaction;
@@ -23,9 +23,9 @@ bool TSaisie::ReadCurrent(TCurrentOp& op) const
 
 QString TSaisie::Caption(const TCurrentOp& op) { return QStringLiteral("« %1 »").arg(TdtmVesk::OperationCaption(op.Op)); }
 
-void TSaisie::UndoOperation(const QString& L)
+void TSaisie::UndoOperation(TPointe L)
 {
-    if (L == QLatin1String("X"))
+    if (L == TPointe::X)
         return;
     TCurrentOp op;
     if (!ReadCurrent(op))
@@ -33,11 +33,11 @@ void TSaisie::UndoOperation(const QString& L)
     FCompte.Solde -= op.S;
     // The letter says where the amount lives: a ticked or counted operation
     // in SoldeI, "M" in the card's current total, "D" in the next one.
-    if (L == QLatin1String("C") || L == QLatin1String("P"))
+    if (L == TPointe::C || L == TPointe::P)
         FCompte.SoldeI -= op.S;
-    else if (L == QLatin1String("M") && op.Carte)
+    else if (L == TPointe::M && op.Carte)
         op.Carte->DebitMois += op.S;
-    else if (L == QLatin1String("D") && op.Carte)
+    else if (L == TPointe::D && op.Carte)
         op.Carte->DebitMoisPlus += op.S;
     SpreadDates(op.Date);
     ShowSolde();
@@ -51,7 +51,7 @@ bool TSaisie::CorrectOperation(TSaisieLine& line)
     if (op.Id == 1)
         throw EVeskError(QStringLiteral("Solde de départ du compte. Pour corriger cet enregistrement utilisez le menu "
                                         "\"Comptes/Corriger le solde initial\"."));
-    if (op.Letter == QLatin1String("P")) {
+    if (op.Letter == TPointe::P) {
         Prompt().Information(QStringLiteral("Impossible de corriger une fiche pointée !"));
         return false;
     }
@@ -61,7 +61,7 @@ bool TSaisie::CorrectOperation(TSaisieLine& line)
     line.Libelle = op.Op.Libelle;
     line.Trans = op.Trans;
     line.Montant = op.Op.Montant;
-    line.IsTransComment = op.Letter == QLatin1String("X");
+    line.IsTransComment = op.Letter == TPointe::X;
     TStoreEdit edit(FStore, QStringLiteral("la correction de ") + Caption(op));
     if (!DeleteOperation(false))
         return false;
@@ -78,7 +78,7 @@ bool TSaisie::DeleteOperation(bool aAsk)
     if (op.Id == 1)
         throw EVeskError(QStringLiteral("On ne peut supprimer le premier enregistrement qui correspond au solde initial du compte"));
     if (aAsk) {
-        if (op.Letter == QLatin1String("P")) {
+        if (op.Letter == TPointe::P) {
             Prompt().Information(QStringLiteral("Impossible de supprimer une fiche pointée !"));
             return false;
         }

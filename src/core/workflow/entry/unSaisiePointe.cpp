@@ -17,8 +17,8 @@ TPointeItems TSaisie::EnabledItems() const
         items.Pointe = false;
         return items;
     }
-    const QString& L = op.Letter;
-    if (L == QLatin1String("M")) {
+    const TPointe L = op.Letter;
+    if (L == TPointe::M) {
         if (op.Carte) {
             // Previous settlement: the month before LiqMois, on the settlement day.
             const QDate liq = op.Carte->LiqMois;
@@ -32,24 +32,24 @@ TPointeItems TSaisie::EnabledItems() const
             else
                 items.MC = true;
         }
-    } else if (L == QLatin1String("D")) {
+    } else if (L == TPointe::D) {
         items.DM = true;
-    } else if (L == QLatin1String("P")) {
+    } else if (L == TPointe::P) {
         items.Pointe = false;
         items.DePointe = true;
-    } else if (L != QLatin1String("C")) {
+    } else if (L != TPointe::C) {
         items.Pointe = false; // "U", "X"
     }
     return items;
 }
 
-QString TSaisie::ChangePointe(const QString& letter)
+TPointe TSaisie::ChangePointe(TPointe letter)
 {
     TCurrentOp op;
     if (!ReadCurrent(op))
-        return {};
+        return letter;
     TOperationMois changed = op.Op;
-    changed.Pointe = PointeFromLetter(letter).value_or(op.Op.Pointe);
+    changed.Pointe = letter;
     changed.BanquePointage = changed.Pointe == TPointe::P ? std::optional<bool>(false) : std::nullopt;
     FStore.WriteOperation(changed);
     return op.Letter;
@@ -71,7 +71,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         if (!Prompt().YesNo(QStringLiteral("Changement M -> D de l'opération ?")))
             return false;
         begin();
-        ChangePointe(QStringLiteral("D"));
+        ChangePointe(TPointe::D);
         if (c) {
             c->DebitMois -= p;
             c->DebitMoisPlus += p;
@@ -81,7 +81,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         if (!Prompt().YesNo(QStringLiteral("Changement M -> C de l'opération ?")))
             return false;
         begin();
-        ChangePointe(QStringLiteral("C"));
+        ChangePointe(TPointe::C);
         if (c) {
             FCompte.SoldeI -= p;
             c->DebitMois -= p;
@@ -91,7 +91,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         if (!Prompt().YesNo(QStringLiteral("Changement D -> M de l'opération ?")))
             return false;
         begin();
-        ChangePointe(QStringLiteral("M"));
+        ChangePointe(TPointe::M);
         if (c) {
             c->DebitMois += p;
             c->DebitMoisPlus -= p;
@@ -104,12 +104,12 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         if (releve == TPrompt::Cancel)
             return false;
         begin();
-        const QString old = ChangePointe(QStringLiteral("P"));
-        if (old != QLatin1String("C"))
+        const TPointe old = ChangePointe(TPointe::P);
+        if (old != TPointe::C)
             FCompte.SoldeI -= p;
-        if (c && old == QLatin1String("M"))
+        if (c && old == TPointe::M)
             c->DebitMois -= p;
-        else if (c && old == QLatin1String("D"))
+        else if (c && old == TPointe::D)
             c->DebitMoisPlus -= p;
         if (releve == TPrompt::Yes)
             FCompte.SoldeR -= p;
@@ -122,7 +122,7 @@ bool TSaisie::ChangeStatus(TPointeItem item)
         if (releve == TPrompt::Cancel)
             return false;
         begin();
-        ChangePointe(QStringLiteral("C"));
+        ChangePointe(TPointe::C);
         if (releve == TPrompt::Yes)
             FCompte.SoldeR += p;
         // A month that holds an operation no longer ticked is not archived

@@ -11,12 +11,6 @@
 #include <QtMath>
 
 namespace {
-const QString KX = QStringLiteral("X");
-const QString KU = QStringLiteral("U");
-const QString KC = QStringLiteral("C");
-const QString KM = QStringLiteral("M");
-const QString KD = QStringLiteral("D");
-const QString KP = QStringLiteral("P");
 
 QDate FirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 } // namespace
@@ -92,30 +86,30 @@ int TSaisie::FindCarte(const TCompte& compte, const QString& trans, bool* debitD
     return -1;
 }
 
-QString TSaisie::CarteLetter(const TCarte& carte, const QDate& d)
+TPointe TSaisie::CarteLetter(const TCarte& carte, const QDate& d)
 {
     // Once the settlement date has passed the card's dates are one period
     // behind: the limits move one month later.
     if (d >= carte.LiqMois)
-        return d >= carte.BasMois.addMonths(1) ? KD : KM;
+        return d >= carte.BasMois.addMonths(1) ? TPointe::D : TPointe::M;
     if (d >= carte.BasMois)
-        return KD;
+        return TPointe::D;
     if (d >= carte.BasMois.addMonths(-1))
-        return KM;
-    return KC;
+        return TPointe::M;
+    return TPointe::C;
 }
 
-QString TSaisie::StatusLetter(const TCompte& compte, const TSaisieLine& line, const QDateTime& now)
+TPointe TSaisie::StatusLetter(const TCompte& compte, const TSaisieLine& line, const QDateTime& now)
 {
     if (line.IsTransComment)
-        return KX;
+        return TPointe::X;
     if (QDateTime(line.Date, QTime(0, 0)) > now)
-        return KU;
+        return TPointe::U;
     bool debitDiff = false;
     const int carte = FindCarte(compte, line.Trans, &debitDiff);
     if (carte >= 0 && debitDiff)
         return CarteLetter(*compte.Carte[size_t(carte)], line.Date);
-    return KC;
+    return TPointe::C;
 }
 
 bool TSaisie::CheckDuplicate(const TSaisieLine& line)
@@ -142,13 +136,13 @@ bool TSaisie::CheckDuplicate(const TSaisieLine& line)
     return !found || Prompt().YesNo(QStringLiteral("Il semble que cette donnée existe déjà. On l'enregistre quand même ?"));
 }
 
-int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, const QString& stored, const QDate& date,
+int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, TPointe stored, const QDate& date,
                              const QString& rubrique, const QString& libelle, const QString& trans, TMoney montant,
                              bool credit)
 {
     TOperationMois op;
     op.IdCompte = compte.InternalNumber();
-    op.Pointe = PointeFromLetter(stored).value_or(TPointe::C);
+    op.Pointe = stored;
     if (op.Pointe == TPointe::P)
         op.BanquePointage = false;
     op.Date = date;
@@ -162,18 +156,18 @@ int TSaisie::AppendOperation(TdtmVesk& store, const TCompte& compte, const QStri
     return store.AppendOperation(op);
 }
 
-void TSaisie::CountOperation(TCompte& compte, const QString& stored, const QString& trans, TMoney s)
+void TSaisie::CountOperation(TCompte& compte, TPointe stored, const QString& trans, TMoney s)
 {
-    if (stored == KX)
+    if (stored == TPointe::X)
         return;
     compte.Solde += s;
-    if (stored == KC || stored == KP) {
+    if (stored == TPointe::C || stored == TPointe::P) {
         compte.SoldeI += s;
-    } else if (stored == KM || stored == KD) {
+    } else if (stored == TPointe::M || stored == TPointe::D) {
         const int carte = FindCarte(compte, trans);
         if (carte >= 0) {
             TCarte& c = *compte.Carte[size_t(carte)];
-            (stored == KM ? c.DebitMois : c.DebitMoisPlus) -= s;
+            (stored == TPointe::M ? c.DebitMois : c.DebitMoisPlus) -= s;
         }
     }
 }
@@ -189,10 +183,10 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
     if (a.IsZero() && !Prompt().YesNo(QStringLiteral("Le montant de l'opération est nul. On l'enregistre quand même ?")))
         return 0;
     const TMoney s = line.Credit ? a : -a;
-    const QString L = StatusLetter(FCompte, line, Now());
+    const TPointe L = StatusLetter(FCompte, line, Now());
     // In an archived month the operation is stored ticked, and then counts
     // as ticked; a comment stays a comment whatever its month.
-    const QString stored = FPointedOp && L != KX ? KP : L;
+    const TPointe stored = FPointedOp && L != TPointe::X ? TPointe::P : L;
 
     TOperationMois caption;
     caption.Rubrique = line.Rubrique;
@@ -200,7 +194,7 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
     caption.Montant = a;
     TStoreEdit edit(FStore, QStringLiteral("l'enregistrement de « %1 »").arg(TdtmVesk::OperationCaption(caption)));
     const int id = AppendOperation(FStore, FCompte, stored, line.Date, line.Rubrique, line.Libelle, line.Trans, a, line.Credit);
-    if (stored != KX) {
+    if (stored != TPointe::X) {
         // The balances follow the letter stored: what a later recompute, undo
         // or letter change reads back. A comment counts nowhere.
         CountOperation(FCompte, stored, line.Trans, s);
@@ -208,7 +202,7 @@ int TSaisie::RecordOperation(const TSaisieLine& line)
         FStore.UpdateSolde(id);
     }
     edit.Commit();
-    if (stored != KX) {
+    if (stored != TPointe::X) {
         ShowSolde();
         SpreadDates(line.Date);
     }

@@ -144,29 +144,29 @@ TSoldeTexts SoldeTexts(const TCompte& c)
     return t;
 }
 
-TRowStyle RowStyle(const TVesk& v, const QString& pointe, const QString& rd)
+TRowStyle RowStyle(const TVesk& v, std::optional<TPointe> pointe, bool credit)
 {
     TRowStyle r;
     r.Keep = false;
-    if (pointe == QLatin1String("X")) {
+    if (pointe == TPointe::X) {
         r.Back = v.LigneX;
         r.Font = &v.FontX;
-    } else if (rd == QLatin1String("+")) {
-        r.Back = pointe == QLatin1String("P") ? v.LigneP : v.LigneRecette;
+    } else if (credit) {
+        r.Back = pointe == TPointe::P ? v.LigneP : v.LigneRecette;
         r.Font = &v.FontRecette;
-    } else if (pointe == QLatin1String("P")) {
+    } else if (pointe == TPointe::P) {
         r.Back = v.LigneP;
         r.Font = &v.FontP;
-    } else if (pointe == QLatin1String("C")) {
+    } else if (pointe == TPointe::C) {
         r.Back = v.LigneC;
         r.Font = &v.FontC;
-    } else if (pointe == QLatin1String("U")) {
+    } else if (pointe == TPointe::U) {
         r.Back = v.LigneU;
         r.Font = &v.FontU;
-    } else if (pointe == QLatin1String("M")) {
+    } else if (pointe == TPointe::M) {
         r.Back = v.LigneM;
         r.Font = &v.FontM;
-    } else if (pointe == QLatin1String("D")) {
+    } else if (pointe == TPointe::D) {
         r.Back = v.LigneD;
         r.Font = &v.FontD;
     } else {

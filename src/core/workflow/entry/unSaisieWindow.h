@@ -4,10 +4,12 @@
 // and of the balance labels, and the colours and fonts of a grid row.
 #include "unMoney.h"
 #include "unColor.h"
+#include "unOperationMois.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TCompte;
 class TVesk;
@@ -68,6 +70,6 @@ struct TRowStyle {
     TColor Back = clWindow;
     const TFont* Font = nullptr;
 };
-TRowStyle RowStyle(const TVesk& vesk, const QString& pointe, const QString& rd);
+TRowStyle RowStyle(const TVesk& vesk, std::optional<TPointe> pointe, bool credit);
 // Background of the "Solde" column for a running balance.
 TColor SoldeColor(const TCompte& compte, TMoney solde);

@@ -1,5 +1,6 @@
 #include "unExportCompte.h"
 
+#include "unOperationMois.h"
 #include "IniFile.h"
 #include "dmDataBaseCompil.h"
 #include "unDefinitionVesk.h"
@@ -138,7 +139,7 @@ const TMyClientDataSet& TSavedCompte::Operations(const QDate& from, const QDate&
     if (to.isValid())
         parts << QStringLiteral("Date <= %1").arg(QuoteFilterDate(to));
     if (!withComments)
-        parts << QStringLiteral("Pointe <> 'X'");
+        parts << QStringLiteral("Pointe <> '%1'").arg(PointeLetter(TPointe::X));
     FTable->SetFilter(parts.join(QStringLiteral(" and ")));
     FTable->SetFiltered(!parts.isEmpty());
     return *FTable;

@@ -51,6 +51,18 @@ private:
     bool FFailed = false;
 };
 
+// The start of one of the document's XML files: its namespaces (prefix and
+// name), then the root element in `rootNs`, version 1.2.
+void StartDocument(QXmlStreamWriter& x, const QList<std::pair<QString, QString>>& namespaces, const QString& rootNs,
+                   const QString& root)
+{
+    x.writeStartDocument();
+    for (const auto& [prefix, name] : namespaces)
+        x.writeNamespace(name, prefix);
+    x.writeStartElement(rootNs, root);
+    x.writeAttribute(rootNs, QStringLiteral("version"), QStringLiteral("1.2"));
+}
+
 bool OpenMember(zipFile zip, const char* name, bool stored)
 {
     zip_fileinfo info = {};
@@ -76,10 +88,7 @@ QByteArray Manifest()
 {
     QByteArray out;
     QXmlStreamWriter x(&out);
-    x.writeStartDocument();
-    x.writeNamespace(KManifest, QStringLiteral("manifest"));
-    x.writeStartElement(KManifest, QStringLiteral("manifest"));
-    x.writeAttribute(KManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+    StartDocument(x, {{QStringLiteral("manifest"), KManifest}}, KManifest, QStringLiteral("manifest"));
     const char* entries[][2] = {{"/", "application/vnd.oasis.opendocument.text"},
                                 {"content.xml", "text/xml"},
                                 {"styles.xml", "text/xml"}};
@@ -99,12 +108,8 @@ QByteArray Styles()
 {
     QByteArray out;
     QXmlStreamWriter x(&out);
-    x.writeStartDocument();
-    x.writeNamespace(KOffice, QStringLiteral("office"));
-    x.writeNamespace(KStyle, QStringLiteral("style"));
-    x.writeNamespace(KFo, QStringLiteral("fo"));
-    x.writeStartElement(KOffice, QStringLiteral("document-styles"));
-    x.writeAttribute(KOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    StartDocument(x, {{QStringLiteral("office"), KOffice}, {QStringLiteral("style"), KStyle}, {QStringLiteral("fo"), KFo}},
+                  KOffice, QStringLiteral("document-styles"));
     x.writeStartElement(KOffice, QStringLiteral("automatic-styles"));
     x.writeStartElement(KStyle, QStringLiteral("page-layout"));
     x.writeAttribute(KStyle, QStringLiteral("name"), QStringLiteral("Paysage"));
@@ -167,14 +172,13 @@ void Cell(QXmlStreamWriter& x, const QString& style, const QString& text)
 
 void Head(QXmlStreamWriter& x, const TExportSource& source)
 {
-    x.writeStartDocument();
-    x.writeNamespace(KOffice, QStringLiteral("office"));
-    x.writeNamespace(KStyle, QStringLiteral("style"));
-    x.writeNamespace(KText, QStringLiteral("text"));
-    x.writeNamespace(KTable, QStringLiteral("table"));
-    x.writeNamespace(KFo, QStringLiteral("fo"));
-    x.writeStartElement(KOffice, QStringLiteral("document-content"));
-    x.writeAttribute(KOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    StartDocument(x,
+                  {{QStringLiteral("office"), KOffice},
+                   {QStringLiteral("style"), KStyle},
+                   {QStringLiteral("text"), KText},
+                   {QStringLiteral("table"), KTable},
+                   {QStringLiteral("fo"), KFo}},
+                  KOffice, QStringLiteral("document-content"));
     x.writeStartElement(KOffice, QStringLiteral("automatic-styles"));
     Style(x, QStringLiteral("Tableau"), QStringLiteral("table"), QStringLiteral("table-properties"),
           {{QStringLiteral("align"), QStringLiteral("margins")}});
@@ -232,23 +236,18 @@ TExportResult WriteOdt(const TExportSource& source, const QString& fileName, con
         QXmlStreamWriter x(&member);
         Head(x, source);
         const TShownAmount shown;
-        const int total = source.RowCount();
-        for (int r = 0; r < total && !member.Failed(); ++r) {
-            if (options.Progress && r % 256 == 0 && !options.Progress(r, total)) {
-                cancelled = true;
-                break;
-            }
-            x.writeStartElement(KTable, QStringLiteral("table-row"));
-            for (int c = 0; c < source.ColumnCount(); ++c) {
-                const TExportCell cell = source.Cell(r, c);
-                Cell(x, cell.Kind == TExportKind::Amount ? QStringLiteral("Nombre") : QString(), shown(cell));
-            }
-            if (source.ColumnCount() == 0)
-                Cell(x, QString(), QString());
-            x.writeEndElement();
-        }
-        if (!cancelled && options.Progress && !options.Progress(total, total))
-            cancelled = true;
+        cancelled = ExportRows(source, options.Progress, [&](int r) {
+                        x.writeStartElement(KTable, QStringLiteral("table-row"));
+                        for (int c = 0; c < source.ColumnCount(); ++c) {
+                            const TExportCell cell = source.Cell(r, c);
+                            Cell(x, cell.Kind == TExportKind::Amount ? QStringLiteral("Nombre") : QString(), shown(cell));
+                        }
+                        if (source.ColumnCount() == 0)
+                            Cell(x, QString(), QString());
+                        x.writeEndElement();
+                        return !member.Failed();
+                    })
+                    == TExportResult::Cancelled;
         x.writeEndDocument();
         if (!member.Flush() || x.hasError()) {
             zipCloseFileInZip(zip);

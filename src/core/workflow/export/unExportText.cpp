@@ -11,9 +11,6 @@
 
 namespace {
 
-// Rows between two progress calls.
-constexpr int KStep = 256;
-
 // Written to the hidden temporary file of every export (one pattern that the
 // next export or start finds if the program is stopped midway).
 class TStreamedFile {
@@ -64,7 +61,6 @@ public:
         FDone = true; // moved or removed by the commit
         return CommitExportTemp(FTemp, FTarget, error);
     }
-    void Cancel() {} // the destructor removes the temporary file
 
 private:
     bool Fail(QString* error)
@@ -81,13 +77,6 @@ private:
     QByteArray FBuffer;
     bool FWriteFailed = false;
 };
-
-bool GoOn(const TExportOptions& options, int row, int total)
-{
-    if (!options.Progress || (row % KStep != 0 && row != total))
-        return true;
-    return options.Progress(row, total);
-}
 
 // Escaped for HTML text and attributes; a line break is shown as <br>.
 void AppendHtml(QString& out, const QString& text)
@@ -193,14 +182,12 @@ QString ExportDelimitedText(const TExportSource& source, const QString& separato
     QString text = DelimitedHeader(source, separator);
     const QString mark = QLocale().decimalPoint();
     QString line;
-    const int total = source.RowCount();
-    for (int r = 0; r < total; ++r) {
-        if (progress && r % KStep == 0 && !progress(r, total))
-            return QString();
+    const TExportResult done = ExportRows(source, progress, [&](int r) {
         DelimitedLine(line, source, r, separator, mark);
         text += line;
-    }
-    return text;
+        return true;
+    });
+    return done == TExportResult::Done ? text : QString();
 }
 
 QString ExportHtmlFragment(const TExportSource& source)
@@ -226,19 +213,12 @@ TExportResult WriteDelimited(const TExportSource& source, const QString& fileNam
     out.Write(QStringLiteral("\uFEFF") + DelimitedHeader(source, sep));
     const QString mark = QLocale().decimalPoint();
     QString line;
-    const int total = source.RowCount();
-    for (int r = 0; r < total; ++r) {
-        if (!GoOn(options, r, total)) {
-            out.Cancel();
-            return TExportResult::Cancelled;
-        }
-        DelimitedLine(line, source, r, sep, mark);
-        out.Write(line);
-    }
-    if (options.Progress && !options.Progress(total, total)) {
-        out.Cancel();
-        return TExportResult::Cancelled;
-    }
+    if (ExportRows(source, options.Progress, [&](int r) {
+            DelimitedLine(line, source, r, sep, mark);
+            out.Write(line);
+            return true;
+        }) == TExportResult::Cancelled)
+        return TExportResult::Cancelled; // `out` removes its temporary file
     return out.Commit(error);
 }
 
@@ -257,20 +237,13 @@ TExportResult WriteHtml(const TExportSource& source, const QString& fileName, co
     out.Write(HeaderHtml(source));
     const TShownAmount shown;
     QString line;
-    const int total = source.RowCount();
-    for (int r = 0; r < total; ++r) {
-        if (!GoOn(options, r, total)) {
-            out.Cancel();
-            return TExportResult::Cancelled;
-        }
-        TableHtml(line, source, r, shown);
-        out.Write(line);
-    }
-    out.Write(QStringLiteral("</table>\n</body></html>\n"));
-    if (options.Progress && !options.Progress(total, total)) {
-        out.Cancel();
+    if (ExportRows(source, options.Progress, [&](int r) {
+            TableHtml(line, source, r, shown);
+            out.Write(line);
+            return true;
+        }) == TExportResult::Cancelled)
         return TExportResult::Cancelled;
-    }
+    out.Write(QStringLiteral("</table>\n</body></html>\n"));
     return out.Commit(error);
 }
 
@@ -292,28 +265,20 @@ TExportResult WriteXml(const TExportSource& source, const QString& fileName, con
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Export"));
-    const int total = source.RowCount();
-    for (int r = 0; r < total; ++r) {
-        if (!GoOn(options, r, total)) {
-            out.Cancel();
-            return TExportResult::Cancelled;
-        }
-        xml.writeStartElement(QStringLiteral("Ligne"));
-        for (int c = 0; c < source.ColumnCount(); ++c)
-            xml.writeTextElement(names[c], XmlSafe(PlainValue(source.Cell(r, c))));
-        xml.writeEndElement();
-    }
+    if (ExportRows(source, options.Progress, [&](int r) {
+            xml.writeStartElement(QStringLiteral("Ligne"));
+            for (int c = 0; c < source.ColumnCount(); ++c)
+                xml.writeTextElement(names[c], XmlSafe(PlainValue(source.Cell(r, c))));
+            xml.writeEndElement();
+            return true;
+        }) == TExportResult::Cancelled)
+        return TExportResult::Cancelled;
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError()) {
-        out.Cancel();
         if (error)
             *error = QStringLiteral("Impossible d'écrire le fichier %1.").arg(fileName);
         return TExportResult::Failed;
-    }
-    if (options.Progress && !options.Progress(total, total)) {
-        out.Cancel();
-        return TExportResult::Cancelled;
     }
     return out.Commit(error);
 }

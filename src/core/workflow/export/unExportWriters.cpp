@@ -73,6 +73,20 @@ TExportResult WriteExport(TExportFormat format, const TExportSource& source, con
     return TExportResult::Failed;
 }
 
+TExportResult ExportRows(const TExportSource& source, const TExportProgress& progress, const std::function<bool(int r)>& row)
+{
+    const int total = source.RowCount();
+    for (int r = 0; r < total; ++r) {
+        if (progress && r % 256 == 0 && !progress(r, total))
+            return TExportResult::Cancelled;
+        if (!row(r))
+            return TExportResult::Failed;
+    }
+    if (progress && !progress(total, total))
+        return TExportResult::Cancelled;
+    return TExportResult::Done;
+}
+
 QString XmlColumnName(const QString& title)
 {
     QString t = title;

@@ -83,6 +83,11 @@ private:
     bool FFast = false;
 };
 
+// The row loop of every writer: `row` writes row r (false: a write failed,
+// the loop stops there); the progress is told every 256 rows and at the end.
+// Cancelled when it said stop, Failed when a row did, else Done.
+TExportResult ExportRows(const TExportSource& source, const TExportProgress& progress, const std::function<bool(int r)>& row);
+
 // The clipboard's texts: delimited lines (header first) and an HTML table.
 // Empty when the progress callback stopped.
 QString ExportDelimitedText(const TExportSource& source, const QString& separator, const TExportProgress& progress = {});

@@ -68,13 +68,7 @@ TExportResult WriteXlsx(const TExportSource& source, const QString& fileName, co
         const double width = source.Kind(c) == TExportKind::Text ? 24 : 12;
         check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
-    const int total = source.RowCount();
-    bool cancelled = false;
-    for (int r = 0; r < total && failure == LXW_NO_ERROR; ++r) {
-        if (options.Progress && r % 256 == 0 && !options.Progress(r, total)) {
-            cancelled = true;
-            break;
-        }
+    const bool cancelled = ExportRows(source, options.Progress, [&](int r) {
         const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < source.ColumnCount(); ++c) {
             const TExportCell cell = source.Cell(r, c);
@@ -96,9 +90,8 @@ TExportResult WriteXlsx(const TExportSource& source, const QString& fileName, co
                 break;
             }
         }
-    }
-    if (!cancelled && options.Progress && !options.Progress(total, total))
-        cancelled = true;
+        return failure == LXW_NO_ERROR;
+    }) == TExportResult::Cancelled;
     const lxw_error closed = workbook_close(book);
     if (cancelled) {
         QFile::remove(temp);

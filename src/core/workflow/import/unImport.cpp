@@ -128,9 +128,9 @@ void TImport::SetFile(const TStatementFile& file, const QByteArray& content, con
             e.Date = t->RecordValue(r, fDate).toDate();
             const qint64 cents = TMoney::FromDouble(t->RecordValue(r, fMontant).toDouble()).Abs().Cents();
             e.Cents = t->RecordValue(r, fRd).toString() == QLatin1String("+") ? cents : -cents;
-            const QString pointe = t->RecordValue(r, fPointe).toString();
-            e.Ticked = pointe == QLatin1String("P");
-            e.Comment = pointe == QLatin1String("X");
+            const std::optional<TPointe> pointe = PointeFromLetter(t->RecordValue(r, fPointe).toString());
+            e.Ticked = pointe == TPointe::P;
+            e.Comment = pointe == TPointe::X;
             QString normalised;
             const auto key = keys.Ops.constFind(e.Id);
             if (key != keys.Ops.constEnd()) {
@@ -344,14 +344,14 @@ int TImport::Apply()
             line.Montant = l.Op.Amount.Abs();
             line.Credit = l.Credit();
             line.IsTransComment = false;
-            QString letter = TSaisie::StatusLetter(FCompte, line, now);
+            TPointe letter = TSaisie::StatusLetter(FCompte, line, now);
             // An archived month holds only what the bank showed: ticked.
             const QDate archive(FCompte.AnneeP + 1, FCompte.MoisP, 1);
             if (archive.isValid() && QDate(line.Date.year(), line.Date.month(), 1) <= archive)
-                letter = QStringLiteral("P");
+                letter = TPointe::P;
             TOperationMois op;
             op.IdCompte = FCompte.InternalNumber();
-            op.Pointe = PointeFromLetter(letter).value_or(TPointe::C);
+            op.Pointe = letter;
             if (op.Pointe == TPointe::P)
                 op.BanquePointage = true;
             op.Date = line.Date;

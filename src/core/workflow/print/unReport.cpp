@@ -1,4 +1,5 @@
 #include "unReport.h"
+#include "unOperationMois.h"
 
 int TReportData::LineCount() const
 {
@@ -38,7 +39,7 @@ void ReadReportLines(TMyClientDataSet& aTable, bool aByMonth, TReportData& aData
             aData.Groups.push_back(g);
         }
         TReportGroup& g = aData.Groups.back();
-        if (!(pointe && pointe->AsString() == QLatin1String("X"))) {
+        if (!(pointe && PointeFromLetter(pointe->AsString()) == TPointe::X)) {
             g.TotalC += l.Credit;
             g.TotalD += l.Debit;
             aData.TotalC2 += l.Credit;

@@ -1,5 +1,6 @@
 #include "unSearchFilter.h"
 
+#include "unOperationMois.h"
 #include "MyClientDataSet.h"
 
 QString FilterAmount(TMoney m)
@@ -12,9 +13,9 @@ TSearchFilter BuildSearchFilter(const TSearchCriteria& c)
 {
     TSearchFilter f;
     if (c.OP == TSearchCriteria::opPointe)
-        f.FilterOP = QStringLiteral("Pointe='P'");
+        f.FilterOP = QStringLiteral("Pointe='%1'").arg(PointeLetter(TPointe::P));
     else if (c.OP == TSearchCriteria::opNonPointe)
-        f.FilterOP = QStringLiteral("Pointe<>'P'");
+        f.FilterOP = QStringLiteral("Pointe<>'%1'").arg(PointeLetter(TPointe::P));
     f.FilterDate = QStringLiteral("Date>=%1 and Date<=%2").arg(QuoteFilterDate(c.DateFirst), QuoteFilterDate(c.DateLast));
     if (c.Sens == TSearchCriteria::sensCredit)
         f.FilterMontant = QStringLiteral("RD='+'");

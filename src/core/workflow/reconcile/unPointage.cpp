@@ -12,7 +12,6 @@
 #include <QLocale>
 
 namespace {
-const QString KP = QStringLiteral("P");
 
 QString ShortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
@@ -73,8 +72,8 @@ TPointage::TPointage(TdtmVesk& store, TCompte& compte, const QDate& dateReleve, 
 {
     FDateReleveFirst = QDate(dateReleve.year(), dateReleve.month(), 1);
     FDatePointe = MonthStart(MoisLu, AnneeLu);
-    FMainFilter = QStringLiteral("Date >= %1 and Date < %2 and Pointe<>'X'")
-                      .arg(QuoteFilterDate(FDatePointe), QuoteFilterDate(FDateReleve));
+    FMainFilter = QStringLiteral("Date >= %1 and Date < %2 and Pointe<>'%3'")
+                      .arg(QuoteFilterDate(FDatePointe), QuoteFilterDate(FDateReleve), PointeLetter(TPointe::X));
     FStore.FilterMois(FMainFilter, false);
     MoisPointer = MoisLu;
     AnneePointer = AnneeLu + MoisPrecedent(MoisPointer);
@@ -143,8 +142,8 @@ QList<quint64> TPointage::Candidates(bool pointe, bool credit, TMoney montant, c
         const QDate d = t->RecordValue(r, fDate).toDate();
         if (!d.isValid() || d < lo || d > hi)
             continue;
-        const QString status = t->RecordValue(r, fPointe).toString();
-        if (status == QLatin1String("X") || (status == KP) != pointe || t->RecordValue(r, fRd).toString() != rd)
+        const std::optional<TPointe> status = PointeFromLetter(t->RecordValue(r, fPointe).toString());
+        if (status == TPointe::X || (status == TPointe::P) != pointe || t->RecordValue(r, fRd).toString() != rd)
             continue;
         const QVariant v = t->RecordValue(r, fMontant);
         if (v.isNull() || TMoney::FromDouble(v.toDouble()).Cents() != cents)
@@ -179,32 +178,28 @@ TOperation TPointage::CurrentOperation() const
     op.Libelle = t->FieldByName(QStringLiteral("Rubrique"))->AsString() + QStringLiteral(" : ")
                  + t->FieldByName(QStringLiteral("Libellé"))->AsString();
     op.Transaction = t->FieldByName(QStringLiteral("Transaction"))->AsString();
-    op.Pointed = t->FieldByName(QStringLiteral("Pointe"))->AsString() == KP;
+    op.Pointed = PointeFromLetter(t->FieldByName(QStringLiteral("Pointe"))->AsString()) == TPointe::P;
     return op;
 }
 
 void TPointage::PointeOperation(const TOperation& s, bool fromFile)
 {
-    TMyClientDataSet* t = FStore.Ta_Mois;
-    const QString status = t->FieldByName(QStringLiteral("Pointe"))->AsString();
-    if (status == QLatin1String("M") || status == QLatin1String("D") || status == QLatin1String("U")) {
+    TOperationMois op;
+    if (!FStore.CurrentOperation(op))
+        return;
+    if (op.Pointe == TPointe::M || op.Pointe == TPointe::D || op.Pointe == TPointe::U) {
         Prompt().Information(QStringLiteral("Impossible de pointer l'opération :\n%1\ncar c'est une opération non comptabilisée.")
                                  .arg(OperationMessage(s)));
         return;
     }
-    const bool already = status == KP;
+    const bool already = op.Pointe == TPointe::P;
     // A tick is on the disk at once and can be undone, like any other change.
-    TOperationMois caption;
-    caption.Rubrique = t->FieldByName(QStringLiteral("Rubrique"))->AsString();
-    caption.Libelle = t->FieldByName(QStringLiteral("Libellé"))->AsString();
-    caption.Montant = t->FieldByName(QStringLiteral("Montant"))->AsMoney();
-    TStoreEdit edit(FStore, QStringLiteral("le pointage de « %1 »").arg(TdtmVesk::OperationCaption(caption)));
-    t->Edit();
-    t->FieldByName(QStringLiteral("Pointe"))->SetAsString(KP);
-    t->FieldByName(QStringLiteral("Banque pointage"))->SetAsBoolean(fromFile);
-    t->FieldByName(QStringLiteral("Banque date"))->SetAsDate(s.DateOp);
-    t->FieldByName(QStringLiteral("Banque libellé"))->SetAsString(s.Libelle);
-    t->Post();
+    TStoreEdit edit(FStore, QStringLiteral("le pointage de « %1 »").arg(TdtmVesk::OperationCaption(op)));
+    op.Pointe = TPointe::P;
+    op.BanquePointage = fromFile;
+    op.BanqueDate = s.DateOp;
+    op.BanqueLibelle = s.Libelle;
+    FStore.WriteOperation(op);
     edit.Commit();
     if (already)
         return;
@@ -242,13 +237,13 @@ TCheckAnswer TPointage::InsertOperation(const TOperation& s)
     t->SetFiltered(false);
     int id = 0;
     try {
-        id = TSaisie::AppendOperation(FStore, FCompte, QStringLiteral("C"), date, rubrique, libelle, transaction, s.Montant,
+        id = TSaisie::AppendOperation(FStore, FCompte, TPointe::C, date, rubrique, libelle, transaction, s.Montant,
                                       s.Credit);
     } catch (...) {
         RestoreMainFilter();
         throw;
     }
-    TSaisie::CountOperation(FCompte, QStringLiteral("C"), transaction, s.Credit ? s.Montant : -s.Montant);
+    TSaisie::CountOperation(FCompte, TPointe::C, transaction, s.Credit ? s.Montant : -s.Montant);
     {
         static const TListNomCompte noNames;
         FStore.TestVirement(FCompte.ListVirement(), FStore.ListCompte() ? FStore.ListCompte()->ListNomCompte() : noNames, false);
@@ -564,11 +559,11 @@ void TPointage::Fermer()
             const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
             int n = 0;
             for (int row = 0; row < t->RecordCount() && !stop; ++row) {
-                const QString pointe = t->ValueAt(row, fPointe).toString();
-                if (pointe == QLatin1String("X"))
+                const std::optional<TPointe> pointe = PointeFromLetter(t->ValueAt(row, fPointe).toString());
+                if (pointe == TPointe::X)
                     continue;
                 ++n;
-                stop = pointe != KP;
+                stop = pointe != TPointe::P;
             }
             if (n > 0 && !stop) {
                 if (Prompt().YesNo(QStringLiteral("Toutes les fiches de %1 %2 sont pointées. J'archive ?").arg(NomMois(mois)).arg(annee + 1))) {
@@ -607,7 +602,7 @@ bool TPointage::HasOperations(int annee, int mois) const
     t->SetFiltered(true);
     const int fPointe = t->FieldIndex(QStringLiteral("Pointe"));
     for (int row = 0; row < t->RecordCount(); ++row)
-        if (t->ValueAt(row, fPointe).toString() != QLatin1String("X")) // comments never count
+        if (PointeFromLetter(t->ValueAt(row, fPointe).toString()) != TPointe::X) // comments never count
             return true;
     return false;
 }

@@ -67,7 +67,6 @@ std::optional<QStringList> CardTransactions(const TCompte& aCompte, const TCarte
 
 void SettleOnce(TdtmVesk& store, TCompte* aCompte, TCarte* carte)
 {
-    const QString M = QStringLiteral("M"), C = QStringLiteral("C"), D = QStringLiteral("D");
     const std::optional<QStringList> own = CardTransactions(*aCompte, carte);
     int annee = carte->LiqMois.year();
     int mois = carte->LiqMois.month();
@@ -76,12 +75,12 @@ void SettleOnce(TdtmVesk& store, TCompte* aCompte, TCarte* carte)
     if (carte->Liquidation < carte->Bascule)
         StepBack(annee, mois);
     StepBack(annee, mois);
-    store.MiseAJourMois(aCompte, annee, mois, M, C, own);
+    store.MiseAJourMois(aCompte, annee, mois, TPointe::M, TPointe::C, own);
     StepForward(annee, mois);
-    store.MiseAJourMois(aCompte, annee, mois, M, C, own);
-    store.MiseAJourMois(aCompte, annee, mois, D, M, own);
+    store.MiseAJourMois(aCompte, annee, mois, TPointe::M, TPointe::C, own);
+    store.MiseAJourMois(aCompte, annee, mois, TPointe::D, TPointe::M, own);
     StepForward(annee, mois);
-    store.MiseAJourMois(aCompte, annee, mois, D, M, own);
+    store.MiseAJourMois(aCompte, annee, mois, TPointe::D, TPointe::M, own);
 
     aCompte->SoldeI -= carte->DebitMois;
     carte->DebitMois = carte->DebitMoisPlus;
@@ -167,16 +166,15 @@ bool UpdateCompte(TdtmVesk& store, int aIndex, int aAnnee, int aMois, TUpdateCom
         compte->Annee = aAnnee;
         compte->Mois = aMois;
     }
-    const QString U = QStringLiteral("U"), C = QStringLiteral("C");
     const int startAnnee = compte->Annee, startMois = compte->Mois;
     bool ok = true;
     try {
         LiquidationCartes(store, compte);
-        store.MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+        store.MiseAJourMois(compte, compte->Annee, compte->Mois, TPointe::U, TPointe::C);
         while (EcartMois(aMois, aAnnee, compte->Mois, compte->Annee) > 0) {
             StepForward(compte->Annee, compte->Mois);
             store.MiseAJourEcheance(compte, compte->Annee, compte->Mois);
-            store.MiseAJourMois(compte, compte->Annee, compte->Mois, U, C);
+            store.MiseAJourMois(compte, compte->Annee, compte->Mois, TPointe::U, TPointe::C);
         }
         store.MiseAJourVirement(compte);
     } catch (const std::exception& e) {

@@ -44,7 +44,7 @@ private slots:
         TSaisieFixture f;
         f.Visa().BasMois = basMois;
         f.Visa().LiqMois = liqMois;
-        QCOMPARE(TSaisie::StatusLetter(f.Compte, TSaisieFixture::Line(date, 10, false, trans), KNow), letter);
+        QCOMPARE(PointeLetter(TSaisie::StatusLetter(f.Compte, TSaisieFixture::Line(date, 10, false, trans), KNow)), letter);
     }
 
     void lastCardOfTheNameCounts()
@@ -54,7 +54,7 @@ private slots:
         f.Compte.Carte[size_t(i)]->Nom = QStringLiteral("Visa"); // immediate, same name
         QCOMPARE(TSaisie::FindCarte(f.Compte, QStringLiteral("Visa")), i);
         QCOMPARE(TSaisie::StatusLetter(f.Compte, TSaisieFixture::Line(QDate(2011, 3, 12), 10, false, QStringLiteral("Visa")), KNow),
-                 QStringLiteral("C"));
+                 TPointe::C);
         QCOMPARE(TSaisie::FindCarte(f.Compte, QString()), -1);
     }
 
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(f.Compte.SoldeI, Eur(60.0));
         // Undoing it takes back what the stored letter says.
         QVERIFY(f.Go(id));
-        f.Saisie->UndoOperation(QStringLiteral("P"));
+        f.Saisie->UndoOperation(TPointe::P);
         QCOMPARE(f.Compte.Solde, Eur(100.0));
         QCOMPARE(f.Compte.SoldeI, Eur(100.0));
     }

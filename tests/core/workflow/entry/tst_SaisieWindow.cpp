@@ -199,24 +199,24 @@ void TestSaisieWindow::rowStyles()
     v.LigneD = 5;
     v.LigneRecette = 6;
     v.LigneX = 7;
-    QCOMPARE(RowStyle(v, QStringLiteral("X"), QStringLiteral("+")).Back, 7);
-    QCOMPARE(RowStyle(v, QStringLiteral("X"), QStringLiteral("+")).Font, &v.FontX);
-    QCOMPARE(RowStyle(v, QStringLiteral("P"), QStringLiteral("+")).Back, 1);
-    QCOMPARE(RowStyle(v, QStringLiteral("P"), QStringLiteral("+")).Font, &v.FontRecette);
-    QCOMPARE(RowStyle(v, QStringLiteral("C"), QStringLiteral("+")).Back, 6);
-    QCOMPARE(RowStyle(v, QStringLiteral("U"), QStringLiteral("+")).Back, 6);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("X")), true).Back, 7);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("X")), true).Font, &v.FontX);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("P")), true).Back, 1);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("P")), true).Font, &v.FontRecette);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("C")), true).Back, 6);
+    QCOMPARE(RowStyle(v, PointeFromLetter(QStringLiteral("U")), true).Back, 6);
     const struct {
         const char* Pointe;
         TColor Back;
         const TFont* Font;
     } debits[] = {{"P", 1, &v.FontP}, {"C", 2, &v.FontC}, {"U", 3, &v.FontU}, {"M", 4, &v.FontM}, {"D", 5, &v.FontD}};
     for (const auto& d : debits) {
-        const TRowStyle r = RowStyle(v, QString::fromLatin1(d.Pointe), QStringLiteral("-"));
+        const TRowStyle r = RowStyle(v, PointeFromLetter(QString::fromLatin1(d.Pointe)), false);
         QVERIFY(!r.Keep);
         QCOMPARE(r.Back, d.Back);
         QCOMPARE(r.Font, d.Font);
     }
-    QVERIFY(RowStyle(v, QStringLiteral("Z"), QStringLiteral("-")).Keep);
+    QVERIFY(RowStyle(v, PointeFromLetter(QStringLiteral("Z")), false).Keep);
 }
 
 void TestSaisieWindow::soldeColumn_data()

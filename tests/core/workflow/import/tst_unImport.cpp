@@ -150,7 +150,7 @@ struct TImportFixture {
         op.Transaction = trans;
         TStoreEdit edit(Store, QStringLiteral("l'enregistrement"));
         const int id = Store.AppendOperation(op);
-        TSaisie::CountOperation(Compte, QStringLiteral("C"), trans, op.Signed());
+        TSaisie::CountOperation(Compte, TPointe::C, trans, op.Signed());
         Store.UpdateSolde(id);
         edit.Commit();
         return id;
