@@ -5,7 +5,7 @@
 #include "TPrompt.h"
 #include "dmDataBase.h"
 #include "dmPointage.h"
-#include "shell/UnPas2.h"
+#include "services/UnPas2.h"
 #include "unDefinition.h"
 #include "unExportCompte.h"
 #include "unGlobals.h"

@@ -2,7 +2,7 @@
 // that only this window loads the browser engine.
 //   vesk-connexion [--caption TITLE] [--logo FILE] -- ADDRESS
 #include "tools/frmConnexion.h"
-#include "shell/TQtPrompt.h"
+#include "services/TQtPrompt.h"
 #include "unConnexion.h"
 #include "unRoutine.h"
 

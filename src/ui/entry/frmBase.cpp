@@ -12,7 +12,7 @@
 #include "unException.h"
 #include "unGlobals.h"
 #include "unTransactionsFile.h"
-#include "shell/unRoutineDialogs.h"
+#include "services/unRoutineDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

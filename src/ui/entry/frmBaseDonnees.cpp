@@ -11,8 +11,8 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
-#include "shell/unCommandes.h"
-#include "shell/unRoutineDialogs.h"
+#include "services/unCommandes.h"
+#include "services/unRoutineDialogs.h"
 #include "dmDataBase.h"
 
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #include "frmConfigRefLib.h"
 
-#include "reconcile/frmImportRules.h"
+#include "entry/frmImportRules.h"
 #include "unDefinition.h"
 
 #include "TPrompt.h"

@@ -2,7 +2,7 @@
 // Commands the account screens (entry, schedule) share: a request handed to
 // the main window, or the notice that the command is not available when it
 // gave no handler; a grid's export item; next month's schedules.
-#include "shell/unCommandes.h"
+#include "services/unCommandes.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "frmImport.h"
 
 #include "frmCsvMapping.h"
-#include "frmImportRules.h"
+#include "entry/frmImportRules.h"
 
 #include "TPrompt.h"
 #include "dmDataBase.h"

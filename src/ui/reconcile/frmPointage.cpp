@@ -8,7 +8,7 @@
 #include "controls/WindowPlacement.h"
 #include "entry/fraLibelle.h"
 #include "entry/frmSelectRubrique.h"
-#include "shell/frmAide.h"
+#include "services/frmAide.h"
 #include "dmDataBase.h"
 #include "unDefinitionCompte.h"
 #include "unListLibelle.h"

@@ -6,7 +6,7 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
-#include "shell/unRoutineDialogs.h"
+#include "services/unRoutineDialogs.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

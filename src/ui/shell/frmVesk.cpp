@@ -3,7 +3,7 @@
 
 #include "entry/frmBase.h"
 #include "print/dmFreeReport.h"
-#include "UnPas2.h"
+#include "services/UnPas2.h"
 #include "controls/WindowPlacement.h"
 #include "controls/dmIcones.h"
 #include "fraCompte.h"

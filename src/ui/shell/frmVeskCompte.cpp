@@ -3,7 +3,7 @@
 #include "unVeskSession.h"
 #include "controls/WindowPlacement.h"
 #include "entry/frmBase.h"
-#include "shell/unCommandes.h"
+#include "services/unCommandes.h"
 
 #include "entry/fraEcheancier.h"
 #include "entry/fraLibelle.h"
@@ -13,7 +13,7 @@
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unRoutine.h"
-#include "shell/unRoutineDialogs.h"
+#include "services/unRoutineDialogs.h"
 #include "unException.h"
 #include "unUpdateCompte.h"
 #include "dmDataBase.h"

@@ -11,7 +11,7 @@
 #include "dmDataBase.h"
 #include "print/dmExport.h"
 #include "print/dmFreeReport.h"
-#include "shell/frmAide.h"
+#include "services/frmAide.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
 #include "unDefinitionCompte.h"

@@ -1,7 +1,6 @@
 #include "frmInfo.h"
 
 #include "controls/dmIcones.h"
-#include "shell/frmVesk.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@ TFormInfo::TFormInfo(QWidget* parent)
 
     imVesk = new QLabel(this);
     imVesk->setObjectName(QStringLiteral("imVesk"));
-    imVesk->setPixmap(TFormVesk::ApplicationIcon().pixmap(64, 64));
+    imVesk->setPixmap(IconeProgramme().pixmap(64, 64));
     imVesk->setFixedSize(64, 64);
 
     lBienvenue = new QLabel(QStringLiteral("Bienvenue !"), this);

@@ -16,7 +16,7 @@
 #include "print/frmPrintDialog.h"
 #include "reconcile/frmCheckOperation.h"
 #include "reconcile/frmPointage.h"
-#include "shell/frmAide.h"
+#include "services/frmAide.h"
 #include "shell/frmConfiguration.h"
 #include "shell/frmVesk.h"
 #include "store/frmCompilCompte.h"

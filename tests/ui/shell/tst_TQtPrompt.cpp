@@ -2,7 +2,7 @@
 // icons of every dialog's buttons.
 #include "VeskTest.h"
 
-#include "shell/TQtPrompt.h"
+#include "services/TQtPrompt.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 #include "IniFile.h"
 #include "unGlobals.h"
 
-#include "shell/UnPas2.h"
+#include "services/UnPas2.h"
 #include "shell/frmVesk.h"
 #include "unGlobals.h"
 

@@ -5,8 +5,8 @@
 #include "ProgramSession.h"
 
 #include "shell/fraCompte.h"
-#include "shell/frmAide.h"
-#include "shell/unCommandes.h"
+#include "services/frmAide.h"
+#include "services/unCommandes.h"
 #include "entry/fraSaisie.h"
 #include "shell/frmVesk.h"
 #include "reconcile/frmPointage.h"

@@ -1,7 +1,7 @@
 #include "VeskTest.h"
 
 #include "unRoutine.h"
-#include "shell/unRoutineDialogs.h"
+#include "services/unRoutineDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

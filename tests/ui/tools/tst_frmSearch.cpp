@@ -3,7 +3,7 @@
 #include "../entry/SaisieScreen.h"
 
 #include "print/frmPreview.h"
-#include "shell/frmAide.h"
+#include "services/frmAide.h"
 #include "tools/frmSearch.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "frmAide.h"
 
 #include "controls/dmIcones.h"
-#include "shell/unCommandes.h"
+#include "services/unCommandes.h"
 #include "unGlobals.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "unCommandes.h"
 
 #include "TPrompt.h"
-#include "shell/frmAide.h"
+#include "services/frmAide.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
