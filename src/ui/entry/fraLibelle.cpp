@@ -216,6 +216,7 @@ void TFrameLibelle::UpDateList()
     ComboBoxCodeRef->setCurrentIndex(ComboBoxCodeRef->count() > 0 ? 0 : -1);
     ComboBoxCodeTrans->setCurrentIndex(ComboBoxCodeTrans->count() > 0 ? 0 : -1);
     ComboBoxCodeRefClick();
+    emit ListsUpdated();
 }
 
 void TFrameLibelle::ClearChequeTransaction()
@@ -274,6 +275,17 @@ void TFrameLibelle::ComboBoxCodeRefClick()
 
 void TFrameLibelle::RefreshSuggestions()
 {
+    // First asked of the host when the label field needs them: reading the
+    // labels used may cost the host a walk over every operation.
+    FSuggestionsStale = true;
+    if (FSuggestionsAsked || ComboBoxCodeLibel->hasFocus())
+        FillSuggestions();
+}
+
+void TFrameLibelle::FillSuggestions()
+{
+    FSuggestionsStale = false;
+    FSuggestionsAsked = OnLibelles != nullptr;
     QStringList own;
     for (int i = 0; i < ComboBoxCodeLibel->count(); ++i)
         own << ComboBoxCodeLibel->itemText(i);
@@ -444,6 +456,8 @@ bool TFrameLibelle::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
+    if (watched == ComboBoxCodeLibel && e->type() == QEvent::FocusIn && FSuggestionsStale)
+        FillSuggestions();
     if (watched == ComboBoxCodeTrans && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         switch (k->key()) {

@@ -64,6 +64,11 @@ public:
     // A label chosen among those offered: the host proposes what it knows.
     std::function<void(const QString& libelle)> OnLibelleChosen;
 
+signals:
+    // The lists were read again from the reference codes.
+    void ListsUpdated();
+
+public:
     // --- Event handlers. ---
     void ComboBoxCodeRefClick();
     void ComboBoxCodeLibelClick();
@@ -103,6 +108,7 @@ private:
     void SelectFirstTrans();
     void TakeChequeNumber();
     void SuggestionChosen(const QString& libelle);
+    void FillSuggestions();
 
     TCompte* FCompte;
     const TListRefLib& FRefLib;
@@ -116,4 +122,6 @@ private:
     // focus: Enter and Tab do.
     int FHoldFocus = 0;
     QStringListModel* FSuggestions = nullptr;
+    bool FSuggestionsStale = true;
+    bool FSuggestionsAsked = false;
 };

@@ -128,6 +128,7 @@ void TFrameSaisie::ShowStoreChange()
     ShowTotal();
     UpdateNavigation();
     EnableButtons(FStore.Ta_Mois->Active() && !FStore.Ta_Mois->IsEmpty());
+    ShowComment();
 }
 
 void TFrameSaisie::ShowTotal()

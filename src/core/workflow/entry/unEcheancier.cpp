@@ -249,3 +249,18 @@ bool TEcheancier::ChangeNombre()
     edit.Commit();
     return true;
 }
+
+bool TEcheancier::EditComment(const QString& text)
+{
+    TMyClientDataSet* t = FStore.Ta_Echeance;
+    if (!HasEcheance())
+        return false;
+    TEcheanceLine line;
+    ReadCurrent(line);
+    TStoreEdit edit(FStore, QStringLiteral("le commentaire de l'échéance « %1 »").arg(Caption(line)));
+    t->Edit();
+    t->FieldByName(QStringLiteral("Comment"))->SetAsString(text);
+    t->Post();
+    edit.Commit();
+    return true;
+}

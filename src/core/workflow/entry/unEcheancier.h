@@ -55,6 +55,8 @@ public:
     bool DeleteEcheance(bool aAsk);
     // "Modifier le nombre d'échéance" on the current schedule.
     bool ChangeNombre();
+    // The current schedule's comment, one undoable step.
+    bool EditComment(const QString& text);
 
     bool HasEcheance() const;
 

@@ -108,6 +108,8 @@ public:
     // "Données de la banque": tag 0 the date, tag 1 the label.
     bool EditBanqueDate();
     bool EditBanqueLibelle();
+    // The current operation's comment, one undoable step.
+    bool EditComment(const QString& text);
 
     // Called whenever the balances were moved (the frame redraws them).
     std::function<void()> OnShowSolde;

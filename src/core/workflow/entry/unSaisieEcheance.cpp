@@ -1,5 +1,5 @@
 // A scheduled operation made from an operation, and the institution's own
-// date and label of an operation.
+// date and label and the comment of an operation.
 #include "unSaisie.h"
 
 #include "TPrompt.h"
@@ -80,6 +80,19 @@ bool TSaisie::EditBanqueLibelle()
     TStoreEdit edit(FStore, QStringLiteral("le libellé de la banque de ") + Caption(op));
     TOperationMois changed = op.Op;
     changed.BanqueLibelle = text.isNull() ? QStringLiteral("") : text;
+    FStore.WriteOperation(changed);
+    edit.Commit();
+    return true;
+}
+
+bool TSaisie::EditComment(const QString& text)
+{
+    TCurrentOp op;
+    if (!ReadCurrent(op))
+        return false;
+    TStoreEdit edit(FStore, QStringLiteral("le commentaire de ") + Caption(op));
+    TOperationMois changed = op.Op;
+    changed.Comment = text;
     FStore.WriteOperation(changed);
     edit.Commit();
     return true;
