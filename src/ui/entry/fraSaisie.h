@@ -174,6 +174,7 @@ private:
     void UpdateNavigation();
     void EnableButtons(bool a);
     void ApplyWindow(bool suspend);
+    void ShowPeriod(const TMonthWindow& shown, int filterMois);
     // fraSaisieGrid.cpp
     void CreateGrid();
     void CreatePopup();
@@ -196,6 +197,9 @@ private:
     QDate FCheckedDate;
     QDate FRefusedDate;
     bool FInDateCheck = false;
+    // The window the grid holds and its number of months (0: every operation).
+    TMonthWindow FShown;
+    int FShownMois = 0;
     TEntryLine* FLine = nullptr;
     TGridCursor* FCursor = nullptr;
     // Row styles from the settings, built once: none per painted cell.

@@ -48,6 +48,7 @@ private slots:
     void amountRefusals();
     void labelsRemembered();
     void periodInWords();
+    void periodOfAnEmptyMonth();
     void screenshots();
 };
 
@@ -401,6 +402,34 @@ void TestFrameSaisieKeys::periodInWords()
     QCOMPARE(Rows(f), 0);
     QCOMPARE(PeriodText({QDate(2026, 9, 1), QDate(2026, 12, 1)}, 3), QStringLiteral("Septembre – Novembre 2026"));
     QCOMPARE(PeriodText({QDate(2026, 11, 1), QDate(2027, 2, 1)}, 3), QStringLiteral("Novembre 2026 – Janvier 2027"));
+}
+
+// Nothing recorded this month yet (the next operation is in April): the
+// month is not shown, and the title names what the grid holds instead.
+void TestFrameSaisieKeys::periodOfAnEmptyMonth()
+{
+    TSaisieScreen s;
+    const QString a = QStringLiteral("Alimentation");
+    const QString c = QStringLiteral("Courses");
+    s.MakeAccount(QDate(2010, 1, 4), {{QDate(2011, 1, 10), 10, false, a, c, QStringLiteral("CB")},
+                                      {QDate(2011, 4, 2), 20, false, a, c, QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("emptymonth");
+    QVERIFY(f);
+    QCOMPARE(Rows(f), 3);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // Totals and balances redrawn (a status change) keep it.
+    f->ShowStoreChange();
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // The first operation of March joins the operations shown.
+    TabFromDate(f, 4);
+    typeText(Focus(), QStringLiteral("12"));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QCOMPARE(Rows(f), 4);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // Back one month: February, empty, named.
+    QTest::mouseClick(f->BGauche, Qt::LeftButton);
+    QCOMPARE(Rows(f), 0);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Février 2011"));
 }
 
 // The pictures of the README, when VESK_GRAB_DIR names a folder: the
