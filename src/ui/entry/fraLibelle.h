@@ -101,6 +101,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool FindCheque(const QString& text, int& numero);
@@ -109,6 +110,7 @@ private:
     void TakeChequeNumber();
     void SuggestionChosen(const QString& libelle);
     void FillSuggestions();
+    void FitWidths();
 
     TCompte* FCompte;
     const TListRefLib& FRefLib;
@@ -124,4 +126,7 @@ private:
     QStringListModel* FSuggestions = nullptr;
     bool FSuggestionsStale = true;
     bool FSuggestionsAsked = false;
+    // Widths the longest names want.
+    int FRefWanted = 0;
+    int FTransWanted = 114;
 };

@@ -5,6 +5,7 @@
 #include "SaisieScreen.h"
 
 #include "entry/fraLibellePrefix.h"
+#include "unListLibelle.h"
 #include "unSaisieLine.h"
 
 #include <QCompleter>
@@ -49,6 +50,7 @@ private slots:
     void labelsRemembered();
     void periodInWords();
     void periodOfAnEmptyMonth();
+    void narrowWindowWidths();
     void screenshots();
 };
 
@@ -430,6 +432,35 @@ void TestFrameSaisieKeys::periodOfAnEmptyMonth()
     QTest::mouseClick(f->BGauche, Qt::LeftButton);
     QCOMPARE(Rows(f), 0);
     QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Février 2011"));
+}
+
+// A 700-pixel window and a long category created while the account is
+// open: the label field keeps a usable width, the category's name is whole
+// in its drop-down list and in the grid's column.
+void TestFrameSaisieKeys::narrowWindowWidths()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2010, 1, 4), {{QDate(2011, 3, 2), 20, false, QStringLiteral("Alimentation"),
+                                       QStringLiteral("Courses"), QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("narrow");
+    QVERIFY(f);
+    s.Form->resize(700, s.Form->height());
+    const QString longName = QStringLiteral("Télécommunications");
+    ListRefLib.Add(longName, std::make_unique<TListLibelle>());
+    f->FrameLibelle->UpDateList(); // as after the reference code editor
+    QApplication::processEvents();
+    TFrameLibelle* fl = f->FrameLibelle;
+    QTRY_VERIFY(fl->width() > 0);
+    QVERIFY2(fl->ComboBoxCodeLibel->width() >= 120, qPrintable(QString::number(fl->ComboBoxCodeLibel->width())));
+    QVERIFY(fl->ComboBoxCodeRef->view()->minimumWidth() > fl->fontMetrics().horizontalAdvance(longName));
+    int column = -1;
+    for (int i = 0; i < f->DS_Mois->columnCount(); ++i)
+        if (f->DS_Mois->ColumnAt(i).FieldName == QLatin1String("Rubrique"))
+            column = i;
+    QVERIFY(f->MoisGrid->columnWidth(column) > f->MoisGrid->fontMetrics().horizontalAdvance(longName));
+    // Wider again: the category field takes its room back.
+    s.Form->resize(1100, s.Form->height());
+    QTRY_VERIFY(fl->ComboBoxCodeRef->minimumWidth() > 150);
 }
 
 // The pictures of the README, when VESK_GRAB_DIR names a folder: the
