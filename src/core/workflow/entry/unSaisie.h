@@ -128,6 +128,9 @@ private:
     bool ReadCurrent(TCurrentOp& op) const;
     // "« Boulangerie 4,20 € »" for the undo commands.
     static QString Caption(const TCurrentOp& op);
+    // Writes the current operation changed by `change`, one undoable step
+    // named `what` followed by the operation.
+    bool Rewrite(const TCurrentOp& op, const QString& what, const std::function<void(TOperationMois&)>& change);
     void SpreadDates(const QDate& d);
     void ShowSolde();
     // Hands a counted operation to the standing transfers.
