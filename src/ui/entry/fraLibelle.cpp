@@ -215,6 +215,8 @@ void TFrameLibelle::SetLeftWidth(int width)
 {
     const int total = RxSplitter->sizes().value(0) + RxSplitter->sizes().value(1);
     RxSplitter->setSizes({width, qMax(40, total - width)});
+    // A width kept from a wider window leaves the label its room.
+    FitWidths();
 }
 
 void TFrameLibelle::UpDateList()
