@@ -190,7 +190,8 @@ void BM_LabelSuggestions(benchmark::State& state)
 }
 BENCHMARK(BM_LabelSuggestions)->Unit(benchmark::kMicrosecond);
 
-// Reading the labels used from every operation, once when the account opens.
+// Reading the labels used from every operation, once, the first time the
+// label field offers them (not when the account opens).
 void BM_LabelMemoryLoad(benchmark::State& state)
 {
     Screen->Load();

@@ -3,10 +3,11 @@
 #include "fraEcheancier.h"
 #include "unContrast.h"
 
-#include "controls/DateEdit.h"
 #include "controls/DataSetModel.h"
-#include "controls/EditBtnMath.h"
-#include "fraLibelle.h"
+#include "entry/unEntryLine.h"
+#include "entry/unEntryPanels.h"
+#include "entry/unGridColumnSets.h"
+#include "entry/unGridStyle.h"
 #include "frmEcheancesDues.h"
 #include "unFrameCommands.h"
 #include "TPrompt.h"
@@ -18,7 +19,6 @@
 #include "unRoutine.h"
 #include "unSaisieWindow.h"
 #include "dmDataBase.h"
-#include "entry/unEntryFields.h"
 #include "entry/unGuarded.h"
 
 #include <QAction>
@@ -40,17 +40,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 #include <cmath>
 
 namespace {
 constexpr int KButtonWidth = 95;
-
-QLabel* Caption(const QString& text, QWidget* buddy)
-{
-    auto* l = new QLabel(text);
-    l->setBuddy(buddy);
-    return l;
-}
 
 const TListNomCompte& NamesOf(const TListCompte& list) { return list.ListNomCompte(); }
 
@@ -93,16 +87,7 @@ TFrameEcheancier::TFrameEcheancier(TdtmVesk& store, TListCompte& listCompte, TCo
     v->addWidget(EcheanceGrid, 1);
     v->addWidget(Panel7);
 
-    EditNMontant->SetPrimaryMoney(FCompte.Symbole);
-    EditNMontant->SetRatio(FCompte.Change);
-    EditNMontant->SetLocalMoney(!FCompte.Euro);
-    QPalette p = EcheanceGrid->palette();
-    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
-    EcheanceGrid->setPalette(p);
-    QString logo = FCompte.RIB.Image;
-    QPixmap pixmap;
-    if (!logo.isEmpty() && ExpandTildePath(DirProgram, logo) && pixmap.load(logo))
-        I_Banque->setPixmap(pixmap.scaled(66, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ShowAccountLook(FCompte, EcheanceGrid, I_Banque);
     MaskEditDate->setDate(Today());
 }
 
@@ -110,10 +95,11 @@ TFrameEcheancier::~TFrameEcheancier() = default;
 
 void TFrameEcheancier::CreateEntryLine()
 {
-    PanelSaisie = new QWidget(this);
-    PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
-    MaskEditDate = new TDateEdit(PanelSaisie);
-    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
+    FLine = new TEntryLine(FCompte, FStore.ListRefLib(), FStore.ListTransaction(), this);
+    std::tie(PanelSaisie, MaskEditDate, FrameLibelle, EditNMontant) =
+        std::tuple(FLine->Panel, FLine->MaskEditDate, FLine->FrameLibelle, FLine->EditNMontant);
+    FrameLibelle->SetAllowCheque(false);
+    FLine->OnRecord = [this] { return Record(); };
 
     SEPeriode = new QSpinBox(PanelSaisie);
     SEPeriode->setObjectName(QStringLiteral("SEPeriode"));
@@ -128,47 +114,21 @@ void TFrameEcheancier::CreateEntryLine()
     CB_Decalage->setToolTip(QStringLiteral("Date de l'opération quand l'échéance tombe un samedi, un dimanche "
                                            "ou un jour férié"));
 
-    FrameLibelle = new TFrameLibelle(&FCompte, FStore.ListRefLib(), FStore.ListTransaction(), PanelSaisie);
-    FrameLibelle->SetAllowCheque(false);
-
-    EditNMontant = new TEditBtnCurrency(PanelSaisie);
-    EditNMontant->setObjectName(QStringLiteral("EditNMontant"));
-    EditNMontant->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditNMontant->SetFontColorEdit(Qt::red);
-    EditNMontant->Edit()->SetEditKeyByTab(0); // Enter records
-    EditNMontant->setMinimumWidth(110);
-    FrameLibelle->SetEditMontant(EditNMontant->Edit());
-    connect(EditNMontant, &TEditBtn::OnKeyPress, this, [this](QWidget*, QChar& key) {
-        if (key.unicode() != 13)
-            return;
-        key = QChar();
-        ButtonValidationClick();
-    });
-
     auto* grid = new QGridLayout(PanelSaisie);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    grid->addWidget(Caption(QStringLiteral("Date"), MaskEditDate), 0, 0);
-    grid->addWidget(MaskEditDate, 1, 0);
-    grid->addWidget(Caption(QStringLiteral("Périodicité"), SEPeriode), 0, 1, 1, 2);
+    FLine->Place(grid, 0, 3, 4);
+    grid->addWidget(FieldCaption(QStringLiteral("Périodicité"), SEPeriode), 0, 1, 1, 2);
     grid->addWidget(SEPeriode, 1, 1);
     grid->addWidget(mois, 1, 2);
     // Under the date and the periodicity: the line keeps its width.
     auto* rule = new QHBoxLayout;
     rule->setSpacing(4);
-    rule->addWidget(Caption(QStringLiteral("&Jour ouvré"), CB_Decalage));
+    rule->addWidget(FieldCaption(QStringLiteral("&Jour ouvré"), CB_Decalage));
     rule->addWidget(CB_Decalage, 1);
     grid->addLayout(rule, 2, 0, 1, 3);
-    grid->addWidget(FrameLibelle, 0, 3, 2, 1);
-    grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 4);
-    grid->addWidget(EditNMontant, 1, 4);
-    grid->setColumnStretch(3, 1);
-
-    setTabOrder(MaskEditDate, SEPeriode);
-    setTabOrder(SEPeriode, CB_Decalage);
-    setTabOrder(CB_Decalage, FrameLibelle->ComboBoxCodeRef);
-    setTabOrder(FrameLibelle->ComboBoxCodeTrans, EditNMontant->Edit());
+    FLine->ChainTabs({SEPeriode, CB_Decalage});
 }
 
 void TFrameEcheancier::CreateButtonBar()
@@ -208,52 +168,26 @@ void TFrameEcheancier::CreateGrid()
     EcheanceGrid->setAccessibleName(QStringLiteral("Échéances du compte"));
     DS_Echeance = new TDataSetModel(FStore.Ta_Echeance, this);
     DS_Echeance->setObjectName(QStringLiteral("DS_Echeance"));
-    DS_Echeance->SetColumns({
-        {QStringLiteral("Date"), QStringLiteral("Date"), 94, true},
-        {QStringLiteral("Periode"), QStringLiteral("Période"), 54, true},
-        {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 58, true},
-        {QStringLiteral("Rubrique"), QStringLiteral("Rubrique"), 205, true},
-        {QStringLiteral("Libellé"), QStringLiteral("Libellé"), 199, true},
-        {QStringLiteral("Transaction"), QStringLiteral("Transaction"), 83, true},
-        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 80, true},
-        {QStringLiteral("RD"), QStringLiteral("+-"), 30, true},
-        {QStringLiteral("Decalage"), QStringLiteral("Jour ouvré"), 140, true},
+    DS_Echeance->SetCellParams([this](int row, const TColumnDef&, TCellStyle& style) {
+        ScheduleCellStyle(FListCompte.Vesk(), *FStore.Ta_Echeance, row, EcheanceGrid->font(), style);
     });
-    DS_Echeance->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
-        EcheanceGridGetCellParams(row, column, style);
-    });
-    EcheanceGrid->setModel(DS_Echeance);
+    SetUpGrid(EcheanceGrid, DS_Echeance, EcheanceColumns());
     for (int i = 0; i < DS_Echeance->columnCount(); ++i)
         if (DS_Echeance->ColumnAt(i).FieldName == QLatin1String("Decalage"))
             EcheanceGrid->setItemDelegateForColumn(i, new TDecalageDelegate(EcheanceGrid));
-    EcheanceGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    EcheanceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    EcheanceGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    EcheanceGrid->setWordWrap(false);
-    EcheanceGrid->verticalHeader()->setDefaultSectionSize(20);
     QHeaderView* header = EcheanceGrid->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
-    for (int i = 0; i < DS_Echeance->columnCount(); ++i)
-        EcheanceGrid->setColumnWidth(i, DS_Echeance->ColumnAt(i).Width);
+    FitCodeColumns();
+    connect(FrameLibelle, &TFrameLibelle::ListsUpdated, this, &TFrameEcheancier::FitCodeColumns);
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         // Only "Date" sorts.
         if (DS_Echeance->ColumnAt(section).FieldName == QLatin1String("Date"))
             DS_Echeance->sort(section);
     });
 
-    connect(DS_Echeance, &TDataSetModel::CurrentRowChanged, this, [this](int) { SelectCurrentRow(); });
-    connect(DS_Echeance, &QAbstractItemModel::modelReset, this, [this] { SelectCurrentRow(); });
-    connect(EcheanceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (FSyncing || !current.isValid())
-                    return;
-                FSyncing = true;
-                DS_Echeance->SetCurrentRow(current.row());
-                FSyncing = false;
-                ShowComment();
-            });
+    FCursor = new TGridCursor(EcheanceGrid, DS_Echeance, [this] { ShowComment(); });
     EcheanceGrid->installEventFilter(this);
 
     PM_Grid = new QMenu(this);
@@ -283,15 +217,10 @@ void TFrameEcheancier::CreateBottom()
 {
     Panel7 = new QWidget(this);
     Panel7->setObjectName(QStringLiteral("Panel7"));
-    I_Banque = new QLabel(Panel7);
-    I_Banque->setObjectName(QStringLiteral("I_Banque"));
-    I_Banque->setFixedSize(66, 64);
-    I_Banque->setAlignment(Qt::AlignCenter);
-    DBMemo = new QPlainTextEdit(Panel7);
-    DBMemo->setObjectName(QStringLiteral("DBMemo"));
-    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'échéance"));
-    DBMemo->setFixedHeight(64);
-    connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameEcheancier::DBMemoChange);
+    I_Banque = MakeLogoLabel(Panel7);
+    auto* memo = new TCommentMemo(QStringLiteral("Commentaire de l'échéance"), Panel7);
+    memo->OnCommit = [this](const QString& text) { return Guarded([&] { return FEcheancier->EditComment(text); }); };
+    DBMemo = memo;
     ButtonEcheance = new QToolButton(Panel7);
     ButtonEcheance->setObjectName(QStringLiteral("ButtonEcheance"));
     ButtonEcheance->setText(QStringLiteral("Echéance pour le mois prochain"));
@@ -340,6 +269,7 @@ void TFrameEcheancier::Initialise(int aAn, int aMois)
 
 void TFrameEcheancier::SaveAll(bool aClose)
 {
+    static_cast<TCommentMemo*>(DBMemo)->Commit();
     FStore.SaveDataEcheance();
     FStore.SaveDataCompte(&FCompte, aClose);
 }
@@ -352,59 +282,19 @@ void TFrameEcheancier::EnableButtons(bool a)
     PM_Grid->setEnabled(a);
 }
 
-void TFrameEcheancier::EcheanceGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const
+void TFrameEcheancier::FitCodeColumns()
 {
-    Q_UNUSED(column);
-    TMyClientDataSet* t = FStore.Ta_Echeance;
-    const QString trans = t->ValueAt(row, t->FieldIndex(QStringLiteral("Transaction"))).toString();
-    const QString rd = t->ValueAt(row, t->FieldIndex(QStringLiteral("RD"))).toString();
-    style.Font = EcheanceGrid->font();
-    // A comment and a credit are drawn like the entry screen draws them.
-    const bool comment = trans == QLatin1String("Commentaire");
-    if (!comment && rd != QLatin1String("+"))
-        return;
-    const TRowStyle r = RowStyle(FListCompte.Vesk(), comment ? TPointe::X : TPointe::C, !comment);
-    if (r.Keep)
-        return;
-    const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));
-    style.Background = colours.Back;
-    style.Foreground = colours.Fore;
-    style.Font = r.Font->ToQFont();
-    style.Font.setFamilies({r.Font->Name, EcheanceGrid->font().family()});
+    // At most half the grid, so that the other columns stay in sight.
+    ::FitCodeColumns(EcheanceGrid, DS_Echeance, *FrameLibelle, qMax(140, EcheanceGrid->width() / 2));
 }
 
-void TFrameEcheancier::SelectCurrentRow()
-{
-    if (FSyncing)
-        return;
-    FSyncing = true;
-    const int row = DS_Echeance->CurrentRow();
-    if (row >= 0 && row < DS_Echeance->rowCount())
-        EcheanceGrid->setCurrentIndex(DS_Echeance->index(row, qMax(0, EcheanceGrid->currentIndex().column())));
-    FSyncing = false;
-    ShowComment();
-}
+void TFrameEcheancier::SelectCurrentRow() { FCursor->Select(); }
 
 void TFrameEcheancier::ShowComment()
 {
-    FMemoLoading = true;
-    TMyClientDataSet* t = FStore.Ta_Echeance;
-    DBMemo->setPlainText(FEcheancier->HasEcheance() ? t->FieldByName(QStringLiteral("Comment"))->AsString() : QString());
-    DBMemo->setReadOnly(!FEcheancier->HasEcheance());
-    FMemoLoading = false;
-}
-
-void TFrameEcheancier::DBMemoChange()
-{
-    if (FMemoLoading || !FEcheancier->HasEcheance())
-        return;
-    TMyClientDataSet* t = FStore.Ta_Echeance;
-    Guarded([&] {
-        t->Edit();
-        t->FieldByName(QStringLiteral("Comment"))->SetAsString(DBMemo->toPlainText());
-        t->Post();
-        return true;
-    });
+    const bool any = FEcheancier->HasEcheance();
+    static_cast<TCommentMemo*>(DBMemo)->ShowComment(
+        any ? FStore.Ta_Echeance->FieldByName(QStringLiteral("Comment"))->AsString() : QString(), any);
 }
 
 bool TFrameEcheancier::eventFilter(QObject* watched, QEvent* e)
@@ -419,26 +309,25 @@ bool TFrameEcheancier::eventFilter(QObject* watched, QEvent* e)
     return QFrame::eventFilter(watched, e);
 }
 
-void TFrameEcheancier::ButtonValidationClick()
+void TFrameEcheancier::ButtonValidationClick() { Record(); }
+
+bool TFrameEcheancier::Record()
 {
+    if (!FLine->Acceptable(QStringLiteral("l'échéance")))
+        return false;
     TEcheanceLine line;
-    line.Date = MaskEditDate->date();
+    FLine->Read(line);
     line.Periode = SEPeriode->value();
-    ReadEntryFields(*FrameLibelle, *EditNMontant, line);
     line.Decalage = DecalageFromInt(CB_Decalage->currentData().toInt());
-    if (line.Rubrique.trimmed().isEmpty()) {
-        Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'échéance."));
-        FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     if (!Guarded([&] { return FEcheancier->RecordEcheance(line); })) {
         EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
-    EditNMontant->SetValue(TMoney());
+    FLine->Recorded();
     EcheanceGrid->setFocus(Qt::OtherFocusReason);
     SelectCurrentRow();
     EnableButtons(FEcheancier->HasEcheance());
+    return true;
 }
 
 void TFrameEcheancier::ButtonCorrectionClick()
@@ -446,14 +335,9 @@ void TFrameEcheancier::ButtonCorrectionClick()
     TEcheanceLine line;
     if (!Guarded([&] { return FEcheancier->CorrectEcheance(line); }))
         return;
-    MaskEditDate->setDate(line.Date);
-    FrameLibelle->SetRubrique(line.Rubrique);
-    FrameLibelle->SetCredit(line.Credit);
-    FrameLibelle->SetLibelle(line.Libelle);
-    FrameLibelle->SetTrans(line.Trans);
+    FLine->Show(line);
     SEPeriode->setValue(line.Periode);
     CB_Decalage->setCurrentIndex(qMax(0, CB_Decalage->findData(int(line.Decalage))));
-    EditNMontant->SetSecondaryValue(line.Montant);
     EnableButtons(FEcheancier->HasEcheance());
     EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
 }

@@ -22,6 +22,8 @@ class QToolButton;
 class TCompte;
 class TDataSetModel;
 class TEcheancier;
+class TEntryLine;
+class TGridCursor;
 class TEditBtnCurrency;
 class TFrameLibelle;
 class TListCompte;
@@ -95,15 +97,15 @@ private:
     void CreateGrid();
     void CreateBottom();
     void PlaceButtons();
-    void EcheanceGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const;
+    bool Record();
+    void FitCodeColumns();
     void SelectCurrentRow();
     void ShowComment();
-    void DBMemoChange();
 
     TdtmVesk& FStore;
     TListCompte& FListCompte;
     TCompte& FCompte;
     std::unique_ptr<TEcheancier> FEcheancier;
-    bool FSyncing = false;
-    bool FMemoLoading = false;
+    TEntryLine* FLine = nullptr;
+    TGridCursor* FCursor = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "unDefinition.h"
 #include "unListLibelle.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
@@ -184,12 +185,38 @@ bool TFrameLibelle::AsRubrique() const { return ComboBoxCodeRef->count() > 0; }
 
 void TFrameLibelle::SetAllowCheque(bool value) { FAllowCheque = value && FCompte && FCompte->NbCheque() > 0; }
 
+void TFrameLibelle::FitWidths()
+{
+    // The category and kind fields as wide as their longest name, as long
+    // as the label keeps a usable width in what the window offers.
+    constexpr int KLibelleMin = 150;
+    const int room = qMax(0, width() - KLibelleMin - RxSplitter->handleWidth());
+    const int trans = qMin(FTransWanted, qMax(80, room / 2));
+    const int ref = qMin(FRefWanted, qMax(60, room - trans - ButtonRD->sizeHint().width()));
+    pRight->setFixedWidth(trans);
+    ComboBoxCodeRef->setMinimumWidth(ref);
+    // A category panel kept wider than that (the width the user left it
+    // at) gives the label its room back.
+    const QList<int> sizes = RxSplitter->sizes();
+    const int left = qMax(pLeft->minimumSizeHint().width(), room - trans);
+    if (sizes.size() == 2 && width() > 0 && sizes[0] > left)
+        RxSplitter->setSizes({left, sizes[0] + sizes[1] - left});
+}
+
+void TFrameLibelle::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    FitWidths();
+}
+
 int TFrameLibelle::LeftWidth() const { return RxSplitter->sizes().value(0, pLeft->width()); }
 
 void TFrameLibelle::SetLeftWidth(int width)
 {
     const int total = RxSplitter->sizes().value(0) + RxSplitter->sizes().value(1);
     RxSplitter->setSizes({width, qMax(40, total - width)});
+    // A width kept from a wider window leaves the label its room.
+    FitWidths();
 }
 
 void TFrameLibelle::UpDateList()
@@ -208,14 +235,19 @@ void TFrameLibelle::UpDateList()
             w = qMax(w, fm.horizontalAdvance(c->itemText(i)));
         return w + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
     };
-    ComboBoxCodeRef->setMinimumWidth(qMin(fit(ComboBoxCodeRef), 240));
-    pRight->setFixedWidth(qMax(114, qMin(fit(ComboBoxCodeTrans), 240) + 4));
+    FRefWanted = qMin(fit(ComboBoxCodeRef), 240);
+    FTransWanted = qMax(114, qMin(fit(ComboBoxCodeTrans), 240) + 4);
+    // The drop-down lists show every name whole, however narrow the field.
+    ComboBoxCodeRef->view()->setMinimumWidth(fit(ComboBoxCodeRef));
+    ComboBoxCodeTrans->view()->setMinimumWidth(fit(ComboBoxCodeTrans));
+    FitWidths();
     // A cheque number item went with the old list.
     FItemCheque = -1;
     NS.clear();
     ComboBoxCodeRef->setCurrentIndex(ComboBoxCodeRef->count() > 0 ? 0 : -1);
     ComboBoxCodeTrans->setCurrentIndex(ComboBoxCodeTrans->count() > 0 ? 0 : -1);
     ComboBoxCodeRefClick();
+    emit ListsUpdated();
 }
 
 void TFrameLibelle::ClearChequeTransaction()
@@ -274,6 +306,17 @@ void TFrameLibelle::ComboBoxCodeRefClick()
 
 void TFrameLibelle::RefreshSuggestions()
 {
+    // First asked of the host when the label field needs them: reading the
+    // labels used may cost the host a walk over every operation.
+    FSuggestionsStale = true;
+    if (FSuggestionsAsked || ComboBoxCodeLibel->hasFocus())
+        FillSuggestions();
+}
+
+void TFrameLibelle::FillSuggestions()
+{
+    FSuggestionsStale = false;
+    FSuggestionsAsked = OnLibelles != nullptr;
     QStringList own;
     for (int i = 0; i < ComboBoxCodeLibel->count(); ++i)
         own << ComboBoxCodeLibel->itemText(i);
@@ -444,6 +487,8 @@ bool TFrameLibelle::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
+    if (watched == ComboBoxCodeLibel && e->type() == QEvent::FocusIn && FSuggestionsStale)
+        FillSuggestions();
     if (watched == ComboBoxCodeTrans && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         switch (k->key()) {

@@ -64,6 +64,11 @@ public:
     // A label chosen among those offered: the host proposes what it knows.
     std::function<void(const QString& libelle)> OnLibelleChosen;
 
+signals:
+    // The lists were read again from the reference codes.
+    void ListsUpdated();
+
+public:
     // --- Event handlers. ---
     void ComboBoxCodeRefClick();
     void ComboBoxCodeLibelClick();
@@ -94,8 +99,12 @@ public:
     int FItemCheque = -1;
     int FIdCheque = -1;
 
+    // The reference codes it offers.
+    const TListRefLib& RefLib() const { return FRefLib; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool FindCheque(const QString& text, int& numero);
@@ -103,6 +112,8 @@ private:
     void SelectFirstTrans();
     void TakeChequeNumber();
     void SuggestionChosen(const QString& libelle);
+    void FillSuggestions();
+    void FitWidths();
 
     TCompte* FCompte;
     const TListRefLib& FRefLib;
@@ -116,4 +127,9 @@ private:
     // focus: Enter and Tab do.
     int FHoldFocus = 0;
     QStringListModel* FSuggestions = nullptr;
+    bool FSuggestionsStale = true;
+    bool FSuggestionsAsked = false;
+    // Widths the longest names want.
+    int FRefWanted = 0;
+    int FTransWanted = 114;
 };

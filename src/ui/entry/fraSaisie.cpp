@@ -3,11 +3,10 @@
 #include "fraSaisie.h"
 #include "unContrast.h"
 
-#include "controls/DateEdit.h"
 #include "TLogoLabel.h"
-#include "controls/EditBtnMath.h"
+#include "entry/unEntryLine.h"
+#include "entry/unEntryPanels.h"
 #include "unSaisie.h"
-#include "fraLibelle.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
 #include "unGlobals.h"
@@ -16,6 +15,7 @@
 #include "unListLibelle.h"
 #include "unFrameCommands.h"
 #include "unExportWriters.h"
+#include "entry/unGuarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 QIcon ProgramIcon()
@@ -41,13 +42,6 @@ QIcon ProgramIcon()
     if (QFileInfo::exists(path))
         return QIcon(path);
     return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy)
-{
-    auto* l = new QLabel(text);
-    l->setBuddy(buddy);
-    return l;
 }
 } // namespace
 
@@ -84,10 +78,7 @@ TFrameSaisie::TFrameSaisie(TdtmVesk& store, TListCompte& listCompte, TCompte& co
     connect(Timer, &QTimer::timeout, this, &TFrameSaisie::TimerTimer);
     Timer->start();
 
-    // Creation: the account's money, logo and cards.
-    EditNMontant->SetPrimaryMoney(FCompte.Symbole);
-    EditNMontant->SetRatio(FCompte.Change);
-    EditNMontant->SetLocalMoney(!FCompte.Euro);
+    // Creation: the account's look and cards.
     GB_Solde->setTitle(FCompte.Euro ? QStringLiteral("Solde réel (€)")
                                     : QStringLiteral("Solde réel (%1)").arg(FCompte.Symbole));
     const bool cartes = FCompte.NbCarte() > 0;
@@ -97,13 +88,7 @@ TFrameSaisie::TFrameSaisie(TdtmVesk& store, TListCompte& listCompte, TCompte& co
     PMI_MD->setVisible(cartes);
     PMI_MC->setVisible(cartes);
     PMI_DM->setVisible(cartes);
-    QPalette p = MoisGrid->palette();
-    p.setColor(QPalette::Base, ReadableBackground(ColorToQColor(FCompte.ColorFond), QGuiApplication::palette().color(QPalette::Base)));
-    MoisGrid->setPalette(p);
-    QString logo = FCompte.RIB.Image;
-    QPixmap pixmap;
-    if (!logo.isEmpty() && ExpandTildePath(DirProgram, logo) && pixmap.load(logo))
-        I_Banque->setPixmap(pixmap.scaled(66, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ShowAccountLook(FCompte, MoisGrid, I_Banque);
 }
 
 TFrameSaisie::~TFrameSaisie()
@@ -113,29 +98,14 @@ TFrameSaisie::~TFrameSaisie()
 
 void TFrameSaisie::CreateEntryLine()
 {
-    PanelSaisie = new QWidget(this);
-    PanelSaisie->setObjectName(QStringLiteral("PanelSaisie"));
-    MaskEditDate = new TDateEdit(PanelSaisie);
-    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
+    FLine = new TEntryLine(FCompte, FStore.ListRefLib(), FStore.ListTransaction(), this);
+    std::tie(PanelSaisie, MaskEditDate, FrameLibelle, EditNMontant) =
+        std::tuple(FLine->Panel, FLine->MaskEditDate, FLine->FrameLibelle, FLine->EditNMontant);
     MaskEditDate->installEventFilter(this);
-
-    FrameLibelle = new TFrameLibelle(&FCompte, FStore.ListRefLib(), FStore.ListTransaction(), PanelSaisie);
     FrameLibelle->OnChequeUsed = [this](const QString& numero) { return FSaisie->ChequeUsed(numero); };
-    FrameLibelle->OnEnter = [this](QWidget* field) { EntryEnter(field); };
-    FrameLibelle->OnLibelles = [this](const QString& rubrique, const QStringList& own) {
-        return FLibelles.Suggestions(rubrique, QString(), own);
-    };
-    FrameLibelle->OnLibelleChosen = [this](const QString& libelle) { LibelleChosen(libelle); };
-    connect(MaskEditDate, &QLineEdit::returnPressed, this, [this] { EntryEnter(MaskEditDate); });
-
-    EditNMontant = new TEditBtnCurrency(PanelSaisie);
-    EditNMontant->setObjectName(QStringLiteral("EditNMontant"));
-    EditNMontant->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditNMontant->SetFontColorEdit(Qt::red);
-    EditNMontant->Edit()->SetEditKeyByTab(0); // Enter records
-    EditNMontant->setMinimumWidth(110);
-    FrameLibelle->SetEditMontant(EditNMontant->Edit());
-    connect(EditNMontant, &TEditBtn::OnKeyPress, this, [this](QWidget*, QChar& key) { EditNMontantKeyPress(key); });
+    // Enter leaving the date checks it (archived month, ...) unless checked.
+    FLine->OnDateEntered = [this] { return MaskEditDate->date() == FCheckedDate || MaskEditDateExit(); };
+    FLine->OnRecord = [this] { return Record(); };
 
     GB_Solde = new QGroupBox(PanelSaisie);
     GB_Solde->setObjectName(QStringLiteral("GB_Solde"));
@@ -154,16 +124,9 @@ void TFrameSaisie::CreateEntryLine()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    grid->addWidget(Caption(QStringLiteral("Date"), MaskEditDate), 0, 0);
-    grid->addWidget(MaskEditDate, 1, 0);
-    grid->addWidget(FrameLibelle, 0, 1, 2, 1);
-    grid->addWidget(Caption(QStringLiteral("Montant"), EditNMontant), 0, 2);
-    grid->addWidget(EditNMontant, 1, 2);
+    FLine->Place(grid, 0, 1, 2);
     grid->addWidget(GB_Solde, 0, 3, 2, 1);
-    grid->setColumnStretch(1, 1);
-
-    setTabOrder(MaskEditDate, FrameLibelle->ComboBoxCodeRef);
-    setTabOrder(FrameLibelle->ComboBoxCodeTrans, EditNMontant->Edit());
+    FLine->ChainTabs({});
 }
 
 void TFrameSaisie::EntryTabOrder()
@@ -248,16 +211,11 @@ void TFrameSaisie::CreateBottom()
 
     Panel7 = new QWidget(this);
     Panel7->setObjectName(QStringLiteral("Panel7"));
-    I_Banque = new QLabel(Panel7);
-    I_Banque->setObjectName(QStringLiteral("I_Banque"));
-    I_Banque->setFixedSize(66, 64);
-    I_Banque->setAlignment(Qt::AlignCenter);
+    I_Banque = MakeLogoLabel(Panel7);
     I_Banque->setPixmap(ProgramIcon().pixmap(48, 48));
-    DBMemo = new QPlainTextEdit(Panel7);
-    DBMemo->setObjectName(QStringLiteral("DBMemo"));
-    DBMemo->setAccessibleName(QStringLiteral("Commentaire de l'opération"));
-    DBMemo->setFixedHeight(64);
-    connect(DBMemo, &QPlainTextEdit::textChanged, this, &TFrameSaisie::DBMemoChange);
+    auto* memo = new TCommentMemo(QStringLiteral("Commentaire de l'opération"), Panel7);
+    memo->OnCommit = [this](const QString& text) { return Guarded([&] { return FSaisie->EditComment(text); }); };
+    DBMemo = memo;
     ButtonEcheance = new QToolButton(Panel7);
     ButtonEcheance->setObjectName(QStringLiteral("ButtonEcheance"));
     ButtonEcheance->setToolTip(QStringLiteral("Echéance pour le prochain mois"));
@@ -330,8 +288,8 @@ void TFrameSaisie::CreateRubriquePanel()
 
 void TFrameSaisie::Initialise(int aAn, int aMois)
 {
-    FLibelles.Load(FStore.Ta_Mois);
-    FrameLibelle->RefreshSuggestions();
+    // Read when the label field first offers them, not now.
+    FLine->RememberLabels(FStore.Ta_Mois);
     pRubrique->setVisible(!FrameLibelle->AsRubrique());
     if (pRubrique->isVisible())
         pRubrique->raise();
@@ -346,6 +304,7 @@ void TFrameSaisie::Initialise(int aAn, int aMois)
 
 void TFrameSaisie::SaveAll(bool aClose)
 {
+    static_cast<TCommentMemo*>(DBMemo)->Commit();
     FStore.SaveDataCompte(&FCompte, aClose);
 }
 

@@ -8,8 +8,8 @@
 //   fraSaisieMonth.cpp  month windows, arrows, totals and balances
 //   fraSaisieGrid.cpp   grid columns, colours, sorting, popup menu
 //   fraSaisieEdit.cpp   date check, recording, correction, deletion, status
+// The entry line itself (fields, Enter, labels remembered) is TEntryLine's.
 #include "entry/unGridStyle.h"
-#include "unLibelleMemoire.h"
 #include "unSaisieWindow.h"
 
 #include <QColor>
@@ -36,7 +36,9 @@ class QToolButton;
 class TCompte;
 class TDataSetModel;
 class TEditBtnCurrency;
+class TEntryLine;
 class TFrameLibelle;
+class TGridCursor;
 class TGridColumns;
 class TListCompte;
 class TLogoLabel;
@@ -172,25 +174,19 @@ private:
     void UpdateNavigation();
     void EnableButtons(bool a);
     void ApplyWindow(bool suspend);
+    void ShowPeriod(const TMonthWindow& shown, int filterMois);
     // fraSaisieGrid.cpp
     void CreateGrid();
     void CreatePopup();
-    QList<TColumnDef> DefaultColumns() const;
     void ApplyColumnWidths();
     void FitColumnsToContent();
     void MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const;
     void SelectCurrentRow();
     void MoisGridContextMenu(QContextMenuEvent* e, bool onViewport);
     void ShowComment();
-    void DBMemoChange();
-    // fraSaisieKeys.cpp
-    TSaisieLine EntryLine() const;
-    QWidget* FieldWidget(int field) const;
-    void EntryEnter(QWidget* from);
-    void LibelleChosen(const QString& libelle);
     // fraSaisieEdit.cpp
     void MaskEditDateFocusOut(Qt::FocusReason reason);
-    void EditNMontantKeyPress(QChar& key);
+    bool Record();
 
     TdtmVesk& FStore;
     TListCompte& FListCompte;
@@ -201,12 +197,11 @@ private:
     QDate FCheckedDate;
     QDate FRefusedDate;
     bool FInDateCheck = false;
-    // The labels already used, by category.
-    TLibelleMemoire FLibelles;
-    // Set when ButtonValidationClick recorded the line.
-    bool FRecordedByEnter = false;
-    bool FSyncing = false;
-    bool FMemoLoading = false;
+    // The window the grid holds and its number of months (0: every operation).
+    TMonthWindow FShown;
+    int FShownMois = 0;
+    TEntryLine* FLine = nullptr;
+    TGridCursor* FCursor = nullptr;
     // Row styles from the settings, built once: none per painted cell.
     TOperationGridStyle FGridStyle;
     TGridColumns* FGridColumns = nullptr;

@@ -4,18 +4,12 @@
 // The rules are TSaisie's; these handlers read the entry line and redraw.
 #include "fraSaisie.h"
 
-#include "controls/EditBtnMath.h"
 #include "unSaisie.h"
-#include "unSaisieLine.h"
-#include "fraLibelle.h"
-#include "TPrompt.h"
 #include "unDefinition.h"
 #include "dmDataBase.h"
-
-#include <QComboBox>
-#include "controls/DateEdit.h"
-#include "entry/unEntryFields.h"
+#include "entry/unEntryLine.h"
 #include "entry/unGuarded.h"
+
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -57,56 +51,39 @@ bool TFrameSaisie::MaskEditDateExit()
     return true;
 }
 
-void TFrameSaisie::EditNMontantKeyPress(QChar& key)
-{
-    if (key.unicode() != 13)
-        return;
-    key = QChar();
-    EntryEnter(EditNMontant->Edit());
-}
+void TFrameSaisie::ButtonValidationClick() { Record(); }
 
-void TFrameSaisie::ButtonValidationClick()
+bool TFrameSaisie::Record()
 {
     if (!MaskEditDate->TextIsDate()) {
         MaskEditDate->Accept();
-        return;
+        return false;
     }
     // A date not checked yet (typed, or set by the arrows or a correction)
     // is checked before anything is recorded.
     if (MaskEditDate->date() != FCheckedDate) {
         // Refused a moment ago, when the click took the focus out of the field.
         if (MaskEditDate->hasFocus() && MaskEditDate->date() == FRefusedDate)
-            return;
+            return false;
         if (!MaskEditDateExit())
-            return;
+            return false;
     }
     ButtonValidation->setFocus(Qt::OtherFocusReason);
-
+    if (!FLine->Acceptable(QStringLiteral("l'opération")))
+        return false;
     TSaisieLine line;
-    line.Date = MaskEditDate->date();
-    ReadEntryFields(*FrameLibelle, *EditNMontant, line);
-    if (const QString refus = MontantRefuse(line.Montant); !refus.isEmpty()) {
-        Prompt().Warning(refus);
-        EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (line.Rubrique.trimmed().isEmpty()) {
-        Prompt().Information(QStringLiteral("Choisissez une rubrique avant d'enregistrer l'opération."));
-        FrameLibelle->ComboBoxCodeRef->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    FLine->Read(line);
     int id = 0;
     if (!Guarded([&] { return (id = FSaisie->RecordOperation(line)) > 0; })) {
         // Declined: the entry line stays as it was.
         EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     if (!line.IsTransComment) {
         ShowTotal();
         FrameLibelle->ClearChequeTransaction();
     }
-    FLibelles.Note(line.Rubrique, {line.Libelle, line.Date, id, line.Montant.Abs(), line.Trans});
-    FrameLibelle->RefreshSuggestions();
+    FLine->NoteLabel(line, id);
     // The new operation is in sight, in its own window when need be.
     TMyClientDataSet* t = FStore.Ta_Mois;
     if (!t->Locate(QStringLiteral("IdData"), id)) {
@@ -117,10 +94,10 @@ void TFrameSaisie::ButtonValidationClick()
     // for the next entry.
     UpdateNavigation();
     MaskEditDate->setDate(line.Date);
-    EditNMontant->SetValue(TMoney());
+    FLine->Recorded();
     MoisGrid->setFocus(Qt::OtherFocusReason);
     EnableButtons(!t->IsEmpty());
-    FRecordedByEnter = true;
+    return true;
 }
 
 void TFrameSaisie::ButtonCorrectionClick()
@@ -128,12 +105,7 @@ void TFrameSaisie::ButtonCorrectionClick()
     TSaisieLine line;
     if (!Guarded([&] { return FSaisie->CorrectOperation(line); }))
         return;
-    MaskEditDate->setDate(line.Date);
-    FrameLibelle->SetRubrique(line.Rubrique);
-    FrameLibelle->SetCredit(line.Credit);
-    FrameLibelle->SetLibelle(line.Libelle);
-    FrameLibelle->SetTrans(line.Trans);
-    EditNMontant->SetSecondaryValue(line.Montant);
+    FLine->Show(line);
     EnableButtons(!FStore.Ta_Mois->IsEmpty());
     ShowTotal();
     EditNMontant->Edit()->setFocus(Qt::OtherFocusReason);

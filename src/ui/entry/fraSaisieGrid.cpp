@@ -5,6 +5,8 @@
 #include "controls/DataSetModel.h"
 #include "controls/GridColumns.h"
 #include "controls/GridDelegate.h"
+#include "entry/unEntryPanels.h"
+#include "entry/unGridColumnSets.h"
 #include "unSaisie.h"
 #include "TPrompt.h"
 #include "unDefinition.h"
@@ -28,25 +30,6 @@ namespace {
 const QString KDisplayGroup = QStringLiteral("FormVesk/MoisGrid");
 } // namespace
 
-QList<TColumnDef> TFrameSaisie::DefaultColumns() const
-{
-    return {
-        {QStringLiteral("Banque pointage"), QStringLiteral("P. B."), 64, false},
-        {QStringLiteral("Pointe"), QStringLiteral("P"), 15, true},
-        {QStringLiteral("Date"), QString(), 88, true},
-        {QStringLiteral("Banque date"), QStringLiteral("Date B."), 64, false},
-        {QStringLiteral("Rubrique"), QString(), 116, true},
-        {QStringLiteral("Libellé"), QString(), 122, true},
-        {QStringLiteral("Banque libellé"), QStringLiteral("Libellé B."), 64, false},
-        {QStringLiteral("Transaction"), QString(), 85, true},
-        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 71, true},
-        {QStringLiteral("RD"), QStringLiteral("+-"), 24, true},
-        {QStringLiteral("Débit"), QStringLiteral("Débit (€)"), 64, true},
-        {QStringLiteral("Crédit"), QStringLiteral("Crédit (€)"), 64, true},
-        {QStringLiteral("Solde"), QStringLiteral("Solde (€)"), 80, true},
-    };
-}
-
 void TFrameSaisie::CreateGrid()
 {
     MoisGrid = new QTableView(this);
@@ -54,18 +37,12 @@ void TFrameSaisie::CreateGrid()
     MoisGrid->setAccessibleName(QStringLiteral("Opérations du compte"));
     DS_Mois = new TDataSetModel(FStore.Ta_Mois, this);
     DS_Mois->setObjectName(QStringLiteral("DS_Mois"));
-    DS_Mois->SetColumns(DefaultColumns());
     DS_Mois->SetCellParams([this](int row, const TColumnDef& column, TCellStyle& style) {
         MoisGridGetCellParams(row, column, style);
     });
-    MoisGrid->setModel(DS_Mois);
+    SetUpGrid(MoisGrid, DS_Mois, OperationColumns());
     MoisGrid->setItemDelegate(new TGridDelegate(MoisGrid));
-    MoisGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MoisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MoisGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MoisGrid->setWordWrap(false);
     MoisGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    MoisGrid->verticalHeader()->setDefaultSectionSize(20);
     MoisGrid->verticalHeader()->setMinimumSectionSize(20);
     // The whole row is highlighted: no row numbers beside it.
     MoisGrid->verticalHeader()->hide();
@@ -79,19 +56,10 @@ void TFrameSaisie::CreateGrid()
     FGridColumns = new TGridColumns(MoisGrid, DS_Mois, this);
     FGridColumns->OnChange = [this] { ApplyColumnWidths(); };
     ApplyColumnWidths();
+    // Codes created while the account is open: their names are not cut either.
+    connect(FrameLibelle, &TFrameLibelle::ListsUpdated, this, &TFrameSaisie::FitColumnsToContent);
 
-    // The grid's current row and the table's cursor follow each other.
-    connect(DS_Mois, &TDataSetModel::CurrentRowChanged, this, [this](int) { SelectCurrentRow(); });
-    connect(DS_Mois, &QAbstractItemModel::modelReset, this, [this] { SelectCurrentRow(); });
-    connect(MoisGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (FSyncing || !current.isValid())
-                    return;
-                FSyncing = true;
-                DS_Mois->SetCurrentRow(current.row());
-                FSyncing = false;
-                ShowComment();
-            });
+    FCursor = new TGridCursor(MoisGrid, DS_Mois, [this] { ShowComment(); });
     // Delete key, and the popup menu by a right click or the menu key.
     MoisGrid->installEventFilter(this);
     MoisGrid->viewport()->installEventFilter(this);
@@ -113,23 +81,7 @@ void TFrameSaisie::MoisGridContextMenu(QContextMenuEvent* e, bool onViewport)
     PM_Grid->popup(MoisGrid->viewport()->mapToGlobal(pos));
 }
 
-void TFrameSaisie::SelectCurrentRow()
-{
-    if (FSyncing)
-        return;
-    FSyncing = true;
-    const int row = DS_Mois->CurrentRow();
-    QItemSelectionModel* sel = MoisGrid->selectionModel();
-    if (row >= 0 && row < DS_Mois->rowCount()) {
-        const QModelIndex index = DS_Mois->index(row, qMax(0, MoisGrid->currentIndex().column()));
-        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        MoisGrid->scrollTo(index);
-    } else {
-        sel->clear();
-    }
-    FSyncing = false;
-    ShowComment();
-}
+void TFrameSaisie::SelectCurrentRow() { FCursor->Select(); }
 
 void TFrameSaisie::ApplyColumnWidths()
 {
@@ -141,39 +93,8 @@ void TFrameSaisie::ApplyColumnWidths()
 
 void TFrameSaisie::FitColumnsToContent()
 {
-    // Category, label and kind columns as wide as the longest name of the
-    // account's codes (never narrower than set, at most 260 pixels), so
-    // that no name is cut while the window has room.
-    const QFontMetrics fm(MoisGrid->font());
-    auto longest = [&fm](const QStringList& texts) {
-        int w = 0;
-        for (const QString& t : texts)
-            w = qMax(w, fm.horizontalAdvance(t));
-        return w;
-    };
-    auto items = [](const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i)
-            out << c->itemText(i);
-        return out;
-    };
-    QStringList libelles;
-    const TListRefLib& refLib = FStore.ListRefLib();
-    for (int i = 0; i < refLib.Count(); ++i)
-        libelles << refLib.Objects(i)->Libelles();
-    const QList<QPair<QString, int>> wanted = {
-        {QStringLiteral("Rubrique"), longest(items(FrameLibelle->ComboBoxCodeRef))},
-        {QStringLiteral("Libellé"), longest(libelles)},
-        {QStringLiteral("Transaction"), longest(items(FrameLibelle->ComboBoxCodeTrans))},
-    };
-    QHeaderView* header = MoisGrid->horizontalHeader();
-    for (int c = 0; c < DS_Mois->columnCount(); ++c)
-        for (const auto& [field, width] : wanted)
-            if (DS_Mois->ColumnAt(c).FieldName == field) {
-                const int w = qMin(width + 16, 260);
-                if (header->sectionSize(c) < w)
-                    header->resizeSection(c, w);
-            }
+    // Never more than a third of the grid: the other columns stay in sight.
+    ::FitCodeColumns(MoisGrid, DS_Mois, *FrameLibelle, qMax(260, MoisGrid->viewport()->width() / 3));
 }
 
 void TFrameSaisie::MoisGridGetCellParams(int row, const TColumnDef& column, TCellStyle& style) const
@@ -314,23 +235,7 @@ void TFrameSaisie::MoisGridMouseDown()
 void TFrameSaisie::ShowComment()
 {
     TMyClientDataSet* t = FStore.Ta_Mois;
-    FMemoLoading = true;
-    if (t->Active() && !t->IsEmpty()) {
-        DBMemo->setPlainText(t->FieldByName(QStringLiteral("Comment"))->AsString());
-        DBMemo->setReadOnly(false);
-    } else {
-        DBMemo->clear();
-        DBMemo->setReadOnly(true);
-    }
-    FMemoLoading = false;
-}
-
-void TFrameSaisie::DBMemoChange()
-{
-    TMyClientDataSet* t = FStore.Ta_Mois;
-    if (FMemoLoading || !t->Active() || t->IsEmpty())
-        return;
-    // Typing edits the current operation's comment at once.
-    const int row = t->RecNo() - 1;
-    t->SetRecordValue(t->RecordAt(row), t->FieldIndex(QStringLiteral("Comment")), DBMemo->toPlainText());
+    const bool any = t->Active() && !t->IsEmpty();
+    static_cast<TCommentMemo*>(DBMemo)->ShowComment(
+        any ? t->FieldByName(QStringLiteral("Comment"))->AsString() : QString(), any);
 }

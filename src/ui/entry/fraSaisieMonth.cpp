@@ -45,9 +45,14 @@ void TFrameSaisie::ShowMonth(QDate aDate, bool aExact)
     const TMonthWindow w = MonthWindow(FCompte, FCompte.FilterMois, aDate, aExact, Today());
     FFilterMin = w.Min;
     FFilterMax = w.Max;
-    // An empty window is not shown: the previous one stays.
-    if (!FStore.FilterMois(WindowFilter(w, FCompte.FilterMois), false))
+    // An empty window is not shown: the previous one stays, and so does
+    // its title; with none yet, the grid holds every operation.
+    if (!FStore.FilterMois(WindowFilter(w, FCompte.FilterMois), false)) {
+        if (!FStore.Ta_Mois->Filtered())
+            ShowPeriod({FCompte.FirstDate, FCompte.LastDate}, 0);
         return;
+    }
+    ShowPeriod(w, FCompte.FilterMois);
     FStore.Ta_Mois->Last();
     ShowTotal();
     UpdateNavigation();
@@ -77,6 +82,7 @@ void TFrameSaisie::BGaucheDroitClick(int tag)
     FFilterMax = w.Max;
     // Reached by the arrows, an empty window is shown empty.
     ApplyWindow(true);
+    ShowPeriod(w, FCompte.FilterMois);
     ShowTotal();
     UpdateNavigation();
     EnableButtons(!FStore.Ta_Mois->IsEmpty());
@@ -128,6 +134,7 @@ void TFrameSaisie::ShowStoreChange()
     ShowTotal();
     UpdateNavigation();
     EnableButtons(FStore.Ta_Mois->Active() && !FStore.Ta_Mois->IsEmpty());
+    ShowComment();
 }
 
 void TFrameSaisie::ShowTotal()
@@ -136,8 +143,9 @@ void TFrameSaisie::ShowTotal()
     TMoney debit;
     FStore.MakeCumul(QStringLiteral("Mois"), credit, debit);
     LabelTotal->setText(MarkupToHtml(TotalMarkup(FCompte, credit, debit)));
-    // Which months are shown, even when they hold nothing.
-    LabelPeriode->setText(PeriodText(Window(), FCompte.FilterMois));
+    // Every operation shown: from the first month to the last, as they are now.
+    if (FShownMois <= 0)
+        ShowPeriod({FCompte.FirstDate, FCompte.LastDate}, 0);
     LabelArchive->clear();
     if (FCompte.FilterMois != 1)
         return;
@@ -152,6 +160,15 @@ void TFrameSaisie::ShowTotal()
     const QDate archive(FCompte.AnneeP + 1, FCompte.MoisP, 1);
     if (archive.isValid() && QDate(d.year(), d.month(), 1) <= archive)
         LabelArchive->setText(MarkupToHtml(ArchiveMarkup()));
+}
+
+void TFrameSaisie::ShowPeriod(const TMonthWindow& shown, int filterMois)
+{
+    // The months the grid holds, even when they hold nothing: not the window
+    // asked for when that one was empty and not shown.
+    FShown = shown;
+    FShownMois = filterMois;
+    LabelPeriode->setText(PeriodText(FShown, FShownMois));
 }
 
 void TFrameSaisie::ShowSolde()

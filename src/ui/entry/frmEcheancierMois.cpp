@@ -5,6 +5,8 @@
 
 #include "controls/DataSetModel.h"
 #include "controls/WindowPlacement.h"
+#include "entry/unGridColumnSets.h"
+#include "entry/unGridStyle.h"
 #include "print/dmExport.h"
 #include "unDefinition.h"
 #include "unDefinitionListCompte.h"
@@ -49,40 +51,12 @@ TFormEcheancierMois::TFormEcheancierMois(TdtmVesk& store, const TListCompte& lis
     Grid->setAccessibleName(QStringLiteral("Échéances du mois suivant"));
     DS_Compil = new TDataSetModel(FStore.Ta_Compil, this);
     DS_Compil->setObjectName(QStringLiteral("DS_Compil"));
-    DS_Compil->SetColumns({
-        {QStringLiteral("Date"), QStringLiteral("Date"), 88, true},
-        {QStringLiteral("Rubrique"), QStringLiteral("Rubrique"), 219, true},
-        {QStringLiteral("Libellé"), QStringLiteral("Libellé"), 179, true},
-        {QStringLiteral("Transaction"), QStringLiteral("Transaction"), 95, true},
-        {QStringLiteral("Montant"), QStringLiteral("Montant (€)"), 80, true},
-        {QStringLiteral("RD"), QStringLiteral("+-"), 17, true},
-        {QStringLiteral("Débit"), QStringLiteral("Débit (€)"), 64, true},
-        {QStringLiteral("Crédit"), QStringLiteral("Crédit (€)"), 64, true},
-    });
     const TVesk& vesk = listCompte.Vesk();
     DS_Compil->SetCellParams([this, &vesk](int row, const TColumnDef&, TCellStyle& style) {
-        TMyClientDataSet* t = FStore.Ta_Compil;
-        const bool comment = t->ValueAt(row, t->FieldIndex(QStringLiteral("Transaction"))).toString() == QLatin1String("Commentaire");
-        const bool credit = t->ValueAt(row, t->FieldIndex(QStringLiteral("RD"))).toString() == QLatin1String("+");
-        style.Font = Grid->font();
-        if (!comment && !credit)
-            return;
-        const TRowStyle r = RowStyle(vesk, comment ? TPointe::X : TPointe::C, !comment);
-        if (r.Keep)
-            return;
-        const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(), QGuiApplication::palette().color(QPalette::Base));
-        style.Background = colours.Back;
-        style.Foreground = colours.Fore;
-        style.Font = r.Font->ToQFont();
+        ScheduleCellStyle(vesk, *FStore.Ta_Compil, row, Grid->font(), style);
     });
-    Grid->setModel(DS_Compil);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpGrid(Grid, DS_Compil, CompilColumns());
     Grid->verticalHeader()->hide();
-    Grid->verticalHeader()->setDefaultSectionSize(20);
-    for (int i = 0; i < DS_Compil->columnCount(); ++i)
-        Grid->setColumnWidth(i, DS_Compil->ColumnAt(i).Width);
     FdtmExport = new TdtmExport(this);
     FdtmExport->SetGrid(Grid);
     FdtmExport->FNomFichier = ExportFileBase(compte.Nom() + QStringLiteral(" - Échéances du mois suivant"), {}, {});

@@ -1,6 +1,7 @@
 #include "entry/unGridStyle.h"
 
 #include "controls/DataSetModel.h"
+#include "MyClientDataSet.h"
 #include "unDefinition.h"
 #include "unSaisieWindow.h"
 #include "unContrast.h"
@@ -87,4 +88,24 @@ void TOperationGridStyle::CellParams(const TMyClientDataSet& table, const TCompt
             style.Foreground = colours.Fore;
         }
     }
+}
+
+void ScheduleCellStyle(const TVesk& vesk, const TMyClientDataSet& table, int row, const QFont& gridFont,
+                       TCellStyle& style)
+{
+    const bool comment = table.ValueAt(row, table.FieldIndex(QStringLiteral("Transaction"))).toString()
+                         == QLatin1String("Commentaire");
+    const bool credit = table.ValueAt(row, table.FieldIndex(QStringLiteral("RD"))).toString() == QLatin1String("+");
+    style.Font = gridFont;
+    if (!comment && !credit)
+        return;
+    const TRowStyle r = RowStyle(vesk, comment ? TPointe::X : TPointe::C, !comment);
+    if (r.Keep)
+        return;
+    const TRowColours colours = ReadableRowColours(ColorToQColor(r.Back), r.Font->ToQColor(),
+                                                   QGuiApplication::palette().color(QPalette::Base));
+    style.Background = colours.Back;
+    style.Foreground = colours.Fore;
+    style.Font = r.Font->ToQFont();
+    style.Font.setFamilies({r.Font->Name, gridFont.family()});
 }

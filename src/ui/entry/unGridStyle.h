@@ -35,3 +35,9 @@ private:
     int FFieldRD = -1;
     int FFieldSolde = -1;
 };
+
+// A row of schedules (the schedule grid, next month's forecast): a comment
+// and a credit are drawn as the operations grid draws them, a debit keeps
+// the grid's colours.
+void ScheduleCellStyle(const TVesk& vesk, const TMyClientDataSet& table, int row, const QFont& gridFont,
+                       TCellStyle& style);

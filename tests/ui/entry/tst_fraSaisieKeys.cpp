@@ -5,6 +5,7 @@
 #include "SaisieScreen.h"
 
 #include "entry/fraLibellePrefix.h"
+#include "unListLibelle.h"
 #include "unSaisieLine.h"
 
 #include <QCompleter>
@@ -48,6 +49,8 @@ private slots:
     void amountRefusals();
     void labelsRemembered();
     void periodInWords();
+    void periodOfAnEmptyMonth();
+    void narrowWindowWidths();
     void screenshots();
 };
 
@@ -401,6 +404,63 @@ void TestFrameSaisieKeys::periodInWords()
     QCOMPARE(Rows(f), 0);
     QCOMPARE(PeriodText({QDate(2026, 9, 1), QDate(2026, 12, 1)}, 3), QStringLiteral("Septembre – Novembre 2026"));
     QCOMPARE(PeriodText({QDate(2026, 11, 1), QDate(2027, 2, 1)}, 3), QStringLiteral("Novembre 2026 – Janvier 2027"));
+}
+
+// Nothing recorded this month yet (the next operation is in April): the
+// month is not shown, and the title names what the grid holds instead.
+void TestFrameSaisieKeys::periodOfAnEmptyMonth()
+{
+    TSaisieScreen s;
+    const QString a = QStringLiteral("Alimentation");
+    const QString c = QStringLiteral("Courses");
+    s.MakeAccount(QDate(2010, 1, 4), {{QDate(2011, 1, 10), 10, false, a, c, QStringLiteral("CB")},
+                                      {QDate(2011, 4, 2), 20, false, a, c, QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("emptymonth");
+    QVERIFY(f);
+    QCOMPARE(Rows(f), 3);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // Totals and balances redrawn (a status change) keep it.
+    f->ShowStoreChange();
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // The first operation of March joins the operations shown.
+    TabFromDate(f, 4);
+    typeText(Focus(), QStringLiteral("12"));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QCOMPARE(Rows(f), 4);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Janvier 2010 – Avril 2011"));
+    // Back one month: February, empty, named.
+    QTest::mouseClick(f->BGauche, Qt::LeftButton);
+    QCOMPARE(Rows(f), 0);
+    QCOMPARE(f->LabelPeriode->text(), QStringLiteral("Février 2011"));
+}
+
+// A 700-pixel window and a long category created while the account is
+// open: the label field keeps a usable width, the category's name is whole
+// in its drop-down list and in the grid's column.
+void TestFrameSaisieKeys::narrowWindowWidths()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2010, 1, 4), {{QDate(2011, 3, 2), 20, false, QStringLiteral("Alimentation"),
+                                       QStringLiteral("Courses"), QStringLiteral("CB")}});
+    TFrameSaisie* f = s.Open("narrow");
+    QVERIFY(f);
+    s.Form->resize(700, s.Form->height());
+    const QString longName = QStringLiteral("Télécommunications");
+    s.Session.ListRefLib().Add(longName, std::make_unique<TListLibelle>());
+    f->FrameLibelle->UpDateList(); // as after the reference code editor
+    QApplication::processEvents();
+    TFrameLibelle* fl = f->FrameLibelle;
+    QTRY_VERIFY(fl->width() > 0);
+    QVERIFY2(fl->ComboBoxCodeLibel->width() >= 120, qPrintable(QString::number(fl->ComboBoxCodeLibel->width())));
+    QVERIFY(fl->ComboBoxCodeRef->view()->minimumWidth() > fl->fontMetrics().horizontalAdvance(longName));
+    int column = -1;
+    for (int i = 0; i < f->DS_Mois->columnCount(); ++i)
+        if (f->DS_Mois->ColumnAt(i).FieldName == QLatin1String("Rubrique"))
+            column = i;
+    QVERIFY(f->MoisGrid->columnWidth(column) > f->MoisGrid->fontMetrics().horizontalAdvance(longName));
+    // Wider again: the category field takes its room back.
+    s.Form->resize(1100, s.Form->height());
+    QTRY_VERIFY(fl->ComboBoxCodeRef->minimumWidth() > 150);
 }
 
 // The pictures of the README, when VESK_GRAB_DIR names a folder: the

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 namespace {
 const QString Alimentation = QStringLiteral("Alimentation");
@@ -40,6 +41,7 @@ private slots:
     void undoCorrect();
     void undoDelete();
     void undoTick();
+    void undoComment();
 };
 
 // The two commands sit in "Édition" with their shortcuts, disabled while
@@ -146,6 +148,34 @@ void TestFraSaisieUndo::undoTick()
     QCOMPARE(letter(2), QStringLiteral("C"));
     QCOMPARE(ProgramSession().CurrentCompte()->SoldeR, soldeR);
     QCOMPARE(Solde(), Eur(1000 - 25 - 4.2));
+}
+
+// A comment typed and left is one step named after its operation, not one
+// per key; Ctrl+Z puts the old comment back in the table and the memo.
+void TestFraSaisieUndo::undoComment()
+{
+    TSaisieScreen s;
+    s.MakeAccount(QDate(2011, 3, 1), TwoOps());
+    TFrameSaisie* f = s.Open("comment");
+    QVERIFY(f);
+    ClickRow(f->MoisGrid, f->MoisGrid->model()->rowCount() - 1);
+    const QString before = f->DBMemo->toPlainText();
+    QAction* annuler = Command(s, "MI_Annuler");
+    const QString last = annuler->text();
+    QTest::mouseClick(f->DBMemo->viewport(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    typeText(QApplication::focusWidget(), QStringLiteral(" Pâques"));
+    QCOMPARE(annuler->text(), last); // nothing written while typing
+    ClickRow(f->MoisGrid, f->MoisGrid->model()->rowCount() - 1);
+    QCOMPARE(s.Mois()->FieldByName(QStringLiteral("Comment"))->AsString(), before + QStringLiteral(" Pâques"));
+    QCOMPARE(annuler->text(), QStringLiteral("Annuler le commentaire de « Marché 4,20 € »"));
+
+    Undo();
+    QCOMPARE(s.Mois()->FieldByName(QStringLiteral("Comment"))->AsString(), before);
+    QCOMPARE(f->DBMemo->toPlainText(), before);
+    QCOMPARE(annuler->text(), last);
+    Redo();
+    QCOMPARE(f->DBMemo->toPlainText(), before + QStringLiteral(" Pâques"));
 }
 
 QTEST_MAIN(TestFraSaisieUndo)

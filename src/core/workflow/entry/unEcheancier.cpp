@@ -235,11 +235,22 @@ bool TEcheancier::ChangeNombre()
         Prompt().Error(QStringLiteral("Valeur incorrecte"));
         return false;
     }
+    return SetField(QStringLiteral("le nombre d'échéances de « %1 »"), QStringLiteral("Nombre"), n);
+}
+
+bool TEcheancier::EditComment(const QString& text)
+{
+    return HasEcheance() && SetField(QStringLiteral("le commentaire de l'échéance « %1 »"), QStringLiteral("Comment"), text);
+}
+
+bool TEcheancier::SetField(const QString& what, const QString& field, const QVariant& value)
+{
+    TMyClientDataSet* t = FStore.Ta_Echeance;
     TEcheanceLine line;
     ReadCurrent(line);
-    TStoreEdit edit(FStore, QStringLiteral("le nombre d'échéances de « %1 »").arg(Caption(line)));
+    TStoreEdit edit(FStore, what.arg(Caption(line)));
     t->Edit();
-    t->FieldByName(QStringLiteral("Nombre"))->SetAsInteger(n);
+    t->FieldByName(field)->SetValue(value);
     t->Post();
     edit.Commit();
     return true;

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class TCompte;
@@ -55,6 +56,8 @@ public:
     bool DeleteEcheance(bool aAsk);
     // "Modifier le nombre d'échéance" on the current schedule.
     bool ChangeNombre();
+    // The current schedule's comment, one undoable step.
+    bool EditComment(const QString& text);
 
     bool HasEcheance() const;
 
@@ -65,6 +68,9 @@ private:
     bool Exists(const TEcheanceLine& line) const;
     // "Loyer 650,00 €" for the undo commands.
     static QString Caption(const TEcheanceLine& line);
+    // Sets one field of the current schedule, one undoable step (`what`
+    // takes the schedule's caption as %1).
+    bool SetField(const QString& what, const QString& field, const QVariant& value);
     void SpreadDates(const QDate& d);
 
     TdtmVesk& FStore;

@@ -108,6 +108,8 @@ public:
     // "Données de la banque": tag 0 the date, tag 1 the label.
     bool EditBanqueDate();
     bool EditBanqueLibelle();
+    // The current operation's comment, one undoable step.
+    bool EditComment(const QString& text);
 
     // Called whenever the balances were moved (the frame redraws them).
     std::function<void()> OnShowSolde;
@@ -126,6 +128,9 @@ private:
     bool ReadCurrent(TCurrentOp& op) const;
     // "« Boulangerie 4,20 € »" for the undo commands.
     static QString Caption(const TCurrentOp& op);
+    // Writes the current operation changed by `change`, one undoable step
+    // named `what` followed by the operation.
+    bool Rewrite(const TCurrentOp& op, const QString& what, const std::function<void(TOperationMois&)>& change);
     void SpreadDates(const QDate& d);
     void ShowSolde();
     // Hands a counted operation to the standing transfers.

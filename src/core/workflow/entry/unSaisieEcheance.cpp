@@ -1,5 +1,5 @@
 // A scheduled operation made from an operation, and the institution's own
-// date and label of an operation.
+// date and label and the comment of an operation.
 #include "unSaisie.h"
 
 #include "TPrompt.h"
@@ -61,12 +61,7 @@ bool TSaisie::EditBanqueDate()
     QDate d = op.Op.BanqueDate.isValid() ? op.Op.BanqueDate : op.Date;
     if (!Prompt().InputDate(KBanqueCaption, QStringLiteral("Nouvelle date"), d))
         return false;
-    TStoreEdit edit(FStore, QStringLiteral("la date de la banque de ") + Caption(op));
-    TOperationMois changed = op.Op;
-    changed.BanqueDate = d;
-    FStore.WriteOperation(changed);
-    edit.Commit();
-    return true;
+    return Rewrite(op, QStringLiteral("la date de la banque de "), [&](TOperationMois& changed) { changed.BanqueDate = d; });
 }
 
 bool TSaisie::EditBanqueLibelle()
@@ -77,9 +72,22 @@ bool TSaisie::EditBanqueLibelle()
     QString text = op.Op.BanqueLibelle;
     if (!Prompt().InputText(KBanqueCaption, QStringLiteral("Nouveau libellé"), text))
         return false;
-    TStoreEdit edit(FStore, QStringLiteral("le libellé de la banque de ") + Caption(op));
+    return Rewrite(op, QStringLiteral("le libellé de la banque de "), [&](TOperationMois& changed) { changed.BanqueLibelle = text.isNull() ? QStringLiteral("") : text; });
+}
+
+bool TSaisie::EditComment(const QString& text)
+{
+    TCurrentOp op;
+    if (!ReadCurrent(op))
+        return false;
+    return Rewrite(op, QStringLiteral("le commentaire de "), [&](TOperationMois& changed) { changed.Comment = text; });
+}
+
+bool TSaisie::Rewrite(const TCurrentOp& op, const QString& what, const std::function<void(TOperationMois&)>& change)
+{
+    TStoreEdit edit(FStore, what + Caption(op));
     TOperationMois changed = op.Op;
-    changed.BanqueLibelle = text.isNull() ? QStringLiteral("") : text;
+    change(changed);
     FStore.WriteOperation(changed);
     edit.Commit();
     return true;
