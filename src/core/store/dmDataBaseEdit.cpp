@@ -512,6 +512,7 @@ void TdtmVesk::ApplyRecords(const QList<TRecordChange>& records, QDate& from)
             TRecordPut put;
             put.Id = c.Id;
             put.Exists = c.ExistsAfter;
+            put.Values.reserve(size_t(c.Fields.size()));
             if (c.ExistsAfter)
                 for (const TFieldChange& f : c.Fields)
                     if (const int i = field(f.Field); i >= 0)

@@ -229,11 +229,10 @@ TEditEntry Read(TEntryReader& s)
         const quint32 fields = s.Int<quint32>();
         r.Fields.reserve(qsizetype(std::min<quint32>(fields, 64)));
         for (quint32 j = 0; j < fields && s.Ok(); ++j) {
-            TFieldChange f;
+            TFieldChange& f = r.Fields.emplaceBack();
             f.Field = s.Name(j);
             f.Before = ReadValue(s);
             f.After = ReadValue(s);
-            r.Fields.append(std::move(f));
         }
         e.Records.append(std::move(r));
     }
