@@ -459,7 +459,6 @@ private:
     struct TPutState;
     void PutOne(const TRecordPut& p, TPutState& st);
     void DeleteInBulk(TDataRecord* r, TPutState& st);
-    void LeaveOrders(TDataRecord* r);
     void FinishPut(TPutState& st);
 
     // Indexes (MyClientDataSetIndex.cpp).

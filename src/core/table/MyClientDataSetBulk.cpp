@@ -75,28 +75,6 @@ void TMyClientDataSet::PutRecords(std::span<const TRecordPut> puts)
     FinishPut(st);
 }
 
-// Out of every built order, found by its present keys (a record of 168
-// bytes out of 100,000 is not read to find the few that leave).
-void TMyClientDataSet::LeaveOrders(TDataRecord* r)
-{
-    auto take = [r](TDataSetIndex& ix) {
-        if (!ix.Built)
-            return;
-        auto it = std::lower_bound(ix.Order.begin(), ix.Order.end(), r,
-                                   [&ix](const TDataRecord* a, const TDataRecord* b) { return ix.Less(a, b); });
-        if (it != ix.Order.end() && *it == r) {
-            ix.Order.erase(it);
-        } else {
-            ix.Built = false; // cannot happen with a consistent order; sorted again on use
-            ix.Order.clear();
-        }
-    };
-    for (auto& ix : FIndexes)
-        take(*ix);
-    if (FAdHocIndex)
-        take(*FAdHocIndex);
-}
-
 void TMyClientDataSet::PutOne(const TRecordPut& p, TPutState& st)
 {
     TDataRecord* r = p.Id > FAutoValue ? nullptr : FindById(p.Id);
@@ -116,7 +94,7 @@ void TMyClientDataSet::PutOne(const TRecordPut& p, TPutState& st)
         if ((written & st.KeyFields) && !(r->Flags & rfPlacing)) {
             if (calc && !(r->Flags & rfCalcDone))
                 CalcRecord(r); // the orders hold it by its present keys
-            LeaveOrders(r);
+            IndexRemove(r); // found by its present keys
             r->Flags |= rfPlacing; // placed again at the end
             st.Placing.push_back(r);
         }
@@ -206,7 +184,7 @@ void TMyClientDataSet::DeleteInBulk(TDataRecord* r, TPutState& st)
     if (!(r->Flags & rfPlacing)) {
         if (OnCalcFields && !(r->Flags & rfCalcDone))
             CalcRecord(r);
-        LeaveOrders(r);
+        IndexRemove(r);
     }
     r->Flags |= rfGone;
     st.Gone.push_back(r);
