@@ -485,46 +485,51 @@ void TdtmVesk::ApplyRecords(const QList<TRecordChange>& records, QDate& from)
             continue;
         TTableStateGuard guard(t);
         t->SetFiltered(false);
-        const QString idField = t->GetAutoIncField().isEmpty() ? t->Fields(0)->FieldName() : t->GetAutoIncField();
         const int dateField = t->FieldIndex(QStringLiteral("Date"));
+        // Numbers are never issued twice: one above the counter is new (no
+        // look-up, which would index the whole table by number).
+        const qint64 counter = t->AutoValue();
+        // The same names in every change, most often sharing their text.
+        std::vector<std::pair<QString, int>> fieldOf;
+        auto field = [&](const QString& name) {
+            for (const auto& [n, f] : fieldOf)
+                if (n.constData() == name.constData() && n.size() == name.size())
+                    return f;
+            for (const auto& [n, f] : fieldOf)
+                if (n == name)
+                    return f;
+            const int f = t->FieldIndex(name);
+            fieldOf.emplace_back(name, f >= 0 && !t->Fields(f)->Calculated() ? f : -1);
+            return fieldOf.back().second;
+        };
+        std::vector<TRecordPut> puts;
+        puts.reserve(size_t(records.size()));
         for (const TRecordChange& c : records) {
             if (c.Table != table)
                 continue;
-            // Numbers are never issued twice: one above the counter is new
-            // (no look-up, which would index the whole table by number).
-            const TDataRecord* r = c.Id > t->AutoValue() ? nullptr : t->RecordById(c.Id);
-            bool moves = table == TEditTable::Mois && (c.ExistedBefore != c.ExistsAfter || !r);
+            bool moves = table == TEditTable::Mois && c.ExistedBefore != c.ExistsAfter;
             for (const TFieldChange& f : c.Fields)
                 if (table == TEditTable::Mois && MovesBalances(f.Field)) {
                     moves = true;
                     earlier(f.Before);
                     earlier(f.After);
                 }
-            if (moves && r && dateField >= 0)
-                earlier(t->RecordValue(r, dateField));
-            if (!c.ExistsAfter) {
-                if (r && t->Locate(idField, c.Id))
-                    t->Delete();
-                continue;
-            }
-            try {
-                if (r && t->Locate(idField, c.Id)) {
-                    t->Edit();
-                } else {
-                    const int counter = t->AutoValue();
-                    t->Append();
-                    t->FieldByName(idField)->SetValue(c.Id);
-                    t->SetAutoValue(int(std::max<qint64>(counter, c.Id)));
-                }
+            // The day the record had before: a record made by an earlier
+            // change of the list has its day among that change's values.
+            if (moves && dateField >= 0 && c.Id <= counter)
+                if (const TDataRecord* r = t->RecordById(c.Id))
+                    earlier(t->RecordValue(r, dateField));
+            TRecordPut put;
+            put.Id = c.Id;
+            put.Exists = c.ExistsAfter;
+            put.Values.reserve(size_t(c.Fields.size()));
+            if (c.ExistsAfter)
                 for (const TFieldChange& f : c.Fields)
-                    if (TField* field = t->FindField(f.Field); field && !field->Calculated())
-                        field->SetValue(f.After);
-                t->Post();
-            } catch (...) {
-                t->Cancel();
-                throw;
-            }
+                    if (const int i = field(f.Field); i >= 0)
+                        put.Values.emplace_back(i, f.After);
+            puts.push_back(std::move(put));
         }
+        t->PutRecords(puts);
     }
 }
 

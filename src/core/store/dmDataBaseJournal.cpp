@@ -47,9 +47,10 @@ void TdtmVesk::ReplayJournal()
     const QList<QByteArray> raw = FJournal.ReadAll(torn);
     QList<TEditEntry> entries;
     bool damaged = false;
+    TEntryDecoder decoder;
     for (const QByteArray& bytes : raw) {
         try {
-            entries << TEditEntry::Decode(bytes);
+            entries << decoder.Decode(bytes);
         } catch (const EVeskError&) {
             damaged = true;
             break;

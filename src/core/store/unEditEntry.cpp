@@ -6,8 +6,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QtEndian>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 namespace {
 constexpr quint32 KEntryVersion = 1;
@@ -39,21 +43,122 @@ void WriteValue(QDataStream& s, const QVariant& v)
     }
 }
 
-QVariant ReadValue(QDataStream& s)
+// Reads what Write put through QDataStream (version 6.4, big-endian)
+// straight from the bytes: the load reads every journal entry, and a stream
+// costs a device call per value. The field names, the same in every
+// change, are decoded once.
+class TEntryReader {
+public:
+    using TNames = std::vector<std::pair<QByteArray, QString>>;
+    TEntryReader(const QByteArray& bytes, TNames& names) : FBytes(bytes), FNames(&names) {}
+    bool Ok() const { return FOk; }
+
+    template <typename T>
+    T Int()
+    {
+        if (!Need(sizeof(T)))
+            return T();
+        const T v = qFromBigEndian<T>(FBytes.constData() + FPos);
+        FPos += qsizetype(sizeof(T));
+        return v;
+    }
+    bool Bool() { return Int<qint8>() != 0; }
+    double Double()
+    {
+        const quint64 u = Int<quint64>();
+        double d;
+        std::memcpy(&d, &u, sizeof d);
+        return d;
+    }
+    QString String()
+    {
+        const quint32 n = Int<quint32>();
+        if (n == 0xffffffffu || !FOk)
+            return {};
+        if ((n & 1u) || !Need(n))
+            return Fail(), QString();
+        QString t(qsizetype(n / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(FBytes.constData() + FPos, qsizetype(n / 2), t.data());
+        FPos += qsizetype(n);
+        return t;
+    }
+    // A field name: the k-th name of a change is most often the one seen there before.
+    QString Name(size_t k)
+    {
+        const qsizetype at = FPos;
+        const quint32 n = Int<quint32>();
+        if (FOk && n != 0xffffffffu && !(n & 1u) && Need(n)) {
+            const QByteArrayView raw(FBytes.constData() + FPos, qsizetype(n));
+            if (k < FNames->size() && QByteArrayView((*FNames)[k].first) == raw) {
+                FPos += qsizetype(n);
+                return (*FNames)[k].second;
+            }
+        }
+        FPos = at;
+        QString name = String();
+        if (FOk && k < 64) {
+            if (FNames->size() <= k)
+                FNames->resize(k + 1);
+            (*FNames)[k] = {QByteArray(FBytes.constData() + at + 4, FPos - at - 4), name};
+        }
+        return name;
+    }
+    QByteArray Bytes()
+    {
+        const quint32 n = Int<quint32>();
+        if (n == 0xffffffffu || !FOk)
+            return {};
+        if (!Need(n))
+            return Fail(), QByteArray();
+        QByteArray b(FBytes.constData() + FPos, qsizetype(n));
+        FPos += qsizetype(n);
+        return b;
+    }
+    // A value of a type of its own: Qt's streaming, from here on.
+    QVariant Variant()
+    {
+        if (!FOk)
+            return {};
+        const QByteArray rest = QByteArray::fromRawData(FBytes.constData() + FPos, FBytes.size() - FPos);
+        QDataStream s(rest);
+        s.setVersion(QDataStream::Qt_6_4);
+        QVariant v;
+        s >> v;
+        if (s.status() != QDataStream::Ok)
+            return Fail(), QVariant();
+        FPos += qsizetype(s.device()->pos());
+        return v;
+    }
+
+private:
+    bool Need(qsizetype n)
+    {
+        if (FOk && FBytes.size() - FPos >= n)
+            return true;
+        Fail();
+        return false;
+    }
+    void Fail() { FOk = false; }
+    const QByteArray& FBytes;
+    qsizetype FPos = 0;
+    bool FOk = true;
+    TNames* FNames;
+};
+
+QVariant ReadValue(TEntryReader& s)
 {
-    quint8 tag = 0;
-    s >> tag;
-    switch (tag) {
+    switch (s.Int<quint8>()) {
     case vNull: return {};
-    case vBool: { bool b = false; s >> b; return b; }
-    case vInt: { qint64 i = 0; s >> i; return i >= INT_MIN && i <= INT_MAX ? QVariant(int(i)) : QVariant(qlonglong(i)); }
-    case vDouble: { double d = 0; s >> d; return d; }
-    case vString: { QString t; s >> t; return t; }
-    case vDate: { qint64 j = 0; s >> j; return QDate::fromJulianDay(j); }
-    case vDateTime: { qint64 ms = 0; s >> ms; return QDateTime::fromMSecsSinceEpoch(ms); }
-    default: { QVariant v; s >> v; return v; }
+    case vBool: return s.Bool();
+    case vInt: { const qint64 i = s.Int<qint64>(); return i >= INT_MIN && i <= INT_MAX ? QVariant(int(i)) : QVariant(qlonglong(i)); }
+    case vDouble: return s.Double();
+    case vString: return s.String();
+    case vDate: return QDate::fromJulianDay(s.Int<qint64>());
+    case vDateTime: return QDateTime::fromMSecsSinceEpoch(s.Int<qint64>());
+    default: return s.Variant();
     }
 }
+
 constexpr quint32 KHistoryMagic = 0x48534b56; // "VKSH"
 
 QDataStream& operator<<(QDataStream& s, const TAccountBalances& b)
@@ -65,12 +170,11 @@ QDataStream& operator<<(QDataStream& s, const TAccountBalances& b)
     return s;
 }
 
-QDataStream& operator>>(QDataStream& s, TAccountBalances& b)
+void ReadBalances(TEntryReader& s, TAccountBalances& b)
 {
-    qint64 solde = 0, soldeI = 0, soldeR = 0;
-    qint32 anneeP = 0, moisP = 0;
-    quint32 n = 0;
-    s >> solde >> soldeI >> soldeR >> anneeP >> moisP >> n;
+    const qint64 solde = s.Int<qint64>(), soldeI = s.Int<qint64>(), soldeR = s.Int<qint64>();
+    const qint32 anneeP = s.Int<qint32>(), moisP = s.Int<qint32>();
+    const quint32 n = s.Int<quint32>();
     if (n > 4096)
         throw EVeskError(QStringLiteral("Entrée du journal illisible"));
     b.Solde = TMoney::FromUnits(solde);
@@ -79,12 +183,10 @@ QDataStream& operator>>(QDataStream& s, TAccountBalances& b)
     b.AnneeP = anneeP;
     b.MoisP = moisP;
     b.Cards.clear();
-    for (quint32 i = 0; i < n; ++i) {
-        qint64 m = 0, p = 0;
-        s >> m >> p;
+    for (quint32 i = 0; i < n && s.Ok(); ++i) {
+        const qint64 m = s.Int<qint64>(), p = s.Int<qint64>();
         b.Cards.append({TMoney::FromUnits(m), TMoney::FromUnits(p)});
     }
-    return s;
 }
 
 void Write(QDataStream& s, const TEditEntry& e)
@@ -107,52 +209,50 @@ void Write(QDataStream& s, const TEditEntry& e)
         s << qint32(m.Compte) << m.Line;
 }
 
-TEditEntry Read(QDataStream& s)
+TEditEntry Read(TEntryReader& s)
 {
     TEditEntry e;
-    quint32 version = 0;
-    quint8 kind = 0;
-    qint64 seq = 0;
-    s >> version;
-    if (version != KEntryVersion)
+    if (s.Int<quint32>() != KEntryVersion)
         throw EVeskError(QStringLiteral("Entrée du journal d'une version inconnue"));
-    s >> seq >> kind >> e.Label >> e.Before >> e.After;
-    e.Seq = seq;
-    e.Kind = TEditKind(kind);
-    quint32 n = 0;
-    s >> n;
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+    e.Seq = s.Int<qint64>();
+    e.Kind = TEditKind(s.Int<quint8>());
+    e.Label = s.String();
+    ReadBalances(s, e.Before);
+    ReadBalances(s, e.After);
+    quint32 n = s.Int<quint32>();
+    for (quint32 i = 0; i < n && s.Ok(); ++i) {
         TRecordChange r;
-        quint8 table = 0;
-        qint64 id = 0;
-        quint32 fields = 0;
-        s >> table >> id >> r.ExistedBefore >> r.ExistsAfter >> fields;
-        r.Table = TEditTable(table);
-        r.Id = id;
-        for (quint32 j = 0; j < fields && s.status() == QDataStream::Ok; ++j) {
-            TFieldChange f;
-            s >> f.Field;
+        r.Table = TEditTable(s.Int<quint8>());
+        r.Id = s.Int<qint64>();
+        r.ExistedBefore = s.Bool();
+        r.ExistsAfter = s.Bool();
+        const quint32 fields = s.Int<quint32>();
+        r.Fields.reserve(qsizetype(std::min<quint32>(fields, 64)));
+        for (quint32 j = 0; j < fields && s.Ok(); ++j) {
+            TFieldChange& f = r.Fields.emplaceBack();
+            f.Field = s.Name(j);
             f.Before = ReadValue(s);
             f.After = ReadValue(s);
-            r.Fields.append(f);
         }
-        e.Records.append(r);
+        e.Records.append(std::move(r));
     }
-    s >> n;
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+    n = s.Int<quint32>();
+    for (quint32 i = 0; i < n && s.Ok(); ++i) {
         TFileChange f;
-        s >> f.Name >> f.ExistedBefore >> f.Before >> f.After;
+        f.Name = s.String();
+        f.ExistedBefore = s.Bool();
+        f.Before = s.Bytes();
+        f.After = s.Bytes();
         e.Files.append(f);
     }
-    s >> n;
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+    n = s.Int<quint32>();
+    for (quint32 i = 0; i < n && s.Ok(); ++i) {
         TMailLine m;
-        qint32 compte = 0;
-        s >> compte >> m.Line;
-        m.Compte = compte;
+        m.Compte = s.Int<qint32>();
+        m.Line = s.String();
         e.Mails.append(m);
     }
-    if (s.status() != QDataStream::Ok)
+    if (!s.Ok())
         throw EVeskError(QStringLiteral("Entrée du journal illisible"));
     return e;
 }
@@ -187,8 +287,18 @@ QByteArray TEditEntry::Encode() const
 
 TEditEntry TEditEntry::Decode(const QByteArray& bytes)
 {
-    QDataStream s(bytes);
-    s.setVersion(QDataStream::Qt_6_4);
+    TEntryDecoder decoder;
+    return decoder.Decode(bytes);
+}
+
+struct TEntryDecoder::TNames : TEntryReader::TNames {};
+
+TEntryDecoder::TEntryDecoder() : FNames(std::make_unique<TNames>()) {}
+TEntryDecoder::~TEntryDecoder() = default;
+
+TEditEntry TEntryDecoder::Decode(const QByteArray& bytes)
+{
+    TEntryReader s(bytes, *FNames);
     return Read(s);
 }
 
@@ -209,20 +319,20 @@ QByteArray TEditHistory::Encode() const
 TEditHistory TEditHistory::Decode(const QByteArray& bytes)
 {
     TEditHistory h;
-    QDataStream s(bytes);
-    s.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0, n = 0;
-    qint64 seq = 0;
-    s >> magic >> seq >> n;
+    TEntryReader::TNames names;
+    TEntryReader s(bytes, names);
+    const quint32 magic = s.Int<quint32>();
+    const qint64 seq = s.Int<qint64>();
+    quint32 n = s.Int<quint32>();
     if (magic != KHistoryMagic)
         throw EVeskError(QStringLiteral("Historique des modifications illisible"));
     h.Seq = seq;
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i)
+    for (quint32 i = 0; i < n && s.Ok(); ++i)
         h.Undo.append(Read(s));
-    s >> n;
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i)
+    n = s.Int<quint32>();
+    for (quint32 i = 0; i < n && s.Ok(); ++i)
         h.Redo.append(Read(s));
-    if (s.status() != QDataStream::Ok)
+    if (!s.Ok())
         throw EVeskError(QStringLiteral("Historique des modifications illisible"));
     return h;
 }

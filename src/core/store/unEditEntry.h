@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
 
 enum class TEditTable : quint8 { Mois = 0, Echeance = 1 };
@@ -72,6 +73,22 @@ struct TEditEntry {
     QByteArray Encode() const;
     // Raises EVeskError on bytes that are not an entry.
     static TEditEntry Decode(const QByteArray& bytes);
+};
+
+// Decodes many entries in a row (a journal replay): what they share, the
+// field names, is decoded once.
+class TEntryDecoder {
+public:
+    TEntryDecoder();
+    ~TEntryDecoder();
+    TEntryDecoder(const TEntryDecoder&) = delete;
+    TEntryDecoder& operator=(const TEntryDecoder&) = delete;
+    // Raises EVeskError on bytes that are not an entry.
+    TEditEntry Decode(const QByteArray& bytes);
+
+private:
+    struct TNames;
+    std::unique_ptr<TNames> FNames;
 };
 
 // The undo and redo lists as the history file keeps them between folds.

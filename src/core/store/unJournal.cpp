@@ -75,7 +75,9 @@ QList<QByteArray> TChangeJournal::ReadAll(bool& torn)
     QFile f(FPath);
     if (!f.open(QIODevice::ReadOnly))
         return entries;
-    const QByteArray all = f.readAll();
+    // One read of the whole file into a buffer of its size.
+    QByteArray all(f.size(), Qt::Uninitialized);
+    all.resize(qMax<qint64>(0, f.read(all.data(), all.size())));
     f.close();
     qsizetype pos = 0;
     while (pos < all.size()) {

@@ -203,7 +203,11 @@ struct TDataRecord {
     quint32 Mark = 0;    // scratch number while saving
     TRecordValues Values;
 };
-enum TRecordFlag : quint32 { rfCalcDone = 1 };
+enum TRecordFlag : quint32 {
+    rfCalcDone = 1,
+    rfPlacing = 2, // PutRecords: placed in the built orders at its end
+    rfGone = 4     // PutRecords: deleted, freed at its end
+};
 class TRecordStore;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
@@ -215,6 +219,13 @@ using TDataSetEvent = std::function<void(TMyClientDataSet&)>;
 struct TRecordWrite {
     const TDataRecord* Record = nullptr;
     QVariant Value;
+};
+
+// One record written by its auto-increment number (PutRecords).
+struct TRecordPut {
+    qint64 Id = 0;
+    bool Exists = true; // false: the record is deleted
+    std::vector<std::pair<int, QVariant>> Values; // field position, value
 };
 
 class TMyClientDataSet : public QObject {
@@ -325,6 +336,16 @@ public:
     void SetRecordValue(const TDataRecord* rec, int field, const QVariant& value);
     void SetRecordValues(int field, std::span<const TRecordWrite> writes);
     void Duplicate(bool post, bool append);
+    // Many records written by number in one go (a replay): a number not in
+    // the table is a new record appended with that number (the numbering
+    // goes on above it), a deleted one that is absent is skipped, any other
+    // is changed in place. The table ends as Locate, Append or Edit, Post and
+    // Delete one by one would leave it, but the built orders are merged once
+    // at the end instead of moving a record each time, and calculated fields
+    // are computed on their next read. Of the events only BeforeDelete (the
+    // record readable as the current one) and OnRecordWrite run. Browse
+    // state; raises on a table without an auto-increment field.
+    void PutRecords(std::span<const TRecordPut> puts);
     int ChangeCount() const { return FChangeCount; }
     // Told before a stored record changes: `field` is the one written in
     // place, -1 a whole record (edit or deletion), -2 an insertion (`rec`
@@ -433,6 +454,12 @@ private:
 
     // In-place writes (MyClientDataSetInPlace.cpp).
     bool MoveInOrder(TDataSetIndex& ix, TDataRecord* rec, size_t pos) const;
+
+    // Writes by number (MyClientDataSetBulk.cpp).
+    struct TPutState;
+    void PutOne(const TRecordPut& p, TPutState& st);
+    void DeleteInBulk(TDataRecord* r, TPutState& st);
+    void FinishPut(TPutState& st);
 
     // Indexes (MyClientDataSetIndex.cpp).
     TDataSetIndex* ActiveIndex() const;

@@ -407,7 +407,7 @@ TDataRecord* TMyClientDataSet::FindById(qint64 id) const
         FIds.reserve(qsizetype(FRecords.size()));
         FIdsUnique = true;
         for (TDataRecord* r : FRecords)
-            if (TRecordStore::Has(r, f)) {
+            if (TRecordStore::Has(r, f) && !(r->Flags & rfGone)) {
                 auto& slot = FIds[TRecordStore::Int(r, f)];
                 if (slot)
                     FIdsUnique = false;

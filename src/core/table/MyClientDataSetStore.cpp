@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -52,7 +53,8 @@ void TRecordStore::Reset(const QList<TFieldDef>& defs)
     FRawSpan.clear();
     FUndecoded = 0;
     FHasBytes = false;
-    FTextIds.clear();
+    FTextSlots.clear();
+    FTextCount = 0;
     FTextIdsBuilt = false;
 }
 
@@ -206,29 +208,109 @@ void TRecordStore::SharePool(const TRecordStore& from)
     FRawSpan = from.FRawSpan;
     FUndecoded = from.FUndecoded;
     FHasBytes = from.FHasBytes;
-    FTextIds.clear();
+    FTextSlots.clear();
+    FTextCount = 0;
     FTextIdsBuilt = false;
+}
+
+namespace {
+quint32 Utf8Hash(QByteArrayView utf8) { return quint32(qHash(utf8, 0)); }
+
+// The UTF-8 of a short text without an allocation (the same bytes as
+// toUtf8, which takes the rest).
+using TUtf8Buffer = std::array<char, 3 * 128>;
+QByteArrayView Utf8Of(const QString& s, TUtf8Buffer& buf, QByteArray& heap)
+{
+    if (s.size() <= 128) {
+        char* o = buf.data();
+        bool plain = true;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *o++ = char(u);
+            } else if (u < 0x800) {
+                *o++ = char(0xc0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3f));
+            } else if (u >= 0xd800 && u < 0xe000) {
+                plain = false; // surrogates: toUtf8's own handling
+                break;
+            } else {
+                *o++ = char(0xe0 | (u >> 12));
+                *o++ = char(0x80 | ((u >> 6) & 0x3f));
+                *o++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        if (plain)
+            return QByteArrayView(buf.data(), o - buf.data());
+    }
+    heap = s.toUtf8();
+    return heap;
+}
+} // namespace
+
+void TRecordStore::PutTextId(quint32 hash, quint32 id)
+{
+    const size_t mask = FTextSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (FTextSlots[i].IdPlus1 == 0) {
+            FTextSlots[i] = {hash, id + 1};
+            ++FTextCount;
+            return;
+        }
+}
+
+void TRecordStore::BuildTextIds()
+{
+    size_t cap = 64;
+    while (cap < 2 * (FPool.size() + 1))
+        cap *= 2;
+    FTextSlots.assign(cap, {});
+    FTextCount = 0;
+    for (size_t i = 0; i < FPool.size(); ++i) {
+        switch (FPoolText[i]) {
+        case KPoolBytes: break;
+        case KPoolUndecoded: {
+            const auto [at, len] = FRawSpan[i];
+            PutTextId(Utf8Hash(QByteArrayView(FRaw.constData() + at, qsizetype(len))), quint32(i));
+            break;
+        }
+        default: PutTextId(Utf8Hash(FPool[i].toUtf8()), quint32(i)); break;
+        }
+    }
+    FTextIdsBuilt = true;
+}
+
+bool TRecordStore::TextIs(quint32 id, const QString& s, QByteArrayView utf8) const
+{
+    if (FPoolText[id] == KPoolUndecoded) {
+        const auto [at, len] = FRawSpan[id];
+        return QByteArrayView(FRaw.constData() + at, qsizetype(len)) == utf8;
+    }
+    return FPoolText[id] == KPoolText && FPool[id] == s;
 }
 
 quint32 TRecordStore::AddText(const QString& s)
 {
-    if (!FTextIdsBuilt) {
-        DecodeAll();
-        FTextIds.reserve(int(FPool.size()));
-        for (size_t i = 0; i < FPool.size(); ++i)
-            if (FPoolText[i] != KPoolBytes)
-                FTextIds.insert(FPool[i], quint32(i)); // a later duplicate points to the same text
-        FTextIdsBuilt = true;
-    }
-    const auto it = FTextIds.constFind(s);
-    if (it != FTextIds.constEnd())
-        return it.value();
+    if (!FTextIdsBuilt)
+        BuildTextIds();
+    TUtf8Buffer buf;
+    QByteArray heap;
+    const QByteArrayView utf8 = Utf8Of(s, buf, heap);
+    const quint32 hash = Utf8Hash(utf8);
+    const size_t mask = FTextSlots.size() - 1;
+    // The first entry of a text wins when the pool holds it twice.
+    for (size_t i = hash & mask; FTextSlots[i].IdPlus1 != 0; i = (i + 1) & mask)
+        if (FTextSlots[i].Hash == hash && TextIs(FTextSlots[i].IdPlus1 - 1, s, utf8))
+            return FTextSlots[i].IdPlus1 - 1;
     const quint32 id = quint32(FPool.size());
     FPool.push_back(s);
     FBytes.emplace_back();
     FPoolText.push_back(KPoolText);
     FRawSpan.emplace_back();
-    FTextIds.insert(s, id);
+    if (2 * (FTextCount + 1) > FTextSlots.size())
+        BuildTextIds(); // grown: every entry placed again, this one with them
+    else
+        PutTextId(hash, id);
     return id;
 }
 

@@ -129,6 +129,17 @@ private:
     std::vector<std::pair<quint32, quint32>> FRawSpan; // per entry, when undecoded
     mutable qsizetype FUndecoded = 0;
     bool FHasBytes = false;
-    QHash<QString, quint32> FTextIds;    // built on the first new text
+    // Texts by content, built on the first new text: open addressing over
+    // (hash of the UTF-8, entry + 1), so the texts read from the file are
+    // found without decoding them.
+    struct TTextSlot {
+        quint32 Hash = 0;
+        quint32 IdPlus1 = 0;
+    };
+    std::vector<TTextSlot> FTextSlots;
+    size_t FTextCount = 0;
     bool FTextIdsBuilt = false;
+    void BuildTextIds();
+    void PutTextId(quint32 hash, quint32 id);
+    bool TextIs(quint32 id, const QString& s, QByteArrayView utf8) const;
 };

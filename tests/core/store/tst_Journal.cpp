@@ -7,6 +7,7 @@
 
 #include "dmDataBase.h"
 #include "unDefinition.h"
+#include "unEditEntry.h"
 #include "unGlobals.h"
 #include "unJournal.h"
 #include "unRefLibEditor.h"
@@ -242,6 +243,69 @@ private:
 private slots:
     void init() { SetUpStore(); }
     void cleanup() { TearDownStore(); }
+
+    // An entry comes back as written, every kind of value; one decoder
+    // reads entries whose field names differ; cut bytes are refused.
+    void entryRoundTrip()
+    {
+        TEditEntry e;
+        e.Seq = 5000000000LL;
+        e.Kind = TEditKind::Redo;
+        e.Label = QStringLiteral("la suppression de « Boulangerie 4,20 € » 𝄞");
+        e.Before.Solde = TMoney::FromCents(-12345);
+        e.After.SoldeR = TMoney::FromCents(99);
+        e.After.Cards = {{TMoney::FromCents(1), TMoney::FromCents(-2)}};
+        TRecordChange r;
+        r.Id = 42;
+        r.ExistedBefore = false;
+        const QList<QVariant> values{QVariant(), true, 7, qlonglong(1) << 40, 12.5, QString(), QStringLiteral("Épargne"),
+                                     QDate(2011, 3, 14), QDateTime::fromMSecsSinceEpoch(1300000000000LL), QTime(10, 30),
+                                     QByteArray("\x00\x01", 2)};
+        for (int i = 0; i < values.size(); ++i)
+            r.Fields.append(TFieldChange{QStringLiteral("Champ%1").arg(i), values[i], values[values.size() - 1 - i]});
+        e.Records = {r, r};
+        e.Records[1].Fields[3].Field = QStringLiteral("Autre"); // not the name seen there before
+        e.Files = {TFileChange{QStringLiteral("Compte1.ini"), true, QByteArray(), QByteArray("a=1")}};
+        e.Mails = {TMailLine{3, QStringLiteral("ligne\n")}};
+        auto same = [&](const TEditEntry& d) {
+            QCOMPARE(d.Seq, e.Seq);
+            QCOMPARE(d.Kind, e.Kind);
+            QCOMPARE(d.Label, e.Label);
+            QVERIFY(d.Before == e.Before && d.After == e.After);
+            QCOMPARE(d.Records.size(), 2);
+            for (int k = 0; k < 2; ++k) {
+                QCOMPARE(d.Records[k].Id, 42);
+                QVERIFY(!d.Records[k].ExistedBefore && d.Records[k].ExistsAfter);
+                QCOMPARE(d.Records[k].Fields.size(), values.size());
+                for (int i = 0; i < values.size(); ++i) {
+                    QCOMPARE(d.Records[k].Fields[i].Field, e.Records[k].Fields[i].Field);
+                    QCOMPARE(d.Records[k].Fields[i].Before, e.Records[k].Fields[i].Before);
+                    QCOMPARE(d.Records[k].Fields[i].After, e.Records[k].Fields[i].After);
+                }
+            }
+            QCOMPARE(d.Files.size(), 1);
+            QCOMPARE(d.Files[0].After, QByteArray("a=1"));
+            QVERIFY(d.Files[0].Before.isNull());
+            QCOMPARE(d.Mails.size(), 1);
+            QCOMPARE(d.Mails[0].Line, QStringLiteral("ligne\n"));
+        };
+        const QByteArray bytes = e.Encode();
+        TEntryDecoder decoder;
+        for (int pass = 0; pass < 2; ++pass) // the second pass reads with the names known
+            same(decoder.Decode(bytes));
+        same(TEditEntry::Decode(bytes));
+        TEditHistory h;
+        h.Seq = 9;
+        h.Undo = {e};
+        h.Redo = {e, e};
+        const TEditHistory back = TEditHistory::Decode(h.Encode());
+        QCOMPARE(back.Seq, 9);
+        QCOMPARE(back.Undo.size(), 1);
+        QCOMPARE(back.Redo.size(), 2);
+        same(back.Redo[1]);
+        for (const qsizetype cut : {qsizetype(1), qsizetype(9), bytes.size() / 2, bytes.size() - 1})
+            QVERIFY_THROWS_EXCEPTION(EVeskError, decoder.Decode(bytes.left(cut)));
+    }
 
     // The journal file alone: whole entries come back, a torn or damaged
     // tail is reported and cut off, and writing goes on after it.

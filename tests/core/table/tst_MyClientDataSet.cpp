@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <random>
 
 namespace {
 void AddOp(TMyClientDataSet& t, const QDate& d, const QString& rub, double montant, const QString& rd,
@@ -67,6 +68,9 @@ private slots:
     void inPlaceWriteKeepsOrders();
     void inPlaceWriteSavesAndRecalculates();
     void inPlaceWriteSignals();
+    void putRecordsEqualsOneByOne_data();
+    void putRecordsEqualsOneByOne();
+    void putRecordsRules();
     void afterOpenIndexes();
     void addIndexHelpers();
     void saveAndLoad();
@@ -542,6 +546,171 @@ void TestMyClientDataSet::inPlaceWriteSignals()
     t->EnableControls();
     QCOMPARE(changed.count(), 2);
     QCOMPARE(record.count(), 1);
+}
+
+namespace {
+// What PutRecords promises, done the long way: locate, edit or append, post, delete.
+void PutOneByOne(TMyClientDataSet& t, const TRecordPut& p)
+{
+    const QString id = QStringLiteral("IdData");
+    const TDataRecord* r = p.Id > t.AutoValue() ? nullptr : t.RecordById(p.Id);
+    if (!p.Exists) {
+        if (r && t.Locate(id, p.Id))
+            t.Delete();
+        return;
+    }
+    if (r && t.Locate(id, p.Id)) {
+        t.Edit();
+    } else {
+        const int counter = t.AutoValue();
+        t.Append();
+        t.FieldByName(id)->SetValue(p.Id);
+        t.SetAutoValue(int(std::max<qint64>(counter, p.Id)));
+    }
+    for (const auto& [f, v] : p.Values)
+        t.Fields(f)->SetValue(v);
+    t.Post();
+}
+
+QByteArray SavedBytes(TMyClientDataSet& t, const QString& file)
+{
+    t.SaveToFile(file);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void TestMyClientDataSet::putRecordsEqualsOneByOne_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("index");  // current order while writing (built)
+    QTest::addColumn<QString>("filter"); // filter of the written table
+    QTest::newRow("by date") << 1 << QStringLiteral("IXDate") << QString();
+    QTest::newRow("by category, filtered") << 2 << QStringLiteral("IXRubrique") << QStringLiteral("Montant > 20");
+    QTest::newRow("by amount and credit") << 3 << QStringLiteral("IXCreditDebit") << QString();
+    QTest::newRow("insertion order") << 4 << QString() << QString();
+}
+
+void TestMyClientDataSet::putRecordsEqualsOneByOne()
+{
+    QFETCH(int, seed);
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    TTestEnv env;
+    auto one = NewMois(), bulk = NewMois();
+    for (TMyClientDataSet* t : {one.get(), bulk.get()})
+        for (int i = 0; i < 300; ++i)
+            AddOp(*t, QDate(2010, 1, 1).addDays((i * 61) % 365), QStringLiteral("R%1").arg(i % 7), i % 50, i % 3 ? QStringLiteral("-")
+                                                                                                   : QStringLiteral("+"),
+                  QStringLiteral("L%1").arg(i % 11));
+    // Orders built before: the current one and another; the rest is built afterwards.
+    for (TMyClientDataSet* t : {one.get(), bulk.get()}) {
+        t->SetIndexName(QStringLiteral("IXLibellé"));
+        t->First();
+        t->SetIndexName(index);
+    }
+    if (!filter.isEmpty()) {
+        bulk->SetFilter(filter);
+        bulk->SetFiltered(true);
+    }
+    const int date = bulk->FieldIndex(QStringLiteral("Date")), rub = bulk->FieldIndex(QStringLiteral("Rubrique")),
+              lib = bulk->FieldIndex(QStringLiteral("Libellé")), montant = bulk->FieldIndex(QStringLiteral("Montant")),
+              rd = bulk->FieldIndex(QStringLiteral("RD")), comment = bulk->FieldIndex(QStringLiteral("Comment"));
+    // New records (also numbers given back below the counter), changes of
+    // keys and texts, deletions of old, new and absent records, a record
+    // changed twice.
+    std::mt19937 rng{quint32(seed)};
+    std::vector<TRecordPut> puts;
+    qint64 top = 300;
+    for (int i = 0; i < 400; ++i) {
+        TRecordPut p;
+        const int kind = int(rng() % 10);
+        p.Id = kind < 4 ? ++top : kind == 4 ? qint64(rng() % 20) + 2 : qint64(rng() % quint32(top + 5)) + 2;
+        if (kind == 9 || (kind == 4 && i % 2)) {
+            p.Exists = false;
+        } else {
+            if (kind < 4 || rng() % 2)
+                p.Values.emplace_back(date, QDate(2010, 1, 1).addDays(rng() % 400));
+            if (kind < 4 || rng() % 3 == 0)
+                p.Values.emplace_back(rub, QStringLiteral("R%1").arg(rng() % 9));
+            if (rng() % 2)
+                p.Values.emplace_back(lib, rng() % 4 ? QVariant(QStringLiteral("L%1").arg(rng() % 13)) : QVariant());
+            if (kind < 4 || rng() % 2)
+                p.Values.emplace_back(montant, double(rng() % 6000) / 100.0);
+            if (rng() % 3 == 0)
+                p.Values.emplace_back(rd, rng() % 2 ? QStringLiteral("+") : QStringLiteral("-"));
+            if (rng() % 5 == 0)
+                p.Values.emplace_back(comment, QStringLiteral("note %1").arg(i));
+        }
+        puts.push_back(p);
+    }
+    for (const TRecordPut& p : puts)
+        PutOneByOne(*one, p);
+    bulk->PutRecords(puts);
+
+    bulk->SetFiltered(false);
+    QCOMPARE(bulk->RecordCount(), one->RecordCount());
+    QCOMPARE(bulk->AutoValue(), one->AutoValue());
+    // Every order, built before or not, and the calculated fields.
+    for (const QString& ix : {QStringLiteral("IXDate"), QStringLiteral("IXRubrique"), QStringLiteral("IXLibellé"),
+                              QStringLiteral("IXCreditDebit"), QStringLiteral("IXMontant")}) {
+        one->SetIndexName(ix);
+        bulk->SetIndexName(ix);
+        QCOMPARE(Ids(*bulk), Ids(*one));
+    }
+    for (int row = 0; row < one->RecordCount(); ++row)
+        for (const QString& f : {QStringLiteral("Crédit"), QStringLiteral("Débit")})
+            QCOMPARE(bulk->ValueAt(row, bulk->FieldIndex(f)), one->ValueAt(row, one->FieldIndex(f)));
+    bulk->SetIndexName(index);
+    one->SetIndexName(index);
+    QCOMPARE(SavedBytes(*bulk, DirData + QStringLiteral("Bulk.cds")), SavedBytes(*one, DirData + QStringLiteral("One.cds")));
+    // And the table goes on as before.
+    for (TMyClientDataSet* t : {one.get(), bulk.get()})
+        AddOp(*t, QDate(2010, 6, 1), QStringLiteral("R1"), 1, QStringLiteral("-"));
+    QCOMPARE(Ids(*bulk), Ids(*one));
+}
+
+void TestMyClientDataSet::putRecordsRules()
+{
+    TTestEnv env;
+    auto t = NewMois();
+    AddOp(*t, QDate(2011, 1, 1), QStringLiteral("A"), 10, QStringLiteral("+"));
+    AddOp(*t, QDate(2011, 1, 2), QStringLiteral("B"), 20, QStringLiteral("-"));
+    int deleting = 0;
+    t->BeforeDelete = [&](TMyClientDataSet& d) {
+        deleting = d.FieldByName(QStringLiteral("IdData"))->AsInteger();
+        if (deleting == 1)
+            throw EDataSetError(QStringLiteral("non"));
+    };
+    QList<std::pair<qint64, int>> writes;
+    t->OnRecordWrite = [&](const TDataRecord* r, int field) {
+        writes << std::make_pair(r ? t->RecordValue(r, 0).toLongLong() : t->FieldByName(QStringLiteral("IdData"))->Value().toLongLong(), field);
+    };
+    const int montant = t->FieldIndex(QStringLiteral("Montant"));
+    std::vector<TRecordPut> puts(3);
+    puts[0] = {2, false, {}};
+    puts[1] = {9, true, {{montant, 5.0}, {t->FieldIndex(QStringLiteral("Date")), QDate(2011, 1, 3)}}};
+    puts[2] = {1, true, {{montant, 7.0}}};
+    t->PutRecords(puts);
+    QCOMPARE(deleting, 2);
+    QCOMPARE(writes, (QList<std::pair<qint64, int>>{{2, -1}, {9, -2}, {1, -1}}));
+    QCOMPARE(Ids(*t), (QList<int>{1, 9}));
+    QCOMPARE(t->AutoValue(), 9);
+    t->First();
+    QCOMPARE(t->FieldByName(QStringLiteral("Crédit"))->AsFloat(), 7.0); // computed again
+    QVERIFY(t->DataChanged());
+    // A refused deletion stops there; what came before it stays.
+    puts = {{9, true, {{montant, 6.0}}}, {1, false, {}}, {9, true, {{montant, 8.0}}}};
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->PutRecords(puts));
+    QCOMPARE(Ids(*t), (QList<int>{1, 9}));
+    t->Last();
+    QCOMPARE(t->FieldByName(QStringLiteral("Montant"))->AsFloat(), 6.0);
+    // Calculated fields are not written; edit state is refused.
+    puts = {{1, true, {{t->FieldIndex(QStringLiteral("Débit")), 1.0}}}};
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->PutRecords(puts));
+    t->Edit();
+    QVERIFY_THROWS_EXCEPTION(EDataSetError, t->PutRecords({}));
+    t->Cancel();
 }
 
 void TestMyClientDataSet::afterOpenIndexes()
