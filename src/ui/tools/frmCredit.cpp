@@ -83,6 +83,12 @@ TFormCredit::TFormCredit(const QString& iniFile, QWidget* parent)
     auto* note = new QLabel(QStringLiteral("<i>Résultats hors frais de dossier ou d'assurance</i>"), resultats);
     note->setObjectName(QStringLiteral("LabelNote"));
     fr->addRow(note);
+    LabelErreur = new QLabel(KCreditHorsLimite, resultats);
+    LabelErreur->setObjectName(QStringLiteral("LabelErreur"));
+    LabelErreur->setStyleSheet(QStringLiteral("color: #b00000"));
+    LabelErreur->setWordWrap(true);
+    LabelErreur->hide();
+    fr->addRow(LabelErreur);
 
     auto* boutons = new QHBoxLayout;
     ButtonTableau = new QPushButton(QStringLiteral("&Tableau d'amortissement"), this);
@@ -161,10 +167,15 @@ void TFormCredit::CapitalMoneyClick()
 void TFormCredit::Calcul()
 {
     const auto r = CalculCredit(Ed_Capital->Value().ToDouble(), Ed_Taux->ValFloat(), Ed_Mois->value());
-    if (!r)
-        return;
     for (TEditBtnCurrency* e : Resultats())
         e->SetLocalMoney(Ed_Capital->LocalMoney());
+    // No figure rather than a stale or capped one.
+    LabelErreur->setVisible(r && r->HorsLimite);
+    if (!r || r->HorsLimite) {
+        for (TEditBtnCurrency* e : Resultats())
+            e->SetValue(TMoney());
+        return;
+    }
     Ed_Echeance->SetValue(TMoney::FromDouble(double(r->Echeance)));
     Ed_annualite->SetValue(TMoney::FromDouble(double(r->Annualite)));
     Ed_Total->SetValue(TMoney::FromDouble(double(r->Total)));

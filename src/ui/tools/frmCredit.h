@@ -14,6 +14,8 @@ class QMenu;
 class QPushButton;
 class TFormAmort;
 
+class QLabel;
+
 class TFormCredit : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     TEditBtnCurrency* Ed_annualite = nullptr;
     TEditBtnCurrency* Ed_Total = nullptr;
     TEditBtnCurrency* Ed_Cout = nullptr;
+    QLabel* LabelErreur = nullptr; // why no figure is shown
     QPushButton* ButtonTableau = nullptr;
     QPushButton* ButtonFermer = nullptr;
     QMenu* PopupMois = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -37,6 +38,7 @@ private slots:
         FEnv = nullptr;
     }
     void resultsAsTheUserTypes();
+    void resultTooLargeIsSaid();
     void monthsAndYearsFollowEachOther_data();
     void monthsAndYearsFollowEachOther();
     void tableAndCopy();
@@ -70,6 +72,31 @@ void TestFormCredit::resultsAsTheUserTypes()
     typeInto(f.Ed_Taux, "0");
     QCOMPARE(Cents(f.Ed_Echeance->Value().ToDouble()), qint64(83333));
     QCOMPARE(Cents(f.Ed_Cout->Value().ToDouble()), qint64(0));
+}
+
+// A loan whose figures the program cannot hold says so and shows none,
+// rather than capped ones; a possible loan shows its figures again.
+void TestFormCredit::resultTooLargeIsSaid()
+{
+    TFormCredit f(FEnv->Root() + "Vesk.ini");
+    f.SetMoney("F", true, 6.55957);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    typeInto(f.Ed_Capital->Edit(), "900000000");
+    typeInto(f.Ed_Taux, "50");
+    typeInto(f.Ed_Mois, "600");
+    QVERIFY(f.LabelErreur->isVisible());
+    QCOMPARE(f.LabelErreur->text(), QStringLiteral("Résultat trop grand : un montant dépasserait 999 999 999,99."));
+    QVERIFY(f.Ed_Total->Value().IsZero());
+    QVERIFY(f.Ed_Echeance->Value().IsZero());
+    typeInto(f.Ed_Capital->Edit(), "10000");
+    typeInto(f.Ed_Taux, "5");
+    typeInto(f.Ed_Mois, "12");
+    QVERIFY(!f.LabelErreur->isVisible());
+    QCOMPARE(Cents(f.Ed_Total->Value().ToDouble()), qint64(1027290));
+    // No capital, no figure left from before.
+    typeInto(f.Ed_Capital->Edit(), "0");
+    QVERIFY(f.Ed_Total->Value().IsZero());
 }
 
 void TestFormCredit::monthsAndYearsFollowEachOther_data()

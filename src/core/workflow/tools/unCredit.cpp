@@ -1,5 +1,7 @@
 #include "unCredit.h"
 
+#include "unSaisieLine.h"
+
 #include <cmath>
 
 std::optional<long double> MensualiteCredit(long double capital, double tauxAnnuel, int nbMois)
@@ -33,6 +35,10 @@ std::optional<TCreditResultat> CalculCredit(long double capital, double tauxAnnu
     r.Cout = r.Total - capital;
     if (!std::isfinite(r.Total) || !std::isfinite(r.Cout))
         return std::nullopt;
+    const long double most = MontantMax().ToDouble();
+    for (long double v : {capital, r.Echeance, r.Annualite, r.Total, r.Cout})
+        if (std::fabs(v) > most)
+            r.HorsLimite = true;
     return r;
 }
 

@@ -12,7 +12,14 @@ struct TCreditResultat {
     long double Annualite = 0; // 12 payments
     long double Total = 0;     // every payment
     long double Cout = 0;      // total minus the capital
+    // An amount beyond what the program holds (999 999 999,99 either way):
+    // the figures are not to be shown.
+    bool HorsLimite = false;
 };
+
+// Why the figures cannot be shown, in French.
+inline const QString KCreditHorsLimite =
+    QStringLiteral("Résultat trop grand : un montant dépasserait 999 999 999,99.");
 
 // Monthly payment of `capital` at `tauxAnnuel` percent a year over `nbMois`
 // months. A rate of 0 repays the capital in equal parts. Nothing (nullopt)
