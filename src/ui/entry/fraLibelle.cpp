@@ -57,6 +57,18 @@ QComboBox* MakeCombo(const char* name, bool editable)
 }
 } // namespace
 
+namespace {
+// Below these the fields are no longer usable; the label comes first.
+constexpr int KLibelleMin = 120;
+constexpr int KRefMin = 60;
+constexpr int KTransMin = 80;
+// Width a combo needs to show `text` whole.
+int ComboWidthFor(const QComboBox* c, int text)
+{
+    return text + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
+}
+} // namespace
+
 TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const QStringList& transactions,
                              QWidget* parent)
     : QFrame(parent)
@@ -114,6 +126,12 @@ TFrameLibelle::TFrameLibelle(TCompte* compte, const TListRefLib& refLib, const Q
     h->setSpacing(0);
     h->addWidget(RxSplitter, 1);
     h->addWidget(pRight);
+    // A fixed floor: a floor taken from the widths given would keep the
+    // fields from narrowing with the window.
+    const QMargins m = pCenter->layout()->contentsMargins();
+    setMinimumWidth(qMax(KRefMin, pLeft->minimumSizeHint().width()) + RxSplitter->handleWidth() + KLibelleMin +
+                    m.left() + m.right() + KTransMin);
+    connect(RxSplitter, &QSplitter::splitterMoved, this, [this] { FLeftKept = LeftWidth(); });
 
     setTabOrder(ComboBoxCodeRef, ComboBoxCodeLibel);
     setTabOrder(ComboBoxCodeLibel, ComboBoxCodeTrans);
@@ -185,22 +203,56 @@ bool TFrameLibelle::AsRubrique() const { return ComboBoxCodeRef->count() > 0; }
 
 void TFrameLibelle::SetAllowCheque(bool value) { FAllowCheque = value && FCompte && FCompte->NbCheque() > 0; }
 
+
+int TFrameLibelle::LeftWanted() const
+{
+    // The longest category, or the wider panel the user left it at.
+    const QMargins m = pLeft->layout()->contentsMargins();
+    const int content = FRefWanted + ButtonRD->sizeHint().width() + 1 + m.left() + m.right();
+    return qMax(content, FLeftKept);
+}
+
+int TFrameLibelle::LibelleWanted() const
+{
+    // The longest label of the category, or the one typed (the panel's width).
+    const QFontMetrics fm(ComboBoxCodeLibel->font());
+    int w = fm.horizontalAdvance(ComboBoxCodeLibel->currentText());
+    for (int i = 0; i < ComboBoxCodeLibel->count(); ++i)
+        w = qMax(w, fm.horizontalAdvance(ComboBoxCodeLibel->itemText(i)));
+    const QMargins m = pCenter->layout()->contentsMargins();
+    return qMax(KLibelleMin, qMin(ComboWidthFor(ComboBoxCodeLibel, w) + 4, 300)) + m.left() + m.right();
+}
+
+QSize TFrameLibelle::sizeHint() const
+{
+    // What the three fields need: the entry line shares its width by it.
+    return {LeftWanted() + RxSplitter->handleWidth() + LibelleWanted() + FTransWanted, QFrame::sizeHint().height()};
+}
+
 void TFrameLibelle::FitWidths()
 {
-    // The category and kind fields as wide as their longest name, as long
-    // as the label keeps a usable width in what the window offers.
-    constexpr int KLibelleMin = 150;
-    const int room = qMax(0, width() - KLibelleMin - RxSplitter->handleWidth());
-    const int trans = qMin(FTransWanted, qMax(80, room / 2));
-    const int ref = qMin(FRefWanted, qMax(60, room - trans - ButtonRD->sizeHint().width()));
+    // The label gets what it needs first (at least a usable width); the
+    // category and the kind share the rest by what their names need; room
+    // left over goes to the label. Nothing here depends on the widths given
+    // before, so a narrower window always narrows the fields.
+    if (width() <= 0)
+        return;
+    const int room = qMax(0, width() - RxSplitter->handleWidth());
+    const int leftWanted = LeftWanted();
+    const int leftMin = qMax(KRefMin, pLeft->minimumSizeHint().width());
+    const QMargins m = pCenter->layout()->contentsMargins();
+    const int libelle = qMin(LibelleWanted(), qMax(KLibelleMin + m.left() + m.right(), room - leftWanted - FTransWanted));
+    const int rest = qMax(0, room - libelle);
+    int left = leftWanted;
+    int trans = FTransWanted;
+    if (left + trans > rest) {
+        const int share = qMax(0, rest - leftMin - KTransMin);
+        const int over = qMax(1, leftWanted - leftMin + FTransWanted - KTransMin);
+        left = leftMin + share * (leftWanted - leftMin) / over;
+        trans = qMax(KTransMin, rest - left);
+    }
     pRight->setFixedWidth(trans);
-    ComboBoxCodeRef->setMinimumWidth(ref);
-    // A category panel kept wider than that (the width the user left it
-    // at) gives the label its room back.
-    const QList<int> sizes = RxSplitter->sizes();
-    const int left = qMax(pLeft->minimumSizeHint().width(), room - trans);
-    if (sizes.size() == 2 && width() > 0 && sizes[0] > left)
-        RxSplitter->setSizes({left, sizes[0] + sizes[1] - left});
+    RxSplitter->setSizes({left, qMax(0, room - trans - left)});
 }
 
 void TFrameLibelle::resizeEvent(QResizeEvent* e)
@@ -213,9 +265,9 @@ int TFrameLibelle::LeftWidth() const { return RxSplitter->sizes().value(0, pLeft
 
 void TFrameLibelle::SetLeftWidth(int width)
 {
-    const int total = RxSplitter->sizes().value(0) + RxSplitter->sizes().value(1);
-    RxSplitter->setSizes({width, qMax(40, total - width)});
-    // A width kept from a wider window leaves the label its room.
+    // Kept as a wish: a narrow window still gives the label its room.
+    FLeftKept = width;
+    updateGeometry();
     FitWidths();
 }
 
@@ -233,10 +285,11 @@ void TFrameLibelle::UpDateList()
         int w = 0;
         for (int i = 0; i < c->count(); ++i)
             w = qMax(w, fm.horizontalAdvance(c->itemText(i)));
-        return w + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
+        return ComboWidthFor(c, w);
     };
     FRefWanted = qMin(fit(ComboBoxCodeRef), 240);
     FTransWanted = qMax(114, qMin(fit(ComboBoxCodeTrans), 240) + 4);
+    updateGeometry();
     // The drop-down lists show every name whole, however narrow the field.
     ComboBoxCodeRef->view()->setMinimumWidth(fit(ComboBoxCodeRef));
     ComboBoxCodeTrans->view()->setMinimumWidth(fit(ComboBoxCodeTrans));
@@ -298,6 +351,9 @@ void TFrameLibelle::ComboBoxCodeRefClick()
         ComboBoxCodeLibel->addItems(list->Libelles());
         SetCredit(list->RD());
     }
+    // Another category, other labels: the label field wants another width.
+    updateGeometry();
+    FitWidths();
     ComboBoxCodeLibel->setCurrentIndex(ComboBoxCodeLibel->count() > 0 ? 0 : -1);
     ComboBoxCodeLibel->setMaxVisibleItems(qMax(1, ComboBoxCodeLibel->count()));
     RefreshSuggestions();

@@ -45,6 +45,8 @@ public:
     // Width of the category panel (kept by the main window).
     int LeftWidth() const;
     void SetLeftWidth(int width);
+    // What the category, label and kind fields need side by side.
+    QSize sizeHint() const override;
 
     void UpDateList();
     // Asks the host again for the labels typing offers.
@@ -114,6 +116,8 @@ private:
     void SuggestionChosen(const QString& libelle);
     void FillSuggestions();
     void FitWidths();
+    int LeftWanted() const;
+    int LibelleWanted() const;
 
     TCompte* FCompte;
     const TListRefLib& FRefLib;
@@ -132,4 +136,6 @@ private:
     // Widths the longest names want.
     int FRefWanted = 0;
     int FTransWanted = 114;
+    // The category panel width the user left it at.
+    int FLeftKept = 0;
 };

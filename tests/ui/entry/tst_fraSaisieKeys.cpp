@@ -8,6 +8,7 @@
 #include "unListLibelle.h"
 #include "unSaisieLine.h"
 
+#include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QStringListModel>
@@ -51,6 +52,7 @@ private slots:
     void periodInWords();
     void periodOfAnEmptyMonth();
     void narrowWindowWidths();
+    void entryLineShares();
     void screenshots();
 };
 
@@ -460,7 +462,41 @@ void TestFrameSaisieKeys::narrowWindowWidths()
     QVERIFY(f->MoisGrid->columnWidth(column) > f->MoisGrid->fontMetrics().horizontalAdvance(longName));
     // Wider again: the category field takes its room back.
     s.Form->resize(1100, s.Form->height());
-    QTRY_VERIFY(fl->ComboBoxCodeRef->minimumWidth() > 150);
+    QTRY_VERIFY(fl->ComboBoxCodeRef->width() > fl->fontMetrics().horizontalAdvance(longName));
+}
+
+// As in the real window: the screen laid out wide first, a category panel
+// width kept from a wide session, then the window back at its default
+// width. The label still gets its room and its whole text; wide again,
+// no field is cut.
+void TestFrameSaisieKeys::entryLineShares()
+{
+    TSaisieScreen s;
+    const QString label = QStringLiteral("Supermarché");
+    s.MakeAccount(QDate(2010, 1, 4), {{QDate(2011, 3, 2), 20, false, QStringLiteral("Alimentation"), label,
+                                       QStringLiteral("Carte")}});
+    TFrameSaisie* f = s.Open("shares");
+    QVERIFY(f);
+    TFrameLibelle* fl = f->FrameLibelle;
+    fl->SetRubrique(QStringLiteral("Alimentation"));
+    fl->SetLibelle(label);
+    const auto whole = [](QComboBox* c) {
+        return c->width() >= c->fontMetrics().horizontalAdvance(c->currentText()) + 20;
+    };
+    s.Form->resize(1400, s.Form->height());
+    fl->SetLeftWidth(320);
+    QTRY_COMPARE(fl->LeftWidth(), 320);
+    s.Form->resize(694, s.Form->height());
+    QTRY_VERIFY2(fl->ComboBoxCodeLibel->width() >= 120, qPrintable(QString::number(fl->ComboBoxCodeLibel->width())));
+    QVERIFY2(whole(fl->ComboBoxCodeLibel), qPrintable(QString::number(fl->ComboBoxCodeLibel->width())));
+    QVERIFY(fl->ComboBoxCodeRef->width() >= 60);
+    QVERIFY(fl->ComboBoxCodeTrans->width() >= 60);
+    // Every field of the line inside the window.
+    QVERIFY(f->EditNMontant->geometry().right() < f->PanelSaisie->width());
+    s.Form->resize(1400, s.Form->height());
+    QTRY_VERIFY(whole(fl->ComboBoxCodeRef));
+    QVERIFY(whole(fl->ComboBoxCodeLibel));
+    QVERIFY(whole(fl->ComboBoxCodeTrans));
 }
 
 // The pictures of the README, when VESK_GRAB_DIR names a folder: the
