@@ -4,6 +4,7 @@
 #include "dmPointageText.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +49,12 @@ struct TQifDate {
     int Count = 0;
     bool Apostrophe = false; // "2/10'20": the year is after 2000
 };
+
+bool SameDate(const TQifDate& a, const TQifDate& b)
+{
+    return a.Count == b.Count && a.Apostrophe == b.Apostrophe && std::equal(a.F, a.F + 3, b.F) &&
+           std::equal(a.Len, a.Len + 3, b.Len);
+}
 
 TQifDate SplitDate(QStringView value)
 {
@@ -136,7 +143,11 @@ struct TQifReader {
         TOfxNode* Node;
         TQifDate Value;
     };
-    QList<TSlot> Dates;
+    QList<TSlot> Dates; // the dates whose day/month order the file decides
+    TQifDate LastDate;
+    QString LastDateText;
+    bool HasLastDate = false;
+    bool DayFirstSeen = false, MonthFirstSeen = false;
 
     TQifReader(TOfxTree& tree, const QString& fileName) : Tree(tree), FileName(fileName)
     {
@@ -179,7 +190,7 @@ struct TQifReader {
                 amount[comma] = QLatin1Char('.');
         }
         Tree.Add(op, sTRNTYPE, Amount.contains(QLatin1Char('-')) ? sDEBIT : sCREDIT);
-        Dates.append({Tree.Add(op, sDTPOSTED), SplitDate(Date)});
+        AddDate(Tree.Add(op, sDTPOSTED), SplitDate(Date));
         Tree.Add(op, sTRNAMT, amount);
         Tree.Add(op, sNAME, Payee.toString());
         Tree.Add(op, sMEMO, Memo.toString());
@@ -245,28 +256,35 @@ struct TQifReader {
         }
     }
 
-    // Day first unless a date of the file shows month first (a first part
-    // above 12 nowhere, a second part above 12 somewhere).
-    bool DayFirst() const
+    // Dates are written day first as they come (operations come in runs of
+    // one date: a run shares one text); a file that shows month first is
+    // written again at the end.
+    void AddDate(TOfxNode* node, const TQifDate& d)
     {
-        bool dayFirstSeen = false, monthFirstSeen = false;
-        for (const TSlot& s : Dates) {
-            const TQifDate& d = s.Value;
-            if (d.Count != 3 || d.Len[0] == 4)
-                continue;
-            if (d.F[0] > 12)
-                dayFirstSeen = true;
-            if (d.F[1] > 12)
-                monthFirstSeen = true;
+        if (d.Count == 3 && d.Len[0] != 4) {
+            DayFirstSeen = DayFirstSeen || d.F[0] > 12;
+            MonthFirstSeen = MonthFirstSeen || d.F[1] > 12;
+            Dates.append({node, d});
         }
-        return !(monthFirstSeen && !dayFirstSeen);
+        if (!HasLastDate || !SameDate(LastDate, d)) {
+            LastDate = d;
+            LastDateText = QifDateText(d, true);
+            HasLastDate = true;
+        }
+        node->Text = LastDateText;
     }
 
+    // Day first unless a date of the file shows month first (a first part
+    // above 12 nowhere, a second part above 12 somewhere).
     void Finish()
     {
-        const bool dayFirst = DayFirst();
-        for (const TSlot& s : std::as_const(Dates))
-            s.Node->Text = QifDateText(s.Value, dayFirst);
+        if (!(MonthFirstSeen && !DayFirstSeen))
+            return;
+        const TSlot* last = nullptr;
+        for (const TSlot& s : std::as_const(Dates)) {
+            s.Node->Text = last && SameDate(last->Value, s.Value) ? last->Node->Text : QifDateText(s.Value, false);
+            last = &s;
+        }
     }
 };
 
@@ -275,6 +293,8 @@ struct TQifReader {
 void ReadQif(const QString& text, const QString& fileName, TOfxTree& tree)
 {
     TQifReader r(tree, fileName);
+    // One "^" per record at most: no regrowth of the dates on a long file.
+    r.Dates.reserve(QStringView(text).count(QLatin1Char('^')));
     const QChar* d = text.constData();
     const qsizetype n = text.size();
     // Lines end at CR, LF or CR LF; the empty lines this leaves are skipped.

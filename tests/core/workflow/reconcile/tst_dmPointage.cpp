@@ -53,6 +53,8 @@ private slots:
     void qifAmounts();
     void qifRecordsDoNotLeak();
     void qifListSectionsIgnored();
+    void qifDates_data();
+    void qifDates();
     void ofxDate_data();
     void ofxDate();
     void ofxAmount_data();
@@ -254,6 +256,41 @@ void TestDmPointage::qifRecordsDoNotLeak()
     QCOMPARE(ops[1].Libelle, QString());
     QCOMPARE(ops[1].Transaction, QString());
     QCOMPARE(ops[1].Montant, Eur(2.0));
+}
+
+void TestDmPointage::qifDates_data()
+{
+    QTest::addColumn<QByteArray>("qif");
+    QTest::addColumn<QList<QDate>>("dates"); // in list order (by date)
+    const auto rec = [](const char* d) { return QByteArray("D") + d + "\r\nT-1\r\n^\r\n"; };
+    QTest::newRow("day first, runs of one date")
+        << rec("02/03/2011") + rec("02/03/2011") + rec("13/03/2011")
+        << QList<QDate>{{2011, 3, 2}, {2011, 3, 2}, {2011, 3, 13}};
+    // One date past the 12th in second place makes the whole file month first,
+    // the runs read before it included; full and compact forms stay as written.
+    QTest::newRow("month first, found late")
+        << rec("02/03/2011") + rec("02/03/2011") + rec("2011-04-01") + rec("20110405") + rec("12/31'2010")
+        << QList<QDate>{{2010, 12, 31}, {2011, 2, 3}, {2011, 2, 3}, {2011, 4, 1}, {2011, 4, 5}};
+    QTest::newRow("apostrophe year") << rec("2/10'20") << QList<QDate>{{2020, 10, 2}};
+    QTest::newRow("both seen: day first") << rec("13/01/2011") + rec("01/13/2011") + rec("05/01/2011")
+                                          << QList<QDate>{{2011, 1, 5}, {2011, 1, 13}};
+    QTest::newRow("LF, last ^ missing") << QByteArray("D05/01/11\nT-1\n^\nD06/01/11\nT-2")
+                                        << QList<QDate>{{2011, 1, 5}};
+}
+
+void TestDmPointage::qifDates()
+{
+    QFETCH(QByteArray, qif);
+    QFETCH(QList<QDate>, dates);
+    TTestEnv env;
+    TdtmPointage dm;
+    QVERIFY(dm.LoadReleve(qif, QStringLiteral("r.qif")));
+    QCOMPARE(dm.GetListNodeCompte(), 1);
+    dm.SetIDCurrentCompte(0);
+    QList<QDate> got;
+    for (const TOperation& op : Operations(dm))
+        got.append(op.DateOp);
+    QCOMPARE(got, dates);
 }
 
 void TestDmPointage::qifListSectionsIgnored()
