@@ -384,6 +384,9 @@ void TMathEdit::HandleKey(QKeyEvent* event)
         // dialog around it.
         const bool changed = text() != fTextAtEnter;
         setText(fTextAtEnter);
+        // Selected, as when the field was reached: what is typed next
+        // replaces it instead of running on after "0,00".
+        selectAll();
         if (changed && fTypeOfEdit != etString)
             Reject();
         event->accept();

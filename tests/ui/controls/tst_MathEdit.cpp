@@ -239,6 +239,10 @@ void TestMathEdit::escapeRestoresTextAtEnter()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.edit->text(), QStringLiteral("12,50"));
     QCOMPARE(f.edit->ValFloat(), 12.5);
+    // Typing again replaces the restored amount.
+    QTest::keyClicks(QApplication::focusWidget(), "7,45");
+    QCOMPARE(f.edit->ValFloat(), 7.45);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     f.Leave();
     QCOMPARE(f.edit->text(), QStringLiteral("12,50"));
     QVERIFY(env->Prompt.Requests.isEmpty());
