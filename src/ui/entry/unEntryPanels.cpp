@@ -41,6 +41,8 @@ TCommentMemo::TCommentMemo(const QString& accessibleName, QWidget* parent)
     setObjectName(QStringLiteral("DBMemo"));
     setAccessibleName(accessibleName);
     setFixedHeight(64);
+    // Tab leaves the comment (and so writes it) like any other field.
+    setTabChangesFocus(true);
 }
 
 void TCommentMemo::ShowComment(const QString& text, bool editable)

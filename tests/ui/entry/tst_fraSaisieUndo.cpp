@@ -176,6 +176,14 @@ void TestFraSaisieUndo::undoComment()
     QCOMPARE(annuler->text(), last);
     Redo();
     QCOMPARE(f->DBMemo->toPlainText(), before + QStringLiteral(" Pâques"));
+
+    // Tab leaves the comment as a click elsewhere does: it is written.
+    QTest::mouseClick(f->DBMemo->viewport(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    typeText(QApplication::focusWidget(), QStringLiteral(" lundi"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != f->DBMemo);
+    QCOMPARE(s.Mois()->FieldByName(QStringLiteral("Comment"))->AsString(), before + QStringLiteral(" Pâques lundi"));
 }
 
 QTEST_MAIN(TestFraSaisieUndo)
