@@ -105,6 +105,8 @@ TFormCredit::TFormCredit(const QString& iniFile, QWidget* parent)
     layout->addWidget(donnees);
     layout->addWidget(resultats);
     layout->addLayout(boutons);
+    // The window grows when the "too large" line shows, never cutting it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     LoadSettings();
 
