@@ -206,15 +206,6 @@ QStringList ShowAndWalk(QWidget* window)
     return faults;
 }
 
-void MakeAccounts(const QStringList& names)
-{
-    TListCompte list;
-    list.LoadFromFile();
-    for (const QString& name : names)
-        list.Add(list.Vesk().FCpCompte + 1, name);
-    list.SaveToFile(true, true);
-}
-
 } // namespace
 
 class TestAccessibility : public QObject {

@@ -18,22 +18,6 @@
 #include <QTest>
 
 namespace {
-void MakeAccounts(const QStringList& names)
-{
-    TListCompte list;
-    list.LoadFromFile();
-    for (const QString& name : names)
-        list.Add(list.Vesk().FCpCompte + 1, name);
-    list.SaveToFile(true, true);
-}
-
-void ShowAndSettle(TFormVesk& form)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.First);
-}
-
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -94,13 +94,6 @@ TFrameCompte* Frame(int index)
 }
 
 // Shows the window and waits for the first-paint work.
-void ShowAndSettle(TFormVesk& form)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.First);
-}
-
 void TypePassWord(QWidget* dialog, const QString& text)
 {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit"));

@@ -39,22 +39,6 @@
 #include <QUrl>
 
 namespace {
-void MakeAccounts(const QStringList& names)
-{
-    TListCompte list;
-    list.LoadFromFile();
-    for (const QString& name : names)
-        list.Add(list.Vesk().FCpCompte + 1, name);
-    list.SaveToFile(true, true);
-}
-
-void ShowAndSettle(TFormVesk& form)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.First);
-}
-
 void CloseEditor(QWidget* editor)
 {
     QCOMPARE(editor->objectName(), QStringLiteral("TFormBase"));
